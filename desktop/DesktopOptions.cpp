@@ -1,0 +1,1 @@
+// Command-line options of the desktop host (filled in with the host).

@@ -1,0 +1,68 @@
+#pragma once
+// Background music and sound effects. Two backends: SDL_mixer (real audio)
+// and a silent one that records every call, for tests. Names are resolved
+// through the search paths.
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace eng {
+
+class AudioBackend {
+public:
+    virtual ~AudioBackend() = default;
+    virtual void playMusic(const std::string& path, bool loop) = 0;
+    virtual void stopMusic() = 0;
+    virtual void pauseMusic() = 0;
+    virtual void resumeMusic() = 0;
+    virtual bool isMusicPlaying() const = 0;
+    virtual unsigned playEffect(const std::string& path, bool loop) = 0;
+    virtual void stopEffect(unsigned id) = 0;
+    virtual void stopAllEffects() = 0;
+    virtual void preloadEffect(const std::string& path) = 0;
+    virtual void setMusicVolume(float volume) = 0;   // 0..1
+    virtual void setEffectsVolume(float volume) = 0;
+};
+
+// What the silent backend saw, in order.
+struct AudioEvent {
+    enum class Kind { PlayMusic, StopMusic, PauseMusic, ResumeMusic, PlayEffect, StopEffect, StopAllEffects };
+    Kind kind;
+    std::string name;  // as the game asked for it
+    bool loop = false;
+    unsigned id = 0;
+};
+
+class AudioEngine {
+public:
+    static AudioEngine& shared();
+
+    // Opens SDL_mixer; falls back to the silent backend (with a log line)
+    // when no audio device can be opened.
+    void useMixerBackend();
+    void useSilentBackend();
+    bool isSilent() const;
+
+    void playBackgroundMusic(const std::string& name, bool loop);
+    void stopBackgroundMusic();
+    void pauseBackgroundMusic();
+    void resumeBackgroundMusic();
+    bool isBackgroundMusicPlaying() const;
+    unsigned playEffect(const std::string& name, bool loop = false);
+    void stopEffect(unsigned id);
+    void stopAllEffects();
+    void preloadEffect(const std::string& name);
+
+    // Recorded by the silent backend (empty for the mixer).
+    const std::vector<AudioEvent>& events() const { return m_events; }
+    void clearEvents() { m_events.clear(); }
+    void record(const AudioEvent& event) { m_events.push_back(event); }
+
+    void shutdown();
+
+private:
+    std::unique_ptr<AudioBackend> m_backend;
+    std::vector<AudioEvent> m_events;
+};
+
+}  // namespace eng

@@ -1,0 +1,26 @@
+#include "engine/base/Random.h"
+
+namespace eng {
+namespace {
+// xorshift32 is small, fast and fully determined by its 32-bit state.
+uint32_t g_state = 0x9E3779B9u;
+}
+
+void Random::seed(uint32_t value) { g_state = value ? value : 0x9E3779B9u; }
+
+uint32_t Random::next() {
+    uint32_t x = g_state;
+    x ^= x << 13;
+    x ^= x >> 17;
+    x ^= x << 5;
+    g_state = x;
+    return x;
+}
+
+uint32_t Random::below(uint32_t bound) { return bound ? next() % bound : 0; }
+
+float Random::unit() { return static_cast<float>(next() >> 8) / 16777216.0f; }
+
+float Random::range(float lo, float hi) { return lo + (hi - lo) * unit(); }
+
+}  // namespace eng

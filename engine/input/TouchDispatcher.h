@@ -1,0 +1,59 @@
+#pragma once
+// Routes touches (already in design coordinates) to the registered delegates.
+// Registration changes made while a touch is being dispatched take effect
+// after that dispatch.
+#include <map>
+#include <set>
+#include <vector>
+
+#include "engine/input/Touch.h"
+
+namespace eng {
+
+class TouchDispatcher {
+public:
+    static TouchDispatcher& shared();
+
+    void addTargetedDelegate(TargetedTouchDelegate* delegate, int priority, bool swallows);
+    void addStandardDelegate(StandardTouchDelegate* delegate, int priority);
+    void removeDelegate(TargetedTouchDelegate* delegate);
+    void removeDelegate(StandardTouchDelegate* delegate);
+    void removeAllDelegates();
+    void setDispatchEnabled(bool enabled) { m_enabled = enabled; }
+    bool isDispatchEnabled() const { return m_enabled; }
+
+    // Input from the host: one finger id each.
+    void touchBegan(int id, const Point& designLocation);
+    void touchMoved(int id, const Point& designLocation);
+    void touchEnded(int id, const Point& designLocation);
+    void touchCancelled(int id, const Point& designLocation);
+
+private:
+    enum class Phase { Began, Moved, Ended, Cancelled };
+    void dispatch(Phase phase, int id, const Point& location);
+    void applyPendingChanges();
+
+    struct Targeted {
+        TargetedTouchDelegate* delegate;
+        int priority;
+        bool swallows;
+        unsigned order;
+        std::set<Touch*> claimed;
+    };
+    struct Standard {
+        StandardTouchDelegate* delegate;
+        int priority;
+        unsigned order;
+    };
+    std::vector<Targeted> m_targeted;
+    std::vector<Standard> m_standard;
+    std::map<int, Touch*> m_touches;
+    bool m_enabled = true;
+    bool m_dispatching = false;
+    unsigned m_nextOrder = 0;
+    std::vector<Targeted> m_pendingTargeted;
+    std::vector<Standard> m_pendingStandard;
+    std::vector<const void*> m_pendingRemovals;
+};
+
+}  // namespace eng

@@ -1,0 +1,104 @@
+#pragma once
+// The one renderer of the engine. It draws textured triangles in design
+// coordinates; the view transform (letterbox scale and offsets) maps them to
+// pixels. Three targets share it:
+//   Window    - a real SDL window, hardware accelerated where available;
+//   Offscreen - SDL's software renderer on an off-screen surface, so a
+//               screenshot shows exactly what the window would;
+//   Null      - no pixels at all, for fast logic tests.
+// Consecutive draws with the same texture are batched into one geometry call.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/base/Geometry.h"
+
+struct SDL_Renderer;
+struct SDL_Window;
+struct SDL_Surface;
+
+namespace eng {
+
+class Texture;
+
+struct Vertex {
+    Point position;     // design units
+    Point texCoord;     // 0..1
+    Color4B color;      // multiplied into the texel; alpha carries opacity
+};
+
+enum class RenderTarget { Window, Offscreen, Null };
+
+class Renderer {
+public:
+    static Renderer& shared();
+
+    bool init(RenderTarget target, int pixelWidth, int pixelHeight, const std::string& title);
+    void shutdown();
+    RenderTarget target() const { return m_target; }
+    bool isNull() const { return m_target == RenderTarget::Null; }
+    int pixelWidth() const { return m_pixelWidth; }
+    int pixelHeight() const { return m_pixelHeight; }
+    // The window was resized by the user: the drawable size changes.
+    void resize(int pixelWidth, int pixelHeight);
+
+    // design -> pixels: px = offsetX + x * scale, py from the top of the
+    // target = pixelHeight - (offsetY + y * scale).
+    void setViewTransform(float scale, float offsetX, float offsetY);
+    float viewScale() const { return m_scale; }
+    float viewOffsetX() const { return m_offsetX; }
+    float viewOffsetY() const { return m_offsetY; }
+
+    void beginFrame(const Color4B& clear);
+    void endFrame();  // flushes; presents in a window
+
+    // Texture may be null for untextured (coloured) triangles.
+    void drawTriangles(Texture* texture, const Vertex* vertices, int vertexCount,
+                       const int* indices, int indexCount);
+    // Four corners in design space: bottom-left, bottom-right, top-left,
+    // top-right, with the texture rectangle in pixels of `texture`.
+    void drawQuad(Texture* texture, const Point corners[4], const Rect& texRectPixels,
+                  const Color4B& color, bool flipX = false, bool flipY = false);
+    void drawSolidRect(const Point corners[4], const Color4B& color);
+
+    // Clip rectangles in pixels from the lower left of the target (as the
+    // letterbox values give them); nested clips intersect.
+    void pushClipPixels(int x, int y, int width, int height);
+    void popClip();
+
+    // Multiplies every drawn alpha (used by cross-fades).
+    void pushAlpha(float alpha);
+    void popAlpha();
+    float currentAlpha() const;
+
+    // Writes the last finished frame as a PNG. False in the null target.
+    bool saveScreenshot(const std::string& path);
+
+    // Draw calls issued to the backend in the last frame (after batching).
+    int lastFrameDrawCalls() const { return m_lastDrawCalls; }
+
+    SDL_Renderer* backend() const { return m_renderer; }
+    SDL_Window* window() const { return m_window; }
+
+private:
+    void flushBatch();
+
+    RenderTarget m_target = RenderTarget::Null;
+    int m_pixelWidth = 0, m_pixelHeight = 0;
+    float m_scale = 1, m_offsetX = 0, m_offsetY = 0;
+    SDL_Window* m_window = nullptr;
+    SDL_Renderer* m_renderer = nullptr;
+    SDL_Surface* m_surface = nullptr;
+    Texture* m_batchTexture = nullptr;
+    std::vector<float> m_batchXY;
+    std::vector<int> m_batchColors;
+    std::vector<float> m_batchUV;
+    std::vector<int> m_batchIndices;
+    struct ClipRect { int x, y, w, h; };
+    std::vector<ClipRect> m_clips;
+    std::vector<float> m_alphas;
+    int m_drawCalls = 0;
+    int m_lastDrawCalls = 0;
+};
+
+}  // namespace eng

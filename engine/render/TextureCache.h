@@ -1,0 +1,28 @@
+#pragma once
+// Textures by file name. The cache keeps one reference to each texture;
+// `removeUnusedTextures` drops those nobody else holds.
+#include <map>
+#include <string>
+
+namespace eng {
+
+class Texture;
+
+class TextureCache {
+public:
+    static TextureCache& shared();
+    // Loads on first use; null (with a log line) when the file is missing or
+    // not an image.
+    Texture* addImage(const std::string& name);
+    Texture* textureForKey(const std::string& name) const;
+    void addTexture(Texture* texture, const std::string& key);
+    void removeTextureForKey(const std::string& name);
+    void removeUnusedTextures();
+    void removeAllTextures();
+    size_t count() const { return m_textures.size(); }
+
+private:
+    std::map<std::string, Texture*> m_textures;
+};
+
+}  // namespace eng

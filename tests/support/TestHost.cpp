@@ -1,0 +1,1 @@
+// Headless test host (filled in with the host).
