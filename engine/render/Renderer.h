@@ -43,7 +43,9 @@ public:
     void resize(int pixelWidth, int pixelHeight);
 
     // design -> pixels: px = offsetX + x * scale, py from the top of the
-    // target = pixelHeight - (offsetY + y * scale).
+    // target = pixelHeight - (offsetY + y * scale). The letterbox is taken as
+    // centred: the design area spans offsetX..pixelWidth - offsetX and
+    // offsetY..pixelHeight - offsetY; beginFrame clears the borders black.
     void setViewTransform(float scale, float offsetX, float offsetY);
     float viewScale() const { return m_scale; }
     float viewOffsetX() const { return m_offsetX; }
@@ -56,9 +58,14 @@ public:
     void drawTriangles(Texture* texture, const Vertex* vertices, int vertexCount,
                        const int* indices, int indexCount);
     // Four corners in design space: bottom-left, bottom-right, top-left,
-    // top-right, with the texture rectangle in pixels of `texture`.
+    // top-right, with the texture rectangle in pixels of `texture` (origin at
+    // the top left of the image, y down, as image files store it).
     void drawQuad(Texture* texture, const Point corners[4], const Rect& texRectPixels,
                   const Color4B& color, bool flipX = false, bool flipY = false);
+    // The same four corners with their own texture coordinates (0..1), for
+    // pieces stored turned in an atlas.
+    void drawQuadUV(Texture* texture, const Point corners[4], const Point texCoords[4],
+                    const Color4B& color);
     void drawSolidRect(const Point corners[4], const Color4B& color);
 
     // Clip rectangles in pixels from the lower left of the target (as the
@@ -71,8 +78,20 @@ public:
     void popAlpha();
     float currentAlpha() const;
 
-    // Writes the last finished frame as a PNG. False in the null target.
+    // Writes the last finished frame as a PNG. False in the null target and
+    // before the first finished frame.
     bool saveScreenshot(const std::string& path);
+    // One pixel of the last finished frame, x and y counted from the top
+    // left. False outside the target or when there is no frame.
+    bool readLastFramePixel(int x, int yFromTop, Color4B& out) const;
+    // A window keeps a copy of each finished frame (read back before it is
+    // presented) so screenshots always see a whole frame; hosts that never
+    // take screenshots may switch the read-back off.
+    void setKeepFrameCopy(bool keep) { m_keepFrameCopy = keep; }
+
+    // Bumped whenever the backend renderer is created or destroyed; textures
+    // use it to notice that their uploaded copy went with the old backend.
+    unsigned generation() const { return m_generation; }
 
     // Draw calls issued to the backend in the last frame (after batching).
     int lastFrameDrawCalls() const { return m_lastDrawCalls; }
@@ -81,6 +100,15 @@ public:
     SDL_Window* window() const { return m_window; }
 
 private:
+    bool createBackend(RenderTarget target, int pixelWidth, int pixelHeight, const std::string& title);
+    bool createWindow(int pixelWidth, int pixelHeight, const std::string& title);
+    bool createOffscreen(int pixelWidth, int pixelHeight);
+    void destroyBackend();
+    void clearTargets(const Color4B& clear);
+    void keepFrameCopy();
+    void applyClip();
+    bool clipIsEmpty() const;
+    void startBatch(Texture* texture);
     void flushBatch();
 
     RenderTarget m_target = RenderTarget::Null;
@@ -89,9 +117,14 @@ private:
     SDL_Window* m_window = nullptr;
     SDL_Renderer* m_renderer = nullptr;
     SDL_Surface* m_surface = nullptr;
+    SDL_Surface* m_lastFrame = nullptr;  // copy of the last finished frame
+    bool m_keepFrameCopy = true;
+    bool m_videoStarted = false;
+    unsigned m_generation = 1;
+    bool m_batchOpen = false;
     Texture* m_batchTexture = nullptr;
     std::vector<float> m_batchXY;
-    std::vector<int> m_batchColors;
+    std::vector<Color4B> m_batchColors;  // laid out as SDL_Color
     std::vector<float> m_batchUV;
     std::vector<int> m_batchIndices;
     struct ClipRect { int x, y, w, h; };

@@ -15,11 +15,13 @@ namespace eng {
 
 class Texture : public Ref {
 public:
+    // All three return an autoreleased texture, or null with a log line.
     // Decodes an image file (PNG, JPG) found through the search paths.
     static Texture* createWithFile(const std::string& name);
     // Straight (not premultiplied) RGBA, 4 bytes a pixel, row after row from
     // the top.
     static Texture* createWithRGBA(const uint8_t* pixels, int width, int height);
+    // Copies the surface; the caller keeps (and frees) it.
     static Texture* createWithSurface(SDL_Surface* surface);
     ~Texture() override;
 
@@ -28,13 +30,23 @@ public:
     Size contentSize() const;
     const std::string& name() const { return m_name; }
 
-    SDL_Texture* backendTexture() const { return m_texture; }
+    // The copy uploaded to the current backend renderer, made (again) on
+    // demand after the renderer was created anew. Null in the null target.
+    SDL_Texture* backendTexture() const;
+    // Whether the decoded pixels are kept (not in the null target).
+    bool hasPixels() const { return m_pixels != nullptr; }
 
 private:
     Texture() = default;
+    static Texture* createFromARGB(SDL_Surface* argb, const std::string& name);
+    void dropBackendTexture() const;
+
     int m_width = 0, m_height = 0;
     std::string m_name;
-    SDL_Texture* m_texture = nullptr;  // null in the null render mode
+    SDL_Surface* m_pixels = nullptr;  // ARGB8888 copy, for (re-)uploads
+    mutable SDL_Texture* m_texture = nullptr;  // null in the null render mode
+    mutable unsigned m_generation = 0;         // renderer generation of m_texture
+    mutable unsigned m_failedGeneration = 0;   // an upload failed there: don't retry
 };
 
 }  // namespace eng

@@ -1,0 +1,384 @@
+#include "engine/render/Renderer.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/base/Log.h"
+#include "engine/render/Texture.h"
+
+namespace eng {
+namespace {
+
+static_assert(sizeof(Color4B) == sizeof(SDL_Color), "vertex colours are handed to SDL as they are");
+
+// A batch is flushed early past this many vertices, to keep its buffers small.
+constexpr size_t kMaxBatchVertices = 65536;
+constexpr int kMaxTargetSide = 16384;
+
+uint8_t scaledAlpha(uint8_t alpha, float factor) {
+    float a = static_cast<float>(alpha) * factor;
+    return static_cast<uint8_t>(std::lround(std::clamp(a, 0.0f, 255.0f)));
+}
+
+}  // namespace
+
+Renderer& Renderer::shared() {
+    // Never destroyed: textures held by caches may outlive static teardown.
+    static Renderer* renderer = new Renderer();
+    return *renderer;
+}
+
+bool Renderer::init(RenderTarget target, int pixelWidth, int pixelHeight, const std::string& title) {
+    shutdown();
+    if (pixelWidth <= 0 || pixelHeight <= 0 || pixelWidth > kMaxTargetSide || pixelHeight > kMaxTargetSide) {
+        log("Renderer: invalid target size %dx%d, drawing nothing", pixelWidth, pixelHeight);
+        return false;
+    }
+    m_pixelWidth = pixelWidth;
+    m_pixelHeight = pixelHeight;
+    if (createBackend(target, pixelWidth, pixelHeight, title)) return true;
+    destroyBackend();
+    m_target = RenderTarget::Null;
+    log("Renderer: falling back to the null target");
+    return false;
+}
+
+bool Renderer::createBackend(RenderTarget target, int pixelWidth, int pixelHeight, const std::string& title) {
+    m_target = target;
+    ++m_generation;
+    if (target == RenderTarget::Null) return true;
+    if (target == RenderTarget::Window) return createWindow(pixelWidth, pixelHeight, title);
+    return createOffscreen(pixelWidth, pixelHeight);
+}
+
+bool Renderer::createWindow(int pixelWidth, int pixelHeight, const std::string& title) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        log("Renderer: cannot start video (%s)", SDL_GetError());
+        return false;
+    }
+    m_videoStarted = true;
+    m_window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                pixelWidth, pixelHeight, SDL_WINDOW_RESIZABLE);
+    if (!m_window) {
+        log("Renderer: cannot open a window (%s)", SDL_GetError());
+        return false;
+    }
+    m_renderer = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_ACCELERATED);
+    if (!m_renderer) {
+        log("Renderer: no accelerated renderer (%s), using software", SDL_GetError());
+        m_renderer = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!m_renderer) {
+        log("Renderer: cannot create a renderer (%s)", SDL_GetError());
+        return false;
+    }
+    int w = pixelWidth, h = pixelHeight;
+    if (SDL_GetRendererOutputSize(m_renderer, &w, &h) == 0 && w > 0 && h > 0) {
+        m_pixelWidth = w;
+        m_pixelHeight = h;
+    }
+    return true;
+}
+
+bool Renderer::createOffscreen(int pixelWidth, int pixelHeight) {
+    m_surface = SDL_CreateRGBSurfaceWithFormat(0, pixelWidth, pixelHeight, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!m_surface) {
+        log("Renderer: cannot create an off-screen surface (%s)", SDL_GetError());
+        return false;
+    }
+    m_renderer = SDL_CreateSoftwareRenderer(m_surface);
+    if (!m_renderer) {
+        log("Renderer: cannot create the software renderer (%s)", SDL_GetError());
+        return false;
+    }
+    return true;
+}
+
+void Renderer::destroyBackend() {
+    if (m_renderer) SDL_DestroyRenderer(m_renderer);  // also frees its textures
+    if (m_surface) SDL_FreeSurface(m_surface);
+    if (m_lastFrame) SDL_FreeSurface(m_lastFrame);
+    if (m_window) SDL_DestroyWindow(m_window);
+    if (m_videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    m_renderer = nullptr;
+    m_surface = nullptr;
+    m_lastFrame = nullptr;
+    m_window = nullptr;
+    m_videoStarted = false;
+}
+
+void Renderer::shutdown() {
+    m_batchXY.clear();
+    m_batchColors.clear();
+    m_batchUV.clear();
+    m_batchIndices.clear();
+    m_batchOpen = false;
+    m_batchTexture = nullptr;
+    m_clips.clear();
+    m_alphas.clear();
+    if (m_renderer || m_surface || m_window || m_videoStarted) ++m_generation;
+    destroyBackend();
+    m_target = RenderTarget::Null;
+}
+
+void Renderer::resize(int pixelWidth, int pixelHeight) {
+    if (pixelWidth <= 0 || pixelHeight <= 0 || pixelWidth > kMaxTargetSide || pixelHeight > kMaxTargetSide) {
+        log("Renderer: ignoring resize to %dx%d", pixelWidth, pixelHeight);
+        return;
+    }
+    flushBatch();
+    if (m_target == RenderTarget::Offscreen) {
+        // The surface has a fixed size: build a new one (textures re-upload).
+        init(RenderTarget::Offscreen, pixelWidth, pixelHeight, "");
+        return;
+    }
+    m_pixelWidth = pixelWidth;
+    m_pixelHeight = pixelHeight;
+    if (m_renderer) {
+        int w = 0, h = 0;
+        if (SDL_GetRendererOutputSize(m_renderer, &w, &h) == 0 && w > 0 && h > 0) {
+            m_pixelWidth = w;
+            m_pixelHeight = h;
+        }
+    }
+    if (m_lastFrame) {
+        SDL_FreeSurface(m_lastFrame);
+        m_lastFrame = nullptr;
+    }
+}
+
+void Renderer::setViewTransform(float scale, float offsetX, float offsetY) {
+    flushBatch();
+    m_scale = scale;
+    m_offsetX = offsetX;
+    m_offsetY = offsetY;
+}
+
+// --- frame ------------------------------------------------------------------
+
+void Renderer::beginFrame(const Color4B& clear) {
+    if (!m_clips.empty() || !m_alphas.empty()) {
+        log("Renderer: %zu clip(s) and %zu alpha(s) were left pushed by the last frame",
+            m_clips.size(), m_alphas.size());
+        m_clips.clear();
+        m_alphas.clear();
+    }
+    m_batchXY.clear();
+    m_batchColors.clear();
+    m_batchUV.clear();
+    m_batchIndices.clear();
+    m_batchOpen = false;
+    m_batchTexture = nullptr;
+    m_drawCalls = 0;
+    if (m_renderer) clearTargets(clear);
+}
+
+void Renderer::clearTargets(const Color4B& clear) {
+    SDL_RenderSetClipRect(m_renderer, nullptr);
+    SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
+    SDL_RenderClear(m_renderer);
+    int x = static_cast<int>(std::lround(m_offsetX));
+    int y = static_cast<int>(std::lround(m_offsetY));
+    SDL_Rect design{x, y, m_pixelWidth - 2 * x, m_pixelHeight - 2 * y};
+    SDL_SetRenderDrawColor(m_renderer, clear.r, clear.g, clear.b, clear.a);
+    if (design.w > 0 && design.h > 0) SDL_RenderFillRect(m_renderer, &design);
+    SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
+}
+
+void Renderer::endFrame() {
+    flushBatch();
+    m_lastDrawCalls = m_drawCalls;
+    if (!m_renderer) return;
+    if (m_target == RenderTarget::Offscreen || m_keepFrameCopy) keepFrameCopy();
+    if (m_target == RenderTarget::Window) SDL_RenderPresent(m_renderer);
+}
+
+void Renderer::keepFrameCopy() {
+    if (m_lastFrame && (m_lastFrame->w != m_pixelWidth || m_lastFrame->h != m_pixelHeight)) {
+        SDL_FreeSurface(m_lastFrame);
+        m_lastFrame = nullptr;
+    }
+    if (!m_lastFrame)
+        m_lastFrame = SDL_CreateRGBSurfaceWithFormat(0, m_pixelWidth, m_pixelHeight, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!m_lastFrame) return;
+    SDL_RenderSetClipRect(m_renderer, nullptr);
+    if (SDL_RenderReadPixels(m_renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, m_lastFrame->pixels,
+                             m_lastFrame->pitch) != 0) {
+        log("Renderer: cannot read the frame back (%s)", SDL_GetError());
+        SDL_FreeSurface(m_lastFrame);
+        m_lastFrame = nullptr;
+    }
+}
+
+bool Renderer::saveScreenshot(const std::string& path) {
+    if (!m_lastFrame) {
+        log("Renderer: no finished frame to save as %s", path.c_str());
+        return false;
+    }
+    if (IMG_SavePNG(m_lastFrame, path.c_str()) != 0) {
+        log("Renderer: cannot write %s (%s)", path.c_str(), IMG_GetError());
+        return false;
+    }
+    return true;
+}
+
+bool Renderer::readLastFramePixel(int x, int yFromTop, Color4B& out) const {
+    if (!m_lastFrame || x < 0 || yFromTop < 0 || x >= m_lastFrame->w || yFromTop >= m_lastFrame->h) return false;
+    const auto* row = static_cast<const uint8_t*>(m_lastFrame->pixels) + yFromTop * m_lastFrame->pitch;
+    uint32_t pixel = reinterpret_cast<const uint32_t*>(row)[x];
+    SDL_GetRGBA(pixel, m_lastFrame->format, &out.r, &out.g, &out.b, &out.a);
+    return true;
+}
+
+// --- drawing ----------------------------------------------------------------
+
+void Renderer::drawTriangles(Texture* texture, const Vertex* vertices, int vertexCount,
+                             const int* indices, int indexCount) {
+    if (!vertices || !indices || vertexCount <= 0 || indexCount <= 0 || indexCount % 3 != 0) return;
+    for (int i = 0; i < indexCount; ++i) {
+        if (indices[i] < 0 || indices[i] >= vertexCount) {
+            log("Renderer: index %d out of range (%d vertices), triangles skipped", indices[i], vertexCount);
+            return;
+        }
+    }
+    if (clipIsEmpty()) return;
+    // A texture uploaded nowhere (made for the null target) has nothing to show.
+    if (texture && m_renderer && !texture->backendTexture()) return;
+    if (!m_batchOpen || m_batchTexture != texture ||
+        m_batchXY.size() / 2 + static_cast<size_t>(vertexCount) > kMaxBatchVertices)
+        startBatch(texture);
+    if (!m_renderer) return;  // the null target only counts
+
+    const int base = static_cast<int>(m_batchXY.size() / 2);
+    const float alpha = currentAlpha();
+    for (int i = 0; i < vertexCount; ++i) {
+        const Vertex& v = vertices[i];
+        m_batchXY.push_back(m_offsetX + v.position.x * m_scale);
+        m_batchXY.push_back(static_cast<float>(m_pixelHeight) - (m_offsetY + v.position.y * m_scale));
+        m_batchUV.push_back(v.texCoord.x);
+        m_batchUV.push_back(v.texCoord.y);
+        Color4B c = v.color;
+        if (alpha != 1.0f) c.a = scaledAlpha(c.a, alpha);
+        m_batchColors.push_back(c);
+    }
+    for (int i = 0; i < indexCount; ++i) m_batchIndices.push_back(base + indices[i]);
+}
+
+void Renderer::drawQuad(Texture* texture, const Point corners[4], const Rect& texRectPixels,
+                        const Color4B& color, bool flipX, bool flipY) {
+    float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
+    if (texture && texture->pixelsWide() > 0 && texture->pixelsHigh() > 0) {
+        const float w = static_cast<float>(texture->pixelsWide());
+        const float h = static_cast<float>(texture->pixelsHigh());
+        u0 = texRectPixels.minX() / w;
+        u1 = texRectPixels.maxX() / w;
+        v0 = texRectPixels.minY() / h;
+        v1 = texRectPixels.maxY() / h;
+    }
+    if (flipX) std::swap(u0, u1);
+    if (flipY) std::swap(v0, v1);
+    // Image rows run downwards: the quad's top edge samples the rectangle's first row.
+    const Point uv[4] = {{u0, v1}, {u1, v1}, {u0, v0}, {u1, v0}};
+    drawQuadUV(texture, corners, uv, color);
+}
+
+void Renderer::drawQuadUV(Texture* texture, const Point corners[4], const Point texCoords[4],
+                          const Color4B& color) {
+    if (!corners || !texCoords) return;
+    Vertex quad[4];
+    for (int i = 0; i < 4; ++i) quad[i] = Vertex{corners[i], texCoords[i], color};
+    static const int kQuadIndices[6] = {0, 1, 2, 2, 1, 3};
+    drawTriangles(texture, quad, 4, kQuadIndices, 6);
+}
+
+void Renderer::drawSolidRect(const Point corners[4], const Color4B& color) {
+    const Point uv[4] = {{0, 1}, {1, 1}, {0, 0}, {1, 0}};
+    drawQuadUV(nullptr, corners, uv, color);
+}
+
+void Renderer::startBatch(Texture* texture) {
+    flushBatch();
+    m_batchOpen = true;
+    m_batchTexture = texture;
+}
+
+void Renderer::flushBatch() {
+    if (!m_batchOpen) return;
+    m_batchOpen = false;
+    ++m_drawCalls;
+    if (m_renderer && !m_batchIndices.empty()) {
+        SDL_Texture* sdlTexture = m_batchTexture ? m_batchTexture->backendTexture() : nullptr;
+        SDL_RenderGeometryRaw(m_renderer, sdlTexture, m_batchXY.data(), 2 * sizeof(float),
+                              reinterpret_cast<const SDL_Color*>(m_batchColors.data()), sizeof(SDL_Color),
+                              m_batchUV.data(), 2 * sizeof(float), static_cast<int>(m_batchXY.size() / 2),
+                              m_batchIndices.data(), static_cast<int>(m_batchIndices.size()), sizeof(int));
+    }
+    m_batchXY.clear();
+    m_batchColors.clear();
+    m_batchUV.clear();
+    m_batchIndices.clear();
+    m_batchTexture = nullptr;
+}
+
+// --- clip and alpha -----------------------------------------------------------
+
+void Renderer::pushClipPixels(int x, int y, int width, int height) {
+    flushBatch();
+    ClipRect clip{x, y, std::max(0, width), std::max(0, height)};
+    if (!m_clips.empty()) {
+        const ClipRect& outer = m_clips.back();
+        int x0 = std::max(clip.x, outer.x), y0 = std::max(clip.y, outer.y);
+        int x1 = std::min(clip.x + clip.w, outer.x + outer.w);
+        int y1 = std::min(clip.y + clip.h, outer.y + outer.h);
+        clip = ClipRect{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+    }
+    m_clips.push_back(clip);
+    applyClip();
+}
+
+void Renderer::popClip() {
+    if (m_clips.empty()) {
+        log("Renderer: popClip without a clip");
+        return;
+    }
+    flushBatch();
+    m_clips.pop_back();
+    applyClip();
+}
+
+bool Renderer::clipIsEmpty() const {
+    return !m_clips.empty() && (m_clips.back().w <= 0 || m_clips.back().h <= 0);
+}
+
+void Renderer::applyClip() {
+    if (!m_renderer) return;
+    if (m_clips.empty() || clipIsEmpty()) {  // empty clips draw nothing at all
+        SDL_RenderSetClipRect(m_renderer, nullptr);
+        return;
+    }
+    const ClipRect& c = m_clips.back();
+    SDL_Rect rect{c.x, m_pixelHeight - (c.y + c.h), c.w, c.h};
+    SDL_RenderSetClipRect(m_renderer, &rect);
+}
+
+void Renderer::pushAlpha(float alpha) {
+    // Alpha is baked into the vertices, so batches run on across changes.
+    const float factor = alpha > 0 ? std::min(alpha, 1.0f) : 0.0f;  // NaN counts as 0
+    m_alphas.push_back(currentAlpha() * factor);
+}
+
+void Renderer::popAlpha() {
+    if (m_alphas.empty()) {
+        log("Renderer: popAlpha without an alpha");
+        return;
+    }
+    m_alphas.pop_back();
+}
+
+float Renderer::currentAlpha() const { return m_alphas.empty() ? 1.0f : m_alphas.back(); }
+
+}  // namespace eng

@@ -1,0 +1,123 @@
+#include "engine/render/Texture.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include "engine/base/Log.h"
+#include "engine/director/Director.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/render/Renderer.h"
+
+namespace eng {
+namespace {
+
+constexpr int kMaxTextureSide = 16384;
+
+bool validSize(int width, int height) {
+    return width > 0 && height > 0 && width <= kMaxTextureSide && height <= kMaxTextureSide;
+}
+
+}  // namespace
+
+Texture* Texture::createFromARGB(SDL_Surface* argb, const std::string& name) {
+    auto* texture = new Texture();
+    texture->m_width = argb->w;
+    texture->m_height = argb->h;
+    texture->m_name = name;
+    if (Renderer::shared().isNull())
+        SDL_FreeSurface(argb);  // only the size matters without pixels
+    else
+        texture->m_pixels = argb;
+    texture->autorelease();
+    return texture;
+}
+
+Texture* Texture::createWithFile(const std::string& name) {
+    const std::string path = FileUtils::shared().fullPathForFilename(name);
+    if (path.empty()) {
+        log("Texture: cannot find image %s", name.c_str());
+        return nullptr;
+    }
+    SDL_Surface* decoded = IMG_Load(path.c_str());
+    if (!decoded) {
+        log("Texture: cannot decode image %s (%s)", name.c_str(), IMG_GetError());
+        return nullptr;
+    }
+    if (!validSize(decoded->w, decoded->h)) {
+        log("Texture: image %s has an unusable size %dx%d", name.c_str(), decoded->w, decoded->h);
+        SDL_FreeSurface(decoded);
+        return nullptr;
+    }
+    SDL_Surface* argb = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(decoded);
+    if (!argb) {
+        log("Texture: cannot convert image %s (%s)", name.c_str(), SDL_GetError());
+        return nullptr;
+    }
+    return createFromARGB(argb, name);
+}
+
+Texture* Texture::createWithRGBA(const uint8_t* pixels, int width, int height) {
+    if (!pixels || !validSize(width, height)) {
+        log("Texture: invalid RGBA pixels (%dx%d)", width, height);
+        return nullptr;
+    }
+    SDL_Surface* wrapped = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(pixels), width, height, 32,
+                                                              width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!wrapped) {
+        log("Texture: cannot wrap RGBA pixels (%s)", SDL_GetError());
+        return nullptr;
+    }
+    Texture* texture = createWithSurface(wrapped);
+    SDL_FreeSurface(wrapped);
+    return texture;
+}
+
+Texture* Texture::createWithSurface(SDL_Surface* surface) {
+    if (!surface || !validSize(surface->w, surface->h)) {
+        log("Texture: invalid surface");
+        return nullptr;
+    }
+    SDL_Surface* argb = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+    if (!argb) {
+        log("Texture: cannot convert surface (%s)", SDL_GetError());
+        return nullptr;
+    }
+    return createFromARGB(argb, "");
+}
+
+Texture::~Texture() {
+    dropBackendTexture();
+    if (m_pixels) SDL_FreeSurface(m_pixels);
+}
+
+void Texture::dropBackendTexture() const {
+    // A texture of an older backend was freed together with that renderer.
+    if (m_texture && m_generation == Renderer::shared().generation()) SDL_DestroyTexture(m_texture);
+    m_texture = nullptr;
+}
+
+SDL_Texture* Texture::backendTexture() const {
+    Renderer& renderer = Renderer::shared();
+    if (m_texture && m_generation == renderer.generation()) return m_texture;
+    dropBackendTexture();
+    if (!m_pixels || !renderer.backend() || m_failedGeneration == renderer.generation()) return nullptr;
+    m_texture = SDL_CreateTextureFromSurface(renderer.backend(), m_pixels);
+    m_generation = renderer.generation();
+    if (!m_texture) {
+        m_failedGeneration = m_generation;
+        log("Texture: cannot upload %s (%s)", m_name.empty() ? "(unnamed)" : m_name.c_str(), SDL_GetError());
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(m_texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(m_texture, SDL_ScaleModeLinear);
+    return m_texture;
+}
+
+Size Texture::contentSize() const {
+    float scale = Director::shared().getContentScaleFactor();
+    if (!(scale > 0)) scale = 1;
+    return Size(static_cast<float>(m_width) / scale, static_cast<float>(m_height) / scale);
+}
+
+}  // namespace eng
