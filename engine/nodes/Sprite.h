@@ -10,8 +10,11 @@ namespace eng {
 class Texture;
 class SpriteFrame;
 
+// Sprites anchor at their centre (0.5, 0.5). The factories return
+// autoreleased sprites.
 class Sprite : public Node {
 public:
+    Sprite();
     static Sprite* create();                          // empty, draws nothing
     static Sprite* create(const std::string& imageFile);  // null when missing
     static Sprite* createWithTexture(Texture* texture);
@@ -23,10 +26,13 @@ public:
     bool initWithTexture(Texture* texture, const Rect& rectPixels);
     void setTexture(Texture* texture);
     Texture* getTexture() const { return m_texture; }
-    // Texture rectangle in pixels; sets the content size to rect / content scale.
+    // Texture rectangle in pixels (origin top left of the image); sets the
+    // content size to rect / content scale.
     void setTextureRect(const Rect& rectPixels);
     const Rect& getTextureRect() const { return m_rect; }
 
+    // Shows the frame's texture piece; the content size becomes the frame's
+    // untrimmed size. A null frame is ignored.
     void setDisplayFrame(SpriteFrame* frame);
     SpriteFrame* displayFrame() const { return m_frame; }
     bool isFrameDisplayed(SpriteFrame* frame) const { return m_frame == frame; }
@@ -39,11 +45,14 @@ public:
     void draw(Renderer& renderer, const AffineTransform& transform, float opacity) override;
 
 protected:
+    void showPiece(const Rect& rectPixels, bool rotated, const Size& untrimmedPixels, const Point& offsetPixels);
+    void quadTexCoords(Point uv[4]) const;
+
     Texture* m_texture = nullptr;
     SpriteFrame* m_frame = nullptr;
     Rect m_rect;
     bool m_rectRotated = false;
-    Point m_frameOffset;  // design units, for trimmed frames
+    Point m_frameOffset;  // lower left of the drawn piece in node space (design units; trimmed frames)
     bool m_flipX = false, m_flipY = false;
 };
 
