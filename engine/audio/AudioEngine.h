@@ -1,7 +1,8 @@
 #pragma once
 // Background music and sound effects. Two backends: SDL_mixer (real audio)
 // and a silent one that records every call, for tests. Names are resolved
-// through the search paths.
+// through the search paths; a missing or broken file is logged and skipped.
+// Effect ids are never 0; 0 means nothing was played.
 #include <memory>
 #include <string>
 #include <vector>
@@ -52,16 +53,27 @@ public:
     void stopEffect(unsigned id);
     void stopAllEffects();
     void preloadEffect(const std::string& name);
+    // 0..1, kept across backend switches.
+    void setBackgroundMusicVolume(float volume);
+    void setEffectsVolume(float volume);
+    float backgroundMusicVolume() const { return m_musicVolume; }
+    float effectsVolume() const { return m_effectsVolume; }
 
     // Recorded by the silent backend (empty for the mixer).
     const std::vector<AudioEvent>& events() const { return m_events; }
     void clearEvents() { m_events.clear(); }
     void record(const AudioEvent& event) { m_events.push_back(event); }
 
+    // Closes the device; later calls go to the silent backend.
     void shutdown();
 
 private:
-    std::unique_ptr<AudioBackend> m_backend;
+    AudioBackend& backend();
+    void install(std::unique_ptr<AudioBackend> backend);
+
+    std::unique_ptr<AudioBackend> m_backend;  // silent until told otherwise
+    bool m_silent = true;
+    float m_musicVolume = 1, m_effectsVolume = 1;
     std::vector<AudioEvent> m_events;
 };
 
