@@ -1,0 +1,220 @@
+#include "record/CRecordManager.h"
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "data/CTool.h"
+#include "engine/base/Log.h"
+#include "engine/platform/FileUtils.h"
+
+const char* const CRecordManager::RECORD_FILE_NAME = "vorlan3_record.bin";
+
+namespace {
+
+CRecordManager* s_sharedRecord = nullptr;
+
+constexpr int kMaxUnlockedLevel = CRecordManager::NORMAL_LEVEL_COUNT;  // all levels passed
+constexpr int kMaxUnlockedMonthly = CRecordManager::MONTHLY_LEVEL_BASE + CRecordManager::MONTHLY_LEVEL_COUNT;
+constexpr int kMaxStars = 3;
+
+// The file has no more bytes: the stream is at (or past) its end.
+bool atEnd(std::istream& stream) {
+    return stream.peek() == std::char_traits<char>::eof();
+}
+
+// One int of the head; `fallback` when the file ended before it.
+int readHeadInt(std::istream& stream, int fallback, bool& shortHead) {
+    int value = CTool::readInt(stream);
+    if (stream) return value;
+    shortHead = true;
+    return fallback;
+}
+
+int clampLogged(int value, int low, int high, const char* name) {
+    if (value >= low && value <= high) return value;
+    int kept = std::clamp(value, low, high);
+    eng::log("CRecordManager: %s %d is out of range %d..%d; using %d", name, value, low, high, kept);
+    return kept;
+}
+
+bool isUsableCurrentLevel(int level) {
+    return (level >= 0 && level <= kMaxUnlockedLevel) ||
+           (level >= CRecordManager::MONTHLY_LEVEL_BASE && level <= kMaxUnlockedMonthly);
+}
+
+}  // namespace
+
+CRecordManager::CRecordManager() { initData(); }
+
+CRecordManager* CRecordManager::sharedRecord() {
+    if (!s_sharedRecord) s_sharedRecord = new CRecordManager();
+    return s_sharedRecord;
+}
+
+void CRecordManager::purgeRecoreManager() { eng::releaseAndNull(s_sharedRecord); }
+
+void CRecordManager::initData() {
+    unlockedLevel = unlockedMonthly = currentLevel = lives = reserved = coins = gems = totalStars = 0;
+    std::memset(levelStars, 0, sizeof levelStars);
+    std::memset(levelScores, 0, sizeof levelScores);
+    std::memset(monthlyStars, 0, sizeof monthlyStars);
+    std::memset(monthlyScores, 0, sizeof monthlyScores);
+    serverTime = 0;
+    lifeCountdown = 0;
+    serverTimeSynced = false;
+}
+
+std::string CRecordManager::recordPath() const {
+    return eng::FileUtils::shared().getWritablePath() + RECORD_FILE_NAME;
+}
+
+bool CRecordManager::initRecord() {
+    unlockedLevel = 0;
+    unlockedMonthly = MONTHLY_LEVEL_BASE;
+    currentLevel = 0;
+    lives = MAX_LIVES;
+    reserved = 0;
+    coins = 10000;
+    gems = 20;
+    lifeCountdown = LIFE_REFILL_SECONDS;
+    eng::log("init record ");
+    saveRecord();
+    return true;
+}
+
+std::string CRecordManager::serialize() const {
+    std::ostringstream out;
+    for (int value : {unlockedLevel, currentLevel, lives, reserved, coins, gems, totalStars})
+        CTool::writeInt(out, value);
+    CTool::writeInt(out, lifeCountdown);
+    CTool::writeLong(out, serverTime);
+    for (int i = 0; i < NORMAL_LEVEL_COUNT; ++i) {
+        CTool::writeInt(out, levelScores[i]);
+        CTool::writeInt(out, levelStars[i]);
+    }
+    CTool::writeInt(out, unlockedMonthly);
+    for (int j = 0; j < MONTHLY_LEVEL_COUNT; ++j) {
+        CTool::writeInt(out, monthlyScores[j]);
+        CTool::writeInt(out, monthlyStars[j]);
+    }
+    return out.str();
+}
+
+bool CRecordManager::saveRecord() {
+    const std::string path = recordPath();
+    eng::log("begin save record...");
+    eng::log("%s", path.c_str());
+    const std::string bytes = serialize();
+    // The new record goes to a temporary file that replaces the old one only
+    // once it is complete on disk, so a crash or a full disk never leaves a
+    // truncated record behind.
+    if (eng::FileUtils::writeFileAtomically(path, bytes.data(), bytes.size())) {
+        eng::log("save record fstream open ok");
+    } else {
+        eng::log("save record fstream open NOT   ok");
+        eng::log("CRecordManager: the record was not saved; the previous file is kept");
+    }
+    eng::log("record save end...");
+    return true;
+}
+
+bool CRecordManager::readRecord() {
+    const std::string path = recordPath();
+    eng::log("begin read record...");
+    eng::log("%s", path.c_str());
+    std::ifstream file(path, std::ios::binary);
+    if (!file.is_open()) {
+        eng::log("read record fstream open NOT   ok");
+        initRecord();
+        eng::log("record read end");
+        return true;
+    }
+    eng::log("reda record fstream open   ok");
+    readFromStream(file);
+    file.close();
+    eng::log("record read end");
+    return true;
+}
+
+void CRecordManager::readFromStream(std::istream& file) {
+    // Head. A file that ends inside it keeps the fields read completely; the
+    // others take the values of a new record.
+    bool shortHead = false;
+    unlockedLevel = readHeadInt(file, 0, shortHead);
+    currentLevel = readHeadInt(file, 0, shortHead);
+    lives = readHeadInt(file, MAX_LIVES, shortHead);
+    reserved = readHeadInt(file, 0, shortHead);
+    coins = readHeadInt(file, 10000, shortHead);
+    gems = readHeadInt(file, 20, shortHead);
+    totalStars = readHeadInt(file, 0, shortHead);
+    int fileCountdown = readHeadInt(file, LIFE_REFILL_SECONDS, shortHead);
+    int64_t fileServerTime = CTool::readLong(file);
+    if (!file) {
+        fileServerTime = 0;
+        shortHead = true;
+    }
+    if (shortHead) eng::log("CRecordManager: the record ends inside its %d-byte head", HEAD_SIZE);
+    keepFieldsInRange();
+
+    // Normal levels: a level that is not unlocked has no score and no stars.
+    for (int i = 0; i < NORMAL_LEVEL_COUNT && !atEnd(file); ++i) {
+        int score = CTool::readInt(file);
+        int stars = CTool::readInt(file);
+        if (!file) {
+            eng::log("CRecordManager: the record ends inside the pair of level index %d", i);
+            break;
+        }
+        if (i > unlockedLevel) {
+            levelScores[i] = 0;
+            levelStars[i] = 0;
+        } else {
+            levelScores[i] = score;
+            levelStars[i] = clampLogged(stars, 0, kMaxStars, "level stars");
+        }
+    }
+
+    // Monthly levels, absent from records written before they existed.
+    if (atEnd(file)) {
+        unlockedMonthly = MONTHLY_LEVEL_BASE;
+    } else {
+        unlockedMonthly = CTool::readInt(file);
+        if (!file || unlockedMonthly < MONTHLY_LEVEL_BASE) unlockedMonthly = MONTHLY_LEVEL_BASE;
+        unlockedMonthly = clampLogged(unlockedMonthly, MONTHLY_LEVEL_BASE, kMaxUnlockedMonthly, "unlockedMonthly");
+    }
+    int monthlyRead = 0;
+    if (!atEnd(file)) {
+        for (; monthlyRead < MONTHLY_LEVEL_COUNT; ++monthlyRead) {
+            int score = CTool::readInt(file);
+            int stars = CTool::readInt(file);
+            if (!file) {
+                eng::log("CRecordManager: the record ends inside monthly pair %d", monthlyRead);
+                break;
+            }
+            monthlyScores[monthlyRead] = score;
+            monthlyStars[monthlyRead] = clampLogged(stars, 0, kMaxStars, "monthly stars");
+        }
+    }
+    for (int j = monthlyRead; j < MONTHLY_LEVEL_COUNT; ++j) {
+        monthlyScores[j] = 0;
+        monthlyStars[j] = 0;
+    }
+
+    // After the first server-time update of the process the countdown and
+    // clock in memory are newer than the file's.
+    if (!serverTimeSynced) {
+        lifeCountdown = fileCountdown;
+        serverTime = fileServerTime;
+    }
+}
+
+void CRecordManager::keepFieldsInRange() {
+    unlockedLevel = clampLogged(unlockedLevel, 0, kMaxUnlockedLevel, "unlockedLevel");
+    lives = clampLogged(lives, 0, MAX_LIVES, "lives");
+    if (!isUsableCurrentLevel(currentLevel)) {
+        eng::log("CRecordManager: currentLevel %d is neither a normal nor a monthly level; using %d",
+                 currentLevel, unlockedLevel);
+        currentLevel = unlockedLevel;
+    }
+}

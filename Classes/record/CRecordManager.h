@@ -1,0 +1,81 @@
+#pragma once
+// The player's progress and economy: the in-memory working copy that every
+// screen reads and changes, and its file "vorlan3_record.bin" in the writable
+// directory (780 bytes, big-endian):
+//
+//   0   unlockedLevel       4   currentLevel     8   lives       12  reserved
+//   16  coins               20  gems             24  totalStars  28  lifeCountdown
+//   32  serverTime (64-bit, high word first)
+//   40  72 pairs: levelScores[i], levelStars[i]
+//   616 unlockedMonthly
+//   620 20 pairs: monthlyScores[j], monthlyStars[j]
+//
+// A 616-byte file from before the monthly levels reads with unlockedMonthly
+// 1000 and empty monthly arrays.
+#include <cstdint>
+#include <istream>
+#include <string>
+
+#include "engine/base/Ref.h"
+
+class CRecordManager : public eng::Ref {
+public:
+    static constexpr int NORMAL_LEVEL_COUNT = 72;
+    static constexpr int MONTHLY_LEVEL_COUNT = 20;
+    static constexpr int MONTHLY_LEVEL_BASE = 1000;  // monthly ids count from here
+    static constexpr int MAX_LIVES = 5;
+    static constexpr int LIFE_REFILL_SECONDS = 1500;
+    static constexpr int HEAD_SIZE = 40;
+    static constexpr int LEGACY_RECORD_SIZE = 616;
+    static constexpr int RECORD_SIZE = 780;
+    static const char* const RECORD_FILE_NAME;  // "vorlan3_record.bin"
+
+    // The singleton; created with every field zero, without reading the file.
+    static CRecordManager* sharedRecord();
+    static void purgeRecoreManager();
+
+    // Loads the file into memory; with no file a new record is made and saved.
+    // Values the screens could not use (an unlocked level outside 0..72, a
+    // current level outside the normal and monthly ranges, lives outside
+    // 0..5, an unlocked monthly id above 1020) are brought into range and
+    // logged. Returns true.
+    bool readRecord();
+    // Writes the whole record. The old file is replaced only once the new one
+    // is completely on disk; on failure it stays and the failure is logged.
+    // Returns true.
+    bool saveRecord();
+    // The values of a new record (totalStars, the arrays and serverTime keep
+    // theirs), then saves. Returns true.
+    bool initRecord();
+    // The lives correction for the time spent away (with the lives refill).
+    void updateServerTime(int64_t serverTime);
+
+    // The 780 bytes of the record as saveRecord writes them.
+    std::string serialize() const;
+    // Full path of the record file.
+    std::string recordPath() const;
+    // The reading of readRecord from an open record (also for tests and the
+    // fuzzer); the stream's end between fields marks a shorter record.
+    void readFromStream(std::istream& file);
+
+    int unlockedLevel = 0;    // normal levels passed: 0..72
+    int unlockedMonthly = 0;  // highest unlocked monthly id: 1000..1020
+    int currentLevel = 0;     // 0..71 (0-based normal) or 1000.. (monthly)
+    int lives = 0;            // 0..5
+    int reserved = 0;         // carried through the file
+    int coins = 0;
+    int gems = 0;
+    int totalStars = 0;
+    int levelStars[NORMAL_LEVEL_COUNT];     // index = level number - 1
+    int levelScores[NORMAL_LEVEL_COUNT];
+    int monthlyStars[MONTHLY_LEVEL_COUNT];  // index = level number - 1001
+    int monthlyScores[MONTHLY_LEVEL_COUNT];
+    int64_t serverTime = 0;  // ms; -1 when unknown
+    int lifeCountdown = 0;   // seconds to the next free life
+    bool serverTimeSynced = false;  // memory only: set by the first server-time update
+
+private:
+    CRecordManager();
+    void initData();
+    void keepFieldsInRange();
+};

@@ -1,0 +1,51 @@
+#include "engine/platform/Device.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <ctime>
+
+namespace eng {
+namespace {
+
+std::string g_hostLanguage;
+bool g_clockOverridden = false;
+int64_t g_clockOverride = 0;
+
+std::string lowerCase(std::string text) {
+    for (char& c : text) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+}  // namespace
+
+std::string Device::languageOfLocale(const std::string& locale) {
+    std::string code = locale.substr(0, locale.find_first_of("_-.@"));
+    code = lowerCase(code);
+    if (code.empty() || code == "c" || code == "posix") return "en";
+    return code;
+}
+
+std::string Device::getLanguage() {
+    if (!g_hostLanguage.empty()) return g_hostLanguage;
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* value = std::getenv(name);
+        if (value && *value) return languageOfLocale(value);
+    }
+    return "en";
+}
+
+void Device::setLanguage(const std::string& code) { g_hostLanguage = lowerCase(code); }
+
+int64_t Device::wallClockSeconds() {
+    if (g_clockOverridden) return g_clockOverride;
+    return int64_t(std::time(nullptr));
+}
+
+void Device::setWallClockOverride(int64_t seconds) {
+    g_clockOverridden = true;
+    g_clockOverride = seconds;
+}
+
+void Device::clearWallClockOverride() { g_clockOverridden = false; }
+
+}  // namespace eng
