@@ -1,0 +1,43 @@
+#pragma once
+// The art generator: draws the game's images into the resource directory.
+#include <string>
+#include <vector>
+
+#include "artkit/ArtKit.h"
+
+namespace art {
+
+// Where images go, and the record of what was written (for the listing).
+class Output {
+public:
+    explicit Output(std::string dir) : m_dir(std::move(dir)) {}
+    bool png(const artkit::Canvas& canvas, const std::string& name, const std::string& what);
+    bool jpg(const artkit::Canvas& canvas, const std::string& name, const std::string& what);
+    const std::string& dir() const { return m_dir; }
+    bool failed() const { return m_failed; }
+    void printListing() const;   // markdown table of every file written
+
+private:
+    struct Entry {
+        std::string name, what;
+        int width, height;
+    };
+    std::string m_dir;
+    std::vector<Entry> m_entries;
+    bool m_failed = false;
+};
+
+// The nine stage themes (meadow, seaside, forest, desert, snow, night city,
+// volcano, sky castle, space), drawn into (0, 0, w, h). `calm` keeps the
+// bottom fifth quiet for the play field.
+constexpr int kThemeCount = 9;
+void drawThemeScene(cairo_t* cr, double w, double h, int theme, bool calm);
+const char* themeName(int theme);
+
+void writeTitleArt(Output& out);     // menu, titles, logos, tap prompt, loading
+void writeStoryArt(Output& out);     // story background, text frame, skip button
+void writeUiArt(Output& out);        // panels, alert buttons, spinner, icons, stars, switches
+void writeDigitAtlases(Output& out); // number0..number5
+void writeStageArt(Output& out);     // small maps, level backgrounds, frames, signs
+
+}  // namespace art
