@@ -1,1 +1,112 @@
-// Headless test host (filled in with the host).
+#include "support/TestHost.h"
+
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "engine/base/Log.h"
+
+namespace {
+
+std::string makeTempDir() {
+    char pattern[] = "/tmp/gd-test-XXXXXX";
+    const char* dir = mkdtemp(pattern);
+    return dir ? std::string(dir) + "/" : std::string("/tmp/gd-test-fallback/");
+}
+
+}  // namespace
+
+TestHost::TestHost() : TestHost(Options()) {}
+
+TestHost::TestHost(const Options& options) : m_options(options) {
+    m_dataDir = options.dataDir;
+    if (m_dataDir.empty()) {
+        m_dataDir = makeTempDir();
+        m_ownsDataDir = true;
+    }
+    eng::setLogSink([this](const std::string& line) { m_log.push_back(line); }, false);
+    if (options.launchNow) launch();
+}
+
+TestHost::~TestHost() {
+    quit();
+    eng::setLogSink(nullptr, true);
+    if (m_ownsDataDir) {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_dataDir, ignored);
+    }
+}
+
+void TestHost::launch() {
+    if (m_host) return;
+    HostOptions options;
+    options.headless = true;
+    options.nullRender = !m_options.pixels;
+    options.dataDir = m_dataDir;
+    options.lang = m_options.lang;
+    options.seed = m_options.seed;
+    options.seedGiven = true;
+    options.width = m_options.width;
+    options.height = m_options.height;
+    options.online = m_options.online;
+    m_host = std::make_unique<DesktopHost>(options);
+    m_host->boot();
+}
+
+void TestHost::quit() {
+    if (!m_host) return;
+    m_host->shutdown();
+    m_host.reset();
+}
+
+void TestHost::restart() {
+    quit();
+    launch();
+}
+
+void TestHost::step(int frames) {
+    for (int i = 0; i < frames && m_host; ++i) m_host->stepFrame();
+}
+
+void TestHost::stepSeconds(float seconds) { step(static_cast<int>(seconds * 60.0f + 0.5f)); }
+
+void TestHost::touchDown(float x, float y) { m_host->touchBegan(eng::Point(x, y)); }
+void TestHost::touchMove(float x, float y) { m_host->touchMoved(eng::Point(x, y)); }
+void TestHost::touchUp(float x, float y) { m_host->touchEnded(eng::Point(x, y)); }
+
+void TestHost::tap(float x, float y) {
+    touchDown(x, y);
+    step();
+    touchUp(x, y);
+    step();
+}
+
+void TestHost::background() { m_host->enterBackground(); }
+void TestHost::foreground() { m_host->enterForeground(); }
+
+bool TestHost::logContains(const std::string& text) const {
+    for (const auto& line : m_log)
+        if (line.find(text) != std::string::npos) return true;
+    return false;
+}
+
+const std::vector<eng::AudioEvent>& TestHost::sounds() const { return eng::AudioEngine::shared().events(); }
+
+bool TestHost::playedEffect(const std::string& name) const {
+    for (const auto& event : sounds())
+        if (event.kind == eng::AudioEvent::Kind::PlayEffect && event.name == name) return true;
+    return false;
+}
+
+void TestHost::clearSounds() { eng::AudioEngine::shared().clearEvents(); }
+
+bool TestHost::screenshot(const std::string& path) { return m_host && m_host->saveScreenshot(path); }
+
+std::string TestHost::shotPath(const std::string& name) {
+    std::filesystem::create_directories("shots");
+    return (std::filesystem::current_path() / "shots" / (name + ".png")).string();
+}
+
+DesktopPlatform& TestHost::platform() { return DesktopPlatform::shared(); }

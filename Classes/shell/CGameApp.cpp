@@ -1,0 +1,137 @@
+#include "shell/CGameApp.h"
+
+#include <cmath>
+#include <ctime>
+
+#include "engine/audio/AudioEngine.h"
+#include "engine/base/Log.h"
+#include "engine/director/Director.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/UserDefault.h"
+#include "platform/CAppFlurry.h"
+#include "platform/CAppPlatform.h"
+#include "shell/CSceneManager.h"
+
+#include "engine/platform/Device.h"
+#include "record/CRecordManager.h"
+#include "shell/QPLKit.h"
+#include "shell/CMenuScene.h"
+#include "ui/LocalizedString.h"
+
+float CGameApp::scissorScaleX = 1;
+float CGameApp::scissorScaleY = 1;
+float CGameApp::scissorOffsetX = 0;
+float CGameApp::scissorOffsetY = 0;
+
+namespace {
+
+constexpr float kDesignWidth = 320;
+constexpr float kDesignHeight = 480;
+constexpr int kLifeRefillSeconds = 1500;
+constexpr int kMaxLives = 5;
+constexpr int kFullLivesNotificationDelay = 172800;  // 48 hours
+
+CGameApp* g_app = nullptr;
+
+double wallClockNow() { return static_cast<double>(eng::Device::wallClockSeconds()); }
+
+void countSession() {
+    eng::UserDefault& settings = eng::UserDefault::shared();
+    settings.setIntegerForKey("AppSessionCount", settings.getIntegerForKey("AppSessionCount") + 1);
+    settings.flush();
+}
+
+void initFirstRunSettings() {
+    eng::UserDefault& settings = eng::UserDefault::shared();
+    if (settings.getBoolForKey("dfeawf3")) return;
+    settings.setBoolForKey("MySoundOn", true);
+    settings.setBoolForKey("MyMusicOn", true);
+    settings.setBoolForKey("dfeawf3", true);
+    settings.flush();
+}
+
+}  // namespace
+
+CGameApp::CGameApp() { g_app = this; }
+
+CGameApp::~CGameApp() {
+    if (g_app == this) g_app = nullptr;
+}
+
+CGameApp* CGameApp::sharedApp() { return g_app; }
+
+float CGameApp::staticScissorScale() { return scissorScaleX; }
+float CGameApp::staticScissorOffsetX() { return scissorOffsetX; }
+float CGameApp::staticScissorOffsetY() { return scissorOffsetY; }
+
+void CGameApp::computeLetterbox(float w, float h, float& scale, float& offsetX, float& offsetY) {
+    float sx = w / kDesignWidth;
+    float sy = h / kDesignHeight;
+    scale = sx < sy ? sx : sy;
+    offsetX = static_cast<float>((static_cast<double>(w) - static_cast<double>(scale) * kDesignWidth) / 2.0);
+    offsetY = static_cast<float>((static_cast<double>(h) - static_cast<double>(scale) * kDesignHeight) / 2.0);
+}
+
+int CGameApp::lifeNotificationDelay(int lives) {
+    if (lives > 4) return kFullLivesNotificationDelay;
+    return kLifeRefillSeconds * kMaxLives - kLifeRefillSeconds * lives;
+}
+
+bool CGameApp::applicationDidFinishLaunching() {
+    eng::Director& director = eng::Director::shared();
+    eng::Size frame = director.getFrameSize();
+
+    director.setDesignResolutionSize(kDesignWidth, kDesignHeight);
+    director.setContentScaleFactor(2.0f);
+    eng::FileUtils::shared().setSearchPaths({"hd"});
+
+    float scale = 1, offsetX = 0, offsetY = 0;
+    computeLetterbox(frame.width, frame.height, scale, offsetX, offsetY);
+    scissorScaleX = scissorScaleY = scale;
+    scissorOffsetX = offsetX;
+    scissorOffsetY = offsetY;
+
+    initFirstRunSettings();
+    CRecordManager::sharedRecord()->readRecord();
+    QPLKit::getServerInfo(true);
+    countSession();
+    QPLKit* kit = QPLKit::sharedKit();
+    kit->sessionStart = std::floor(wallClockNow());
+    kit->totalTime = eng::UserDefault::shared().getIntegerForKey("AppTotalTime");
+
+    director.setDisplayStats(false);
+    director.setAnimationInterval(1.0 / 60.0);
+    CSceneManager::sharedSceneManager()->nextScene(CMenuScene::sharedScene());
+    return true;
+}
+
+void CGameApp::applicationDidEnterBackground() {
+    eng::Director::shared().pause();
+    eng::log("CGameApp: entering the background");
+    eng::AudioEngine::shared().pauseBackgroundMusic();
+    CRecordManager::sharedRecord()->saveRecord();
+    eng::UserDefault& settings = eng::UserDefault::shared();
+    settings.setDoubleForKey("lastTime", CAppPlatform::getElapsedRealtime());
+    settings.flush();
+
+    QPLKit* kit = QPLKit::sharedKit();
+    kit->sessionLength = std::trunc(wallClockNow() - kit->sessionStart);
+    kit->totalTime += kit->sessionLength;
+    settings.setIntegerForKey("AppTotalTime", static_cast<int>(kit->totalTime));
+    settings.flush();
+
+    CAppFlurry::sharedAppFlurry()->logEventWithKey("EXIT_SESSION");
+
+    std::string message = LocalizedString("CGameApp_Notification_Life", "CGameApp_Notification_Life");
+    CAppPlatform::fireAlarm(lifeNotificationDelay(CRecordManager::sharedRecord()->lives), message);
+}
+
+void CGameApp::applicationWillEnterForeground() {
+    eng::Director::shared().resume();
+    eng::log("CGameApp: back in the foreground");
+    eng::AudioEngine::shared().resumeBackgroundMusic();
+    QPLKit::getServerInfo(false);
+    countSession();
+    QPLKit::sharedKit()->sessionStart = std::floor(wallClockNow());
+    CAppPlatform::cancelAllAlarms();
+}

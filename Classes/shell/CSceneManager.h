@@ -1,0 +1,32 @@
+#pragma once
+// Decides which screen is shown, switches screens at a safe point of the
+// frame, drives the current screen's update and runs the one-second timer
+// of the server clock and the life refill.
+#include "engine/base/Dictionary.h"
+#include "engine/nodes/Node.h"
+
+class CSceneNode;
+
+class CSceneManager : public eng::Node {
+public:
+    static CSceneManager* sharedSceneManager();
+    static void purgeSceneManager();
+    static bool hasSceneManager();
+
+    void initSceneManager();
+    // The first request after launch switches at once; later ones wait for
+    // the next update. A second request before then replaces the first.
+    void nextScene(CSceneNode* screen);
+    void update(float dt) override;
+    void changeScene();
+    void scheduleTimer();
+
+    // The localized text dictionary of the device language.
+    static eng::Dictionary* sharedTextDict();
+
+    CSceneNode* currentScreen = nullptr;
+    CSceneNode* pendingScreen = nullptr;
+
+private:
+    CSceneManager() = default;
+};

@@ -1,0 +1,54 @@
+#pragma once
+// The base of every screen: a layer with a small state machine, a status bit
+// set, frame and second counters, and the hook through which buttons of
+// layout documents and alerts reach the screen.
+#include "engine/base/Array.h"
+#include "engine/layout/SelectorResolver.h"
+#include "engine/nodes/Layer.h"
+
+class CSceneNode : public eng::Layer, public eng::SelectorResolver {
+public:
+    CSceneNode();
+    ~CSceneNode() override;
+
+    // Counts frames and seconds; true when this call completed a second.
+    // Screens that override it call the base first.
+    virtual bool updateScene(float dt);
+    void update(float dt) override { updateScene(dt); }
+    void onEnter() override;
+    void onExit() override;
+
+    virtual void initScene();
+    virtual void releaseScene();
+    // event: 1 touch down, 16 drag exit, 32 touch up inside, 128 touch cancel.
+    virtual void handleButton(eng::Ref* sender, int event);
+
+    eng::ControlHandler resolveMenuItemSelector(eng::Ref* target, const std::string& selectorName) override;
+    eng::ControlHandler resolveControlSelector(eng::Ref* target, const std::string& selectorName) override;
+
+    void setState(int s);
+    void nextState(int s);
+    void backState();
+    bool isState(int s) const { return state == s; }
+    int getState() const { return state; }
+
+    void addStatus(int mask);
+    void removeStatus(int mask);
+    bool isStatus(int mask) const { return (status & mask) != 0; }
+
+    // Loads the screen's string table into `strings`.
+    void loadString(const char* fileName);
+    // Entry `index` of the string table, "" when out of range.
+    const char* stringAt(int index) const;
+
+    int status = 0;
+    float secondAccumulator = 0;
+    int seconds = 0;
+    eng::Array* stateStack = nullptr;
+    eng::Node* loadingLayer = nullptr;
+    bool running = false;
+    int state = 0;
+    int frameCounter = 0;
+    int stateFrames = 0;
+    eng::Array* strings = nullptr;
+};

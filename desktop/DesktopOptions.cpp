@@ -1,1 +1,0 @@
-// Command-line options of the desktop host (filled in with the host).

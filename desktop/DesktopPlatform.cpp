@@ -1,0 +1,130 @@
+#include "desktop/DesktopPlatform.h"
+
+#include <time.h>
+
+#include <cstdio>
+
+#include "engine/base/Log.h"
+#include "engine/bridge/JavaBridge.h"
+#include "platform/CPlatformCallbacks.h"
+
+namespace {
+
+using eng::BridgeValue;
+using Args = std::vector<BridgeValue>;
+
+const char* const kPlatformClass = "com/manvex/common/AppPlatform";
+const char* const kConfigClass = "com/manvex/common/AppConfig";
+
+std::string textArg(const Args& args, size_t index) {
+    return index < args.size() && args[index].type == BridgeValue::Type::String ? args[index].s : "";
+}
+
+double bootClockSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_BOOTTIME, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
+}
+
+}  // namespace
+
+DesktopPlatform& DesktopPlatform::shared() {
+    static DesktopPlatform platform;
+    return platform;
+}
+
+void DesktopPlatform::install() {
+    *this = DesktopPlatform();
+    registerMethods();
+}
+
+void DesktopPlatform::uninstall() {
+    eng::JavaBridge::shared().unregisterAll();
+    m_queued.clear();
+}
+
+void DesktopPlatform::removeMethod(const std::string& className, const std::string& name,
+                                   const std::string& signature) {
+    eng::JavaBridge::shared().unregisterMethod(className, name, signature);
+}
+
+void DesktopPlatform::registerMethods() {
+    eng::JavaBridge& bridge = eng::JavaBridge::shared();
+    bridge.unregisterAll();
+
+    bridge.registerStaticMethod(kConfigClass, "setAppDebug", "(Z)V", [this](const Args& a) {
+        appDebug = !a.empty() && a[0].b;
+        return BridgeValue();
+    });
+    bridge.registerStaticMethod(kConfigClass, "setAppGameName", "(Ljava/lang/String;)V", [this](const Args& a) {
+        gameName = textArg(a, 0);
+        return BridgeValue();
+    });
+    bridge.registerStaticMethod(kConfigClass, "setAppId", "(Ljava/lang/String;)V", [this](const Args& a) {
+        appId = textArg(a, 0);
+        return BridgeValue();
+    });
+    bridge.registerStaticMethod(kConfigClass, "setDeviceId", "(Ljava/lang/String;)V", [this](const Args& a) {
+        deviceId = textArg(a, 0);
+        return BridgeValue();
+    });
+
+    bridge.registerInstanceMethod(kPlatformClass, "initFlurry", "(Ljava/lang/String;)V", [this](const Args& a) {
+        analyticsKey = textArg(a, 0);
+        return BridgeValue();
+    });
+    bridge.registerInstanceMethod(kPlatformClass, "displayFlurryAds", "(Ljava/lang/String;)V", [this](const Args& a) {
+        adRequests.push_back(textArg(a, 0));
+        if (adAnswer != Answer::Never)
+            m_queued.push_back(adAnswer == Answer::Succeed ? Callback::AdReceived : Callback::AdFailed);
+        return BridgeValue();
+    });
+    bridge.registerInstanceMethod(kPlatformClass, "paymentActivity", "(Ljava/lang/String;)V", [this](const Args& a) {
+        paymentRequests.push_back(textArg(a, 0));
+        if (paymentAnswer != Answer::Never)
+            m_queued.push_back(paymentAnswer == Answer::Succeed ? Callback::PaymentSucceeded : Callback::PaymentFailed);
+        return BridgeValue();
+    });
+
+    bridge.registerStaticMethod(kPlatformClass, "getRealtime", "()Ljava/lang/String;", [this](const Args&) {
+        double seconds = elapsedRealtime >= 0 ? elapsedRealtime : bootClockSeconds();
+        char text[64];
+        std::snprintf(text, sizeof text, "%.3f", seconds);
+        return BridgeValue::ofString(text);
+    });
+    bridge.registerStaticMethod(kPlatformClass, "connectedToNetwork", "()Z", [this](const Args&) {
+        return BridgeValue::ofBool(networkConnected);
+    });
+    bridge.registerStaticMethod(kPlatformClass, "fireNotification", "(ILjava/lang/String;)V", [this](const Args& a) {
+        Alarm alarm{a.empty() ? 0 : static_cast<int>(a[0].i), textArg(a, 1)};
+        pendingAlarms.push_back(alarm);
+        firedAlarms.push_back(alarm);
+        return BridgeValue();
+    });
+    bridge.registerStaticMethod(kPlatformClass, "cancelAllNotifications", "()V", [this](const Args&) {
+        pendingAlarms.clear();
+        ++cancelCount;
+        return BridgeValue();
+    });
+}
+
+void DesktopPlatform::deliverCallbacks() {
+    std::vector<Callback> queued;
+    queued.swap(m_queued);
+    for (Callback callback : queued) {
+        switch (callback) {
+            case Callback::AdReceived:
+                Java_com_manvex_common_AppPlatform_flurryDidReceiveAd(nullptr, nullptr);
+                break;
+            case Callback::AdFailed:
+                Java_com_manvex_common_AppPlatform_flurryDidFailToReceiveAd(nullptr, nullptr);
+                break;
+            case Callback::PaymentSucceeded:
+                Java_com_manvex_common_AppPlatform_nativePaymentResult(nullptr, nullptr, true);
+                break;
+            case Callback::PaymentFailed:
+                Java_com_manvex_common_AppPlatform_nativePaymentResult(nullptr, nullptr, false);
+                break;
+        }
+    }
+}

@@ -1,0 +1,50 @@
+#include "desktop/GameTeardown.h"
+
+#include "engine/actions/ActionManager.h"
+#include "engine/base/Ref.h"
+#include "engine/director/Director.h"
+#include "engine/input/TouchDispatcher.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/UserDefault.h"
+#include "engine/render/Animation.h"
+#include "engine/render/SpriteFrameCache.h"
+#include "engine/render/TextureCache.h"
+#include "engine/scheduler/Scheduler.h"
+#include "network/CHttpService.h"
+#include "platform/CAppFlurry.h"
+#include "platform/CAppPlatform.h"
+#include "shell/CSceneManager.h"
+
+#include "shell/QPLKit.h"
+#include "record/CRecordManager.h"
+#include "ui/CUINodeCache.h"
+#include "data/Cb2ShapeCache.h"
+#include "data/CAnimation.h"
+
+namespace GameTeardown {
+
+void run() {
+    CUINodeCache::purgeSharedUINodeCache();
+    CSceneManager::purgeSceneManager();
+    QPLKit::purgeSharedKit();
+    CRecordManager::purgeRecoreManager();
+    Cb2ShapeCache::purgeShapeCache();
+    CAnimation::purgeAnimations();
+    CHttpService::purgeService();
+    CAppFlurry::purgeAppFlurry();
+    CAppPlatform::purgeAppPlatform();
+
+    eng::Director::shared().end();
+    eng::ActionManager::shared().removeAllActions();
+    eng::Scheduler::shared().unscheduleAll();
+    eng::Scheduler::shared().setPaused(false);
+    eng::TouchDispatcher::shared().removeAllDelegates();
+    eng::AutoreleasePool::shared().drain();
+    eng::AnimationCache::shared().removeAll();
+    eng::SpriteFrameCache::shared().removeSpriteFrames();
+    eng::TextureCache::shared().removeAllTextures();
+    eng::FileUtils::shared().purgeCachedEntries();
+    eng::UserDefault::shared().reload();
+}
+
+}  // namespace GameTeardown

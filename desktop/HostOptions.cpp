@@ -1,0 +1,95 @@
+#include "desktop/HostOptions.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+bool parseLong(const char* text, long minimum, long& out) {
+    errno = 0;
+    char* end = nullptr;
+    long value = std::strtol(text, &end, 10);
+    if (errno != 0 || end == text || *end != '\0' || value < minimum) return false;
+    out = value;
+    return true;
+}
+
+bool parseSize(const char* text, int& w, int& h) {
+    int a = 0, b = 0;
+    char x = 0;
+    if (std::sscanf(text, "%d%c%d", &a, &x, &b) != 3 || (x != 'x' && x != 'X')) return false;
+    if (a < 64 || b < 64 || a > 8192 || b > 8192) return false;
+    w = a;
+    h = b;
+    return true;
+}
+
+}  // namespace
+
+const char* hostUsage() {
+    return "usage: glimmerdrops [options]\n"
+           "  --headless          render off screen (no window)\n"
+           "  --null-render       headless without drawing any pixels\n"
+           "  --frames N          run N frames, then quit\n"
+           "  --screenshot FILE   write the last frame as PNG\n"
+           "  --data DIR          writable directory (record and settings)\n"
+           "  --lang CODE         device language: en zh jp de fr kr it es ar\n"
+           "  --seed N            seed of the random source\n"
+           "  --resources DIR     resource root (the directory holding hd/)\n"
+           "  --size WxH          surface size in pixels (default 640x960)\n"
+           "  --online            report a network connection to the game\n"
+           "  --help              this text\n";
+}
+
+bool parseHostOptions(int argc, char** argv, HostOptions& o, std::string& error) {
+    for (int i = 1; i < argc; ++i) {
+        const char* arg = argv[i];
+        auto value = [&](const char*& out) {
+            if (i + 1 >= argc) {
+                error = std::string("missing value for ") + arg;
+                return false;
+            }
+            out = argv[++i];
+            return true;
+        };
+        const char* v = nullptr;
+        if (!std::strcmp(arg, "--headless")) {
+            o.headless = true;
+        } else if (!std::strcmp(arg, "--null-render")) {
+            o.headless = o.nullRender = true;
+        } else if (!std::strcmp(arg, "--online")) {
+            o.online = true;
+        } else if (!std::strcmp(arg, "--help") || !std::strcmp(arg, "-h")) {
+            o.showHelp = true;
+        } else if (!std::strcmp(arg, "--frames")) {
+            if (!value(v)) return false;
+            if (!parseLong(v, 0, o.frames)) return error = "bad --frames value", false;
+        } else if (!std::strcmp(arg, "--seed")) {
+            long seed = 0;
+            if (!value(v)) return false;
+            if (!parseLong(v, 0, seed) || seed > 0xFFFFFFFFL) return error = "bad --seed value", false;
+            o.seed = static_cast<uint32_t>(seed);
+            o.seedGiven = true;
+        } else if (!std::strcmp(arg, "--size")) {
+            if (!value(v)) return false;
+            if (!parseSize(v, o.width, o.height)) return error = "bad --size value (WxH)", false;
+        } else if (!std::strcmp(arg, "--screenshot")) {
+            if (!value(v)) return false;
+            o.screenshot = v;
+        } else if (!std::strcmp(arg, "--data")) {
+            if (!value(v)) return false;
+            o.dataDir = v;
+        } else if (!std::strcmp(arg, "--lang")) {
+            if (!value(v)) return false;
+            o.lang = v;
+        } else if (!std::strcmp(arg, "--resources")) {
+            if (!value(v)) return false;
+            o.resources = v;
+        } else {
+            error = std::string("unknown option ") + arg;
+            return false;
+        }
+    }
+    return true;
+}

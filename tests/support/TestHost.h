@@ -1,0 +1,74 @@
+#pragma once
+// Boots the real game headless for end-to-end tests: a temporary writable
+// directory, frames stepped at 1/60 s on a virtual clock, touches at design
+// coordinates, background/foreground, and what the player would see and
+// hear: the log, the sounds played and screenshots.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "desktop/DesktopHost.h"
+#include "desktop/DesktopPlatform.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/base/Geometry.h"
+
+class TestHost {
+public:
+    struct Options {
+        std::string lang = "en";
+        uint32_t seed = 1;
+        bool pixels = true;          // false: null renderer (no drawing at all)
+        int width = 640, height = 960;
+        bool online = false;
+        std::string dataDir;         // empty: a fresh temporary directory
+        bool launchNow = true;       // false: call launch() yourself
+    };
+
+    TestHost();
+    explicit TestHost(const Options& options);
+    ~TestHost();
+
+    // Boots the game (launch handlers run). The constructor does it unless
+    // told otherwise.
+    void launch();
+    // Quits the game (background, teardown) and launches it again on the
+    // same writable directory, as a player restarting the app would.
+    void restart();
+    // Quits without removing the writable directory.
+    void quit();
+
+    void step(int frames = 1);
+    void stepSeconds(float seconds);
+
+    void touchDown(float x, float y);
+    void touchMove(float x, float y);
+    void touchUp(float x, float y);
+    // Down, one frame, up, one frame.
+    void tap(float x, float y);
+
+    void background();
+    void foreground();
+
+    const std::vector<std::string>& logLines() const { return m_log; }
+    bool logContains(const std::string& text) const;
+    void clearLog() { m_log.clear(); }
+
+    const std::vector<eng::AudioEvent>& sounds() const;
+    bool playedEffect(const std::string& name) const;
+    void clearSounds();
+
+    bool screenshot(const std::string& path);
+    // A path in the build's screenshot directory (shots/<name>.png).
+    static std::string shotPath(const std::string& name);
+
+    const std::string& dataDir() const { return m_dataDir; }
+    DesktopPlatform& platform();
+    DesktopHost& host() { return *m_host; }
+
+private:
+    Options m_options;
+    std::string m_dataDir;
+    bool m_ownsDataDir = false;
+    std::unique_ptr<DesktopHost> m_host;
+    std::vector<std::string> m_log;
+};
