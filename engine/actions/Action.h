@@ -6,6 +6,11 @@
 // `update(t)`; the final step always calls update(1) exactly once, so chains
 // of actions end on their exact targets. Instant actions do their work in
 // one step.
+//
+// Every step adds its dt to the elapsed time before updating, so an action of
+// duration d run at 1/60 s steps finishes in the step where the summed time
+// reaches d (a 1 s action: the 60th step). Zero-duration interval actions
+// finish in their first step.
 #include "engine/base/Ref.h"
 
 namespace eng {
@@ -43,15 +48,17 @@ protected:
 class ActionInterval : public FiniteTimeAction {
 public:
     void startWithTarget(Node* target) override;
-    bool isDone() const override { return m_elapsed >= m_duration && m_started; }
+    bool isDone() const override { return m_done; }
     void step(float dt) override;
-    float getElapsed() const { return m_elapsed; }
+    float getElapsed() const { return static_cast<float>(m_elapsed); }
+    // Slack for sums of float frame times that land a hair below a duration.
+    static constexpr double kTimeSlack = 1e-6;
 
 protected:
     explicit ActionInterval(float duration);
-    float m_elapsed = 0;
-    bool m_firstTick = true;
+    double m_elapsed = 0;  // double: 60 steps of 1/60 s sum to a whole second
     bool m_started = false;
+    bool m_done = false;
 };
 
 class ActionInstant : public FiniteTimeAction {

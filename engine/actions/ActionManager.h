@@ -1,5 +1,10 @@
 #pragma once
-// Runs the actions of every node; the scheduler ticks it once per frame.
+// Runs the actions of every node; the scheduler ticks it once per frame,
+// before the per-frame updates and timers.
+//
+// While an action runs, the manager retains the action and its target node.
+// A finished or removed action is stopped (`stop()`) and released at the end
+// of the manager's update, or at once when removed outside an update.
 #include <vector>
 
 namespace eng {
@@ -26,6 +31,7 @@ public:
     void update(float dt);
 
 private:
+    void releaseRemoved();
     struct Running {
         Action* action;
         Node* target;

@@ -1,5 +1,9 @@
 #pragma once
-// The concrete actions. Every `create` returns an autoreleased action.
+// The concrete actions. Every `create` returns an autoreleased action (null,
+// with a log line, when a wrapper is given no action to wrap).
+//
+// Composite actions drive their parts with update(t) and give every part
+// update(1) and stop() exactly once when its share of the time is over.
 #include <functional>
 #include <vector>
 
@@ -166,8 +170,9 @@ public:
 private:
     explicit Sequence(const std::vector<FiniteTimeAction*>& actions);
     std::vector<FiniteTimeAction*> m_actions;
-    std::vector<float> m_ends;  // cumulative end time of each action
+    std::vector<double> m_ends;  // cumulative end time of each action
     int m_current = -1;
+    bool m_currentFinished = true;
 };
 
 // Runs actions together; lasts as long as the longest.
@@ -184,6 +189,7 @@ public:
 private:
     explicit Spawn(const std::vector<FiniteTimeAction*>& actions);
     std::vector<FiniteTimeAction*> m_actions;
+    std::vector<bool> m_finished;
 };
 
 class Repeat : public ActionInterval {
@@ -199,6 +205,7 @@ private:
     FiniteTimeAction* m_inner;
     unsigned m_times;
     unsigned m_total = 0;
+    bool m_innerRunning = false;
 };
 
 class RepeatForever : public Action {

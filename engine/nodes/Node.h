@@ -3,8 +3,17 @@
 // its children. Coordinates are design units with the origin lower left.
 //
 // Children are kept sorted by Z order; among equal Z they keep the order in
-// which they were added. `visit` draws the children with negative Z, then the
-// node itself, then the rest.
+// which they were added (a reordered child counts as newly added). `visit`
+// draws the children with negative Z, then the node itself, then the rest.
+//
+// Stage: `onEnter` marks the node running, resumes its actions and timers and
+// then enters the children in Z order; `onExit` exits the children first and
+// then pauses the node. Actions run and timers scheduled on a node that is
+// not running wait (paused) until it enters. A child added to a running
+// parent enters at once.
+//
+// Opacity: the opacity cascaded from above always reaches the whole subtree;
+// a node with cascading enabled multiplies its own opacity into it.
 #include <functional>
 #include <string>
 #include <vector>
