@@ -34,6 +34,9 @@ constexpr int kThemeCount = 9;
 void drawThemeScene(cairo_t* cr, double w, double h, int theme, bool calm);
 const char* themeName(int theme);
 
+// A small four-point white sparkle.
+void sparkleAt(cairo_t* cr, double x, double y, double size);
+
 void writeTitleArt(Output& out);     // menu, titles, logos, tap prompt, loading
 void writeStoryArt(Output& out);     // story background, text frame, skip button
 void writeUiArt(Output& out);        // panels, alert buttons, spinner, icons, stars, switches
