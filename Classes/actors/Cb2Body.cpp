@@ -1,0 +1,53 @@
+#include "actors/Cb2Body.h"
+
+#include "actors/CActor.h"
+#include "data/CTool.h"
+#include "data/Cb2ShapeCache.h"
+
+namespace {
+b2World* s_world = nullptr;
+}
+
+void Cb2Body::setb2World(b2World* world) { s_world = world; }
+
+b2World* Cb2Body::b2world() { return s_world; }
+
+b2Body* Cb2Body::createBubble(CActor* actor) {
+    if (!s_world || !actor) return nullptr;
+    b2BodyDef def;
+    def.type = actor->isState(BUBBLE_STATE_SHOT) ? b2_dynamicBody : b2_staticBody;
+    def.position = CTool::toMeters(actor->getPosition());
+    def.fixedRotation = true;
+    def.awake = false;
+    def.linearDamping = 0;
+    def.angularDamping = 0;
+    def.bullet = false;
+    def.userData.pointer = reinterpret_cast<uintptr_t>(actor);
+    b2Body* body = s_world->CreateBody(&def);
+
+    b2CircleShape circle;
+    circle.m_radius = BUBBLE_RADIUS;
+    b2FixtureDef fixture;
+    fixture.shape = &circle;
+    fixture.density = BUBBLE_DENSITY;
+    fixture.friction = BUBBLE_FRICTION;
+    fixture.restitution = BUBBLE_RESTITUTION;
+    body->CreateFixture(&fixture);
+    body->SetLinearVelocity(b2Vec2(actor->m_vx, actor->m_vy));
+    return body;
+}
+
+b2Body* Cb2Body::createBodyWithShapeName(CActor* actor, const char* name) {
+    if (!s_world || !actor) return nullptr;
+    b2BodyDef def;
+    def.type = b2_staticBody;
+    def.position = CTool::toMeters(actor->getPosition());
+    def.userData.pointer = reinterpret_cast<uintptr_t>(actor);
+    b2Body* body = s_world->CreateBody(&def);
+    if (name) {
+        Cb2ShapeCache* cache = Cb2ShapeCache::sharedShapeCache();
+        cache->addFixturesToBody(body, name);
+        actor->setAnchorPoint(cache->anchorPointForShape(name));
+    }
+    return body;
+}

@@ -1,0 +1,22 @@
+#pragma once
+// Creates the physics bodies of actors in the level's world.
+#include <box2d/box2d.h>
+
+class CActor;
+
+class Cb2Body {
+public:
+    static constexpr float BUBBLE_RADIUS = 0.45f;  // 14.4 pixels
+    static constexpr float BUBBLE_DENSITY = 2.0f;
+    static constexpr float BUBBLE_FRICTION = 0.0f;
+    static constexpr float BUBBLE_RESTITUTION = 0.7f;
+
+    static void setb2World(b2World* world);
+    static b2World* b2world();
+
+    // Dynamic for the shot (state 1), static otherwise; null without a world.
+    static b2Body* createBubble(CActor* actor);
+    // A static body with the named shape's fixtures (none when `name` is
+    // null); null without a world.
+    static b2Body* createBodyWithShapeName(CActor* actor, const char* name);
+};

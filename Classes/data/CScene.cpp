@@ -1,0 +1,234 @@
+#include "data/CScene.h"
+
+#include <sstream>
+
+#include "actors/CActor.h"
+#include "data/CTool.h"
+#include "engine/base/Log.h"
+#include "engine/platform/FileUtils.h"
+
+namespace {
+CScene* s_scene = nullptr;
+
+// Block table of the last container file read.
+uint16_t s_blockCount = 0;
+std::vector<int32_t> s_blockEnds;
+
+int blockStart(int block) { return block <= 0 ? 0 : s_blockEnds[block - 1]; }
+}  // namespace
+
+CScene* CScene::sharedScene() {
+    if (!s_scene) s_scene = new CScene();
+    return s_scene;
+}
+
+void CScene::purgeScene() { eng::releaseAndNull(s_scene); }
+
+CScene::CScene() {
+    m_actorList = new eng::Array();
+    m_deadList = new eng::Array();
+}
+
+CScene::~CScene() {
+    ActorListRelease();
+    eng::releaseAndNull(m_actorList);
+    eng::releaseAndNull(m_deadList);
+}
+
+int CScene::getBlockOffset(std::istream& stream, int block) {
+    s_blockCount = CTool::readUnsignedShort(stream);
+    s_blockEnds.assign(s_blockCount, 0);
+    for (auto& end : s_blockEnds) end = CTool::readInt(stream);
+    if (!stream) {
+        s_blockCount = 0;
+        s_blockEnds.clear();
+        return -1;
+    }
+    if (block <= 0 || block > s_blockCount) return 0;
+    return blockStart(block);
+}
+
+int CScene::getBlockSize(int block) {
+    if (block < 0 || block >= s_blockCount) return 0;
+    return s_blockEnds[block] - blockStart(block);
+}
+
+int CScene::blockCount() { return s_blockCount; }
+
+void CScene::clearBlock() {
+    m_block.clear();
+    m_block.shrink_to_fit();
+}
+
+bool CScene::LoadScene(const char* file, int block) {
+    eng::log("loading scene...");
+    m_fileName = file ? file : "";
+    clearBlock();
+    std::vector<unsigned char> data;
+    if (!eng::FileUtils::shared().getFileData(m_fileName, data) || data.empty()) {
+        eng::log("CScene::LoadScene: cannot read %s", m_fileName.c_str());
+        return false;
+    }
+    std::istringstream stream(std::string(data.begin(), data.end()));
+    int start = getBlockOffset(stream, block);
+    if (start < 0) {
+        eng::log("CScene::LoadScene: %s is too short for its block table", m_fileName.c_str());
+        return false;
+    }
+    if (block < 0 || block >= s_blockCount) {
+        eng::log("CScene::LoadScene: %s has no block %d (%d blocks)", m_fileName.c_str(), block,
+                 s_blockCount);
+        return false;
+    }
+    const int64_t dataStart = 2 + 4 * static_cast<int64_t>(s_blockCount);
+    const int64_t end = s_blockEnds[block];
+    if (start < 0 || end < start || dataStart + end > static_cast<int64_t>(data.size())) {
+        eng::log("CScene::LoadScene: block %d of %s runs past the file", block, m_fileName.c_str());
+        return false;
+    }
+    stream.seekg(start, std::ios::cur);
+    m_block.resize(static_cast<size_t>(getBlockSize(block)));
+    CTool::readBytes(stream, m_block.data(), static_cast<int>(m_block.size()));
+    eng::log("load scene end.");
+    return true;
+}
+
+bool CScene::LoadActors() {
+    eng::log("loading actors...");
+    m_recordCount = 0;
+    m_recordOffsets.clear();
+    m_actorIndex.clear();
+    const int size = blockSize();
+    if (size < 2) {
+        if (!m_fileName.empty()) eng::log("CScene::LoadActors: %s has no actor table", m_fileName.c_str());
+        return false;
+    }
+    const int count = CTool::readShort(m_block.data(), 0);
+    if (count < 0) {
+        eng::log("CScene::LoadActors: %s has a negative record count", m_fileName.c_str());
+        return false;
+    }
+    std::vector<int32_t> offsets(static_cast<size_t>(count));
+    int offset = 2;
+    for (int i = 0; i < count; ++i) {
+        if (offset + RECORD_PARAMS > size) {
+            eng::log("CScene::LoadActors: record %d of %s runs past its block", i, m_fileName.c_str());
+            return false;
+        }
+        const int length = CTool::readShort(m_block.data(), offset + RECORD_LENGTH);
+        const int params = CTool::readByte(m_block.data(), offset + RECORD_PARAM_LENGTH) / 2;
+        if (length < RECORD_PARAMS || offset + length > size || offset + RECORD_PARAMS + 4 * params > size) {
+            eng::log("CScene::LoadActors: record %d of %s runs past its block", i, m_fileName.c_str());
+            return false;
+        }
+        offsets[static_cast<size_t>(i)] = offset;
+        offset += length;
+    }
+    m_recordCount = count;
+    m_recordOffsets = std::move(offsets);
+    m_actorIndex.assign(static_cast<size_t>(count), nullptr);
+    eng::log("actors load end.");
+    return true;
+}
+
+int CScene::recordOffset(int id) const {
+    if (id < 0 || id >= static_cast<int>(m_recordOffsets.size())) return -1;
+    return m_recordOffsets[static_cast<size_t>(id)];
+}
+
+CActor* CScene::AllocActor(int id, int z, bool force) {
+    if (m_recordCount > MAX_RECORDS) return nullptr;
+    if (id >= 0) {
+        if (recordOffset(id) < 0) {
+            eng::log("CScene::AllocActor: no record %d in the loaded table", id);
+            return nullptr;
+        }
+        if (!force && m_actorIndex[static_cast<size_t>(id)]) return nullptr;
+    }
+    CActor* actor = new CActor();
+    actor->onEnter();
+    if (id >= 0) {
+        actor->LoadActor(id);
+        m_actorIndex[static_cast<size_t>(id)] = actor;
+        z = actor->getZOrder();
+    } else {
+        actor->m_id = ~static_cast<int>(m_actorList->count());
+    }
+    if (id >= 0) actor->ActiveInit();
+    updateActorZ(actor, z);
+    ++m_liveCount;
+    return actor;
+}
+
+CActor* CScene::getActorByID(int id, bool create) {
+    if (id >= 0 && id < static_cast<int>(m_actorIndex.size()) && m_actorIndex[static_cast<size_t>(id)])
+        return m_actorIndex[static_cast<size_t>(id)];
+    if (create) return AllocActor(id, -1, false);
+    return nullptr;
+}
+
+void CScene::updateActorZ(CActor* actor, int z) {
+    if (!actor) return;
+    actor->retain();
+    m_actorList->removeObject(actor);
+    size_t insertAt = 0;
+    for (size_t i = m_actorList->count(); i > 0; --i) {
+        if (m_actorList->at<CActor>(i - 1)->getZOrder() <= z) {
+            insertAt = i;
+            break;
+        }
+    }
+    m_actorList->insertObject(actor, insertAt);
+    actor->setActorZ(z);
+    actor->release();
+}
+
+void CScene::update(float dt) {
+    const size_t count = m_actorList->count();
+    for (size_t i = 0; i < count; ++i) {
+        CActor* actor = m_actorList->at<CActor>(i);
+        if (actor) actor->update(dt);
+    }
+    while (!m_deadList->empty()) {
+        CActor* actor = static_cast<CActor*>(m_deadList->lastObject());
+        actor->retain();
+        m_actorList->removeObject(actor);
+        m_deadList->removeLastObject();
+        releaseActor(actor);
+        actor->release();
+    }
+}
+
+void CScene::releaseActor(CActor* actor) {
+    actor->onExit();
+    actor->release();  // the creation reference
+}
+
+bool CScene::DeallocActor(CActor* actor) {
+    if (!actor) return true;
+    // A second hand-over of the same actor would release it twice.
+    if (m_deadList->containsObject(actor) || !m_actorList->containsObject(actor)) {
+        eng::log("CScene::DeallocActor: actor %d is not live", actor->m_id);
+        return true;
+    }
+    if (actor->m_id >= 0 && actor->m_id < static_cast<int>(m_actorIndex.size()))
+        m_actorIndex[static_cast<size_t>(actor->m_id)] = nullptr;
+    --m_liveCount;
+    m_deadList->addObject(actor);
+    return true;
+}
+
+void CScene::ActorListRelease() {
+    eng::log("CScene::ActorListRelease");
+    m_recordOffsets.clear();
+    m_actorIndex.clear();
+    clearBlock();
+    // Keep the actors alive while they are being released: an actor's exit
+    // handling may touch others (its neighbours and its link).
+    eng::Array* actors = m_actorList;
+    m_actorList = new eng::Array();
+    for (size_t i = actors->count(); i > 0; --i) releaseActor(actors->at<CActor>(i - 1));
+    m_deadList->removeAllObjects();
+    actors->release();
+    m_liveCount = 0;
+}

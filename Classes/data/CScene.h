@@ -1,0 +1,90 @@
+#pragma once
+// The level container: one block of a block container file ("game_c.bin",
+// "game_mc.bin", "c.bin") held in memory, its actor table, and the pool of
+// live actors kept sorted by Z order.
+//
+// File: N (u16), N block end offsets (s32, counted from the first byte after
+// the table), then the blocks back to back. A block: R (s16) records, each
+// starting with its own length (s16). The record layout is in docs/formats.md
+// and in the RECORD_* offsets below.
+//
+// Damaged files are refused as a whole: a missing or short file, a block
+// index outside the table, a block that runs past the file, or a record that
+// runs past its block leaves the container with no block and no records (an
+// empty level) and writes a log line naming the file.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/base/Array.h"
+#include "engine/base/Ref.h"
+
+class CActor;
+
+class CScene : public eng::Ref {
+public:
+    // Offsets inside an actor record.
+    static constexpr int RECORD_LENGTH = 0;
+    static constexpr int RECORD_TYPE = 2;
+    static constexpr int RECORD_ACTION = 3;
+    static constexpr int RECORD_FLAGS = 6;
+    static constexpr int RECORD_ROTATION = 10;
+    static constexpr int RECORD_Z = 14;
+    static constexpr int RECORD_PARAM_LENGTH = 15;
+    static constexpr int RECORD_X = 16;
+    static constexpr int RECORD_Y = 18;
+    static constexpr int RECORD_PARAMS = 28;
+    // A table with more records than this refuses every actor creation.
+    static constexpr int MAX_RECORDS = 800;
+
+    static CScene* sharedScene();
+    static void purgeScene();
+
+    // Reads block `block` of `file`. False (and an empty block) when the file
+    // is missing or damaged.
+    bool LoadScene(const char* file, int block);
+    // Parses the actor table of the loaded block. False (and no records) when
+    // a record runs past the block.
+    bool LoadActors();
+
+    CActor* AllocActor(int id, int z, bool force);
+    CActor* getActorByID(int id, bool create);
+    void updateActorZ(CActor* actor, int z);
+    void update(float dt);
+    bool DeallocActor(CActor* actor);
+    void ActorListRelease();
+
+    // Block table of the last file read. The stream is positioned at the
+    // start of the file; returns the block's start, or -1 when the table is
+    // cut short (the stream is then in its failed state).
+    static int getBlockOffset(std::istream& stream, int block);
+    static int getBlockSize(int block);
+    static int blockCount();
+
+    // --- what the actors and screens read ---------------------------------
+    const unsigned char* blockData() const { return m_block.empty() ? nullptr : m_block.data(); }
+    int blockSize() const { return static_cast<int>(m_block.size()); }
+    int recordCount() const { return m_recordCount; }
+    // Start of record `id` in the block, -1 when there is no such record.
+    int recordOffset(int id) const;
+    int liveCount() const { return m_liveCount; }
+    eng::Array* actorList() const { return m_actorList; }
+    eng::Array* deadList() const { return m_deadList; }
+    const std::string& fileName() const { return m_fileName; }
+
+    ~CScene() override;
+
+private:
+    CScene();
+    void clearBlock();
+    void releaseActor(CActor* actor);
+
+    std::vector<unsigned char> m_block;
+    int m_recordCount = 0;
+    std::vector<int32_t> m_recordOffsets;
+    int m_liveCount = 0;
+    eng::Array* m_actorList = nullptr;
+    std::vector<CActor*> m_actorIndex;
+    eng::Array* m_deadList = nullptr;
+    std::string m_fileName;
+};

@@ -1,0 +1,327 @@
+#include "data/Cb2ShapeCache.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+#include <vector>
+
+#include "engine/base/Array.h"
+#include "engine/base/Integer.h"
+#include "engine/base/Log.h"
+#include "engine/base/String.h"
+#include "engine/platform/Plist.h"
+
+namespace {
+Cb2ShapeCache* s_cache = nullptr;
+
+// Smallest polygon area (square metres) Box2D accepts without complaint.
+constexpr float MIN_POLYGON_AREA = 1e-5f;
+
+// A leaf value of the document: every leaf converts through the string
+// object's own conversions; integers may also arrive as integer objects.
+bool leafNumber(eng::Ref* leaf, double& out) {
+    if (auto* s = dynamic_cast<eng::String*>(leaf)) {
+        out = s->doubleValue();
+        return true;
+    }
+    if (auto* i = dynamic_cast<eng::Integer*>(leaf)) {
+        out = i->getValue();
+        return true;
+    }
+    return false;
+}
+
+bool leafInt(eng::Ref* leaf, int& out) {
+    if (auto* s = dynamic_cast<eng::String*>(leaf)) {
+        out = s->intValue();
+        return true;
+    }
+    if (auto* i = dynamic_cast<eng::Integer*>(leaf)) {
+        out = i->getValue();
+        return true;
+    }
+    return false;
+}
+
+bool leafBool(eng::Ref* leaf, bool& out) {
+    if (auto* s = dynamic_cast<eng::String*>(leaf)) {
+        out = s->boolValue();
+        return true;
+    }
+    if (auto* i = dynamic_cast<eng::Integer*>(leaf)) {
+        out = i->getValue() != 0;
+        return true;
+    }
+    return false;
+}
+
+// Reads the named leaves of a dictionary, noting the first one missing.
+class Reader {
+public:
+    explicit Reader(const char* file) : m_file(file) {}
+
+    float number(eng::Dictionary* dict, const char* key) {
+        double v = 0;
+        if (!dict || !leafNumber(dict->objectForKey(key), v) || !std::isfinite(v)) fail(key);
+        return static_cast<float>(v);
+    }
+    int integer(eng::Dictionary* dict, const char* key) {
+        int v = 0;
+        if (!dict || !leafInt(dict->objectForKey(key), v)) fail(key);
+        return v;
+    }
+    bool flag(eng::Dictionary* dict, const char* key) {
+        bool v = false;
+        if (!dict || !leafBool(dict->objectForKey(key), v)) fail(key);
+        return v;
+    }
+    eng::Dictionary* dictionary(eng::Dictionary* dict, const char* key) {
+        eng::Dictionary* d = dict ? dict->dictionaryForKey(key) : nullptr;
+        if (!d) fail(key);
+        return d;
+    }
+    eng::Array* array(eng::Dictionary* dict, const char* key) {
+        eng::Array* a = dict ? dict->arrayForKey(key) : nullptr;
+        if (!a) fail(key);
+        return a;
+    }
+    void fail(const char* what) {
+        if (m_ok) eng::log("cb2shape cache: %s: missing or bad \"%s\"", m_file, what);
+        m_ok = false;
+    }
+    void failMessage(const std::string& message) {
+        if (m_ok) eng::log("cb2shape cache: %s: %s", m_file, message.c_str());
+        m_ok = false;
+    }
+    bool ok() const { return m_ok; }
+
+private:
+    const char* m_file;
+    bool m_ok = true;
+};
+
+double cross(const b2Vec2& o, const b2Vec2& a, const b2Vec2& b) {
+    return double(a.x - o.x) * double(b.y - o.y) - double(a.y - o.y) * double(b.x - o.x);
+}
+
+// True when Box2D can build a polygon of these vertices: after welding
+// points closer than half the linear slop, their convex hull must have at
+// least three corners and a real area.
+bool polygonIsBuildable(const std::vector<b2Vec2>& vertices) {
+    std::vector<b2Vec2> unique;
+    const float weld = 0.5f * b2_linearSlop;
+    for (const b2Vec2& v : vertices) {
+        bool seen = false;
+        for (const b2Vec2& u : unique) seen = seen || b2DistanceSquared(v, u) < weld * weld;
+        if (!seen) unique.push_back(v);
+    }
+    if (unique.size() < 3) return false;
+    std::sort(unique.begin(), unique.end(),
+              [](const b2Vec2& a, const b2Vec2& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+    std::vector<b2Vec2> hull(2 * unique.size());
+    size_t k = 0;
+    for (size_t i = 0; i < unique.size(); ++i) {
+        while (k >= 2 && cross(hull[k - 2], hull[k - 1], unique[i]) <= 0) --k;
+        hull[k++] = unique[i];
+    }
+    for (size_t i = unique.size() - 1, t = k + 1; i > 0; --i) {
+        while (k >= t && cross(hull[k - 2], hull[k - 1], unique[i - 1]) <= 0) --k;
+        hull[k++] = unique[i - 1];
+    }
+    if (k < 4) return false;  // the last point repeats the first
+    double area = 0;
+    for (size_t i = 0; i + 1 < k; ++i) area += cross(hull[0], hull[i], hull[i + 1]);
+    return area * 0.5 > MIN_POLYGON_AREA;
+}
+
+// Appends one fixture with the template's material and the given shape.
+FixtureDef* newFixture(const b2FixtureDef& base, b2Shape* shape) {
+    FixtureDef* fd = new FixtureDef();
+    fd->fixture = base;
+    fd->fixture.shape = shape;
+    fd->fixture.userData.pointer = 0;
+    fd->callbackData = 0;
+    return fd;
+}
+
+struct FixtureChain {
+    FixtureDef** tail;
+    void append(FixtureDef* fd) {
+        *tail = fd;
+        tail = &fd->next;
+    }
+};
+
+void readPolygons(Reader& in, eng::Dictionary* fixtureDict, const b2FixtureDef& base, float ptm,
+                  FixtureChain& chain) {
+    eng::Array* polygons = in.array(fixtureDict, "polygons");
+    if (!polygons) return;
+    for (eng::Ref* entry : *polygons) {
+        auto* polygon = dynamic_cast<eng::Array*>(entry);
+        if (!polygon) continue;
+        if (polygon->count() > static_cast<size_t>(b2_maxPolygonVertices)) {
+            in.failMessage("polygonArray->count() <= b2_maxPolygonVertices");
+            return;
+        }
+        std::vector<b2Vec2> vertices;
+        for (eng::Ref* v : *polygon) {
+            auto* vertex = dynamic_cast<eng::Dictionary*>(v);
+            if (!vertex) continue;
+            vertices.emplace_back(in.number(vertex, "x") / ptm, in.number(vertex, "y") / ptm);
+        }
+        if (!in.ok()) return;
+        if (!polygonIsBuildable(vertices)) {
+            in.failMessage("a polygon needs 3 to 8 vertices that enclose an area");
+            return;
+        }
+        auto* shape = new b2PolygonShape();
+        shape->Set(vertices.data(), static_cast<int32>(vertices.size()));
+        chain.append(newFixture(base, shape));
+    }
+}
+
+void readCircle(Reader& in, eng::Dictionary* fixtureDict, const b2FixtureDef& base, float ptm,
+                FixtureChain& chain) {
+    eng::Dictionary* circle = in.dictionary(fixtureDict, "circle");
+    const float radius = in.number(circle, "radius");
+    eng::Dictionary* position = in.dictionary(circle, "position");
+    const float x = in.number(position, "x");
+    const float y = in.number(position, "y");
+    if (!in.ok()) return;
+    auto* shape = new b2CircleShape();
+    shape->m_radius = radius / ptm;
+    shape->m_p.Set(x / ptm, y / ptm);
+    chain.append(newFixture(base, shape));
+}
+
+BodyDef* readBody(Reader& in, eng::Dictionary* bodyDict, float ptm) {
+    BodyDef* body = new BodyDef();
+    eng::Dictionary* anchor = in.dictionary(bodyDict, "anchorpoint");
+    body->anchorPoint = eng::Point(in.number(anchor, "x"), in.number(anchor, "y"));
+    eng::Array* fixtures = in.array(bodyDict, "fixtures");
+    FixtureChain chain{&body->fixtures};
+    if (fixtures) {
+        for (eng::Ref* entry : *fixtures) {
+            auto* fixtureDict = dynamic_cast<eng::Dictionary*>(entry);
+            if (!fixtureDict) continue;
+            b2FixtureDef base;
+            base.filter.groupIndex = static_cast<int16>(in.integer(fixtureDict, "filter_groupIndex") & 0xFFFF);
+            base.friction = in.number(fixtureDict, "friction");
+            base.density = in.number(fixtureDict, "density");
+            base.restitution = in.number(fixtureDict, "restitution");
+            base.isSensor = in.flag(fixtureDict, "isSensor");
+            eng::String* type = fixtureDict->stringForKey("fixture_type");
+            if (!in.ok()) break;
+            if (type && type->getString() == "POLYGON")
+                readPolygons(in, fixtureDict, base, ptm, chain);
+            else if (type && type->getString() == "CIRCLE")
+                readCircle(in, fixtureDict, base, ptm, chain);
+            else
+                in.fail("fixture_type");
+            if (!in.ok()) break;
+        }
+    }
+    if (!in.ok()) {
+        body->release();
+        return nullptr;
+    }
+    return body;
+}
+}  // namespace
+
+FixtureDef::~FixtureDef() {
+    delete next;
+    delete fixture.shape;
+}
+
+BodyDef::~BodyDef() { delete fixtures; }
+
+int BodyDef::fixtureCount() const {
+    int n = 0;
+    for (FixtureDef* fd = fixtures; fd; fd = fd->next) ++n;
+    return n;
+}
+
+Cb2ShapeCache* Cb2ShapeCache::sharedShapeCache() {
+    if (!s_cache) s_cache = new Cb2ShapeCache();
+    return s_cache;
+}
+
+void Cb2ShapeCache::purgeShapeCache() { eng::releaseAndNull(s_cache); }
+
+Cb2ShapeCache::Cb2ShapeCache() { m_shapeObjects = new eng::Dictionary(); }
+
+Cb2ShapeCache::~Cb2ShapeCache() { eng::releaseAndNull(m_shapeObjects); }
+
+bool Cb2ShapeCache::addShapesWithFile(const char* path) {
+    const char* name = path ? path : "";
+    eng::Dictionary* root = eng::Plist::dictionaryFromFile(name);
+    if (!root) {
+        eng::log("cb2shape cache: cannot read %s", name);
+        return false;
+    }
+    return addShapesWithDictionary(root, name);  // the reader's tree is autoreleased
+}
+
+bool Cb2ShapeCache::addShapesWithDictionary(eng::Dictionary* root, const char* nameForLog) {
+    Reader in(nameForLog);
+    eng::Dictionary* metadata = in.dictionary(root, "metadata");
+    const int format = in.integer(metadata, "format");
+    const float ptm = in.number(metadata, "ptm_ratio");
+    eng::Dictionary* bodies = in.dictionary(root, "bodies");
+    if (!in.ok()) return false;
+    if (!(ptm > 0)) {
+        eng::log("cb2shape cache: %s: ptm_ratio must be positive", nameForLog);
+        return false;
+    }
+    m_ptmRatio = ptm;
+    if (format != 1) eng::log("Format not supported");
+
+    std::vector<std::pair<std::string, BodyDef*>> loaded;
+    for (const auto& entry : bodies->entries()) {
+        auto* bodyDict = dynamic_cast<eng::Dictionary*>(entry.second);
+        if (!bodyDict) {
+            eng::log("cb2shape cache: %s: body %s is not a dictionary", nameForLog, entry.first.c_str());
+            continue;
+        }
+        BodyDef* body = readBody(in, bodyDict, ptm);
+        if (!body) break;
+        loaded.emplace_back(entry.first, body);
+    }
+    if (!in.ok()) {
+        for (auto& item : loaded) item.second->release();
+        return false;
+    }
+    for (auto& item : loaded) {
+        m_shapeObjects->setObject(item.second, item.first);
+        item.second->release();
+        eng::log("cb2shape cache::initfromfile : %s", item.first.c_str());
+    }
+    eng::log("cb2shape cache::initfromfile : done");
+    return true;
+}
+
+BodyDef* Cb2ShapeCache::bodyDef(const char* name) const {
+    return name ? dynamic_cast<BodyDef*>(m_shapeObjects->objectForKey(name)) : nullptr;
+}
+
+bool Cb2ShapeCache::hasShape(const char* name) const { return bodyDef(name) != nullptr; }
+
+bool Cb2ShapeCache::addFixturesToBody(b2Body* body, const char* name) {
+    BodyDef* def = bodyDef(name);
+    if (!def || !body) {
+        eng::log("cb2shape cache: no shape %s", name ? name : "(null)");
+        return false;
+    }
+    for (FixtureDef* fd = def->fixtures; fd; fd = fd->next) body->CreateFixture(&fd->fixture);
+    return true;
+}
+
+eng::Point Cb2ShapeCache::anchorPointForShape(const char* name) {
+    BodyDef* def = bodyDef(name);
+    if (!def) {
+        eng::log("cb2shape cache: no shape %s", name ? name : "(null)");
+        return eng::Point();
+    }
+    return def->anchorPoint;
+}

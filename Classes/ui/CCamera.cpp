@@ -1,0 +1,91 @@
+#include "ui/CCamera.h"
+
+#include <cstdlib>
+
+#include "engine/director/Director.h"
+
+namespace {
+CCamera* s_camera = nullptr;
+
+int clampStep(int d) {
+    if (d > CCamera::SMOOTH_STEP) return CCamera::SMOOTH_STEP;
+    if (d < -CCamera::SMOOTH_STEP) return -CCamera::SMOOTH_STEP;
+    return d;
+}
+}  // namespace
+
+CCamera* CCamera::sharedCamera() {
+    if (!s_camera) {
+        s_camera = new CCamera();
+        s_camera->initCamera();
+    }
+    return s_camera;
+}
+
+void CCamera::purgeCamera() { eng::releaseAndNull(s_camera); }
+
+void CCamera::initCamera() {
+    edgeLeft = 0;
+    edgeTop = 0;
+    size = eng::Director::shared().getWinSize();
+    halfWidth = static_cast<int>(size.width / 2);
+    halfHeight = static_cast<int>(size.height / 2);
+    scale = 1.0f;
+    position = eng::Point(0, 0);
+    checkEdge();
+    hitMinX = true;
+    hitMinY = true;
+    hitMaxX = false;
+    hitMaxY = false;
+}
+
+void CCamera::setPosition(const eng::Point& p) {
+    position = p;
+    checkEdge();
+}
+
+void CCamera::setCamera(const eng::Point& p, const eng::Size& s) {
+    position = p;
+    size = s;
+    checkEdge();
+}
+
+void CCamera::checkEdge() {
+    hitMinX = hitMaxX = hitMinY = hitMaxY = false;
+    const float maxX = mapSize.width - (size.width - edgeLeft);
+    const float maxY = mapSize.height - (size.height - edgeTop);
+    if (position.x <= edgeLeft) {
+        position.x = static_cast<float>(edgeLeft);
+        hitMinX = true;
+    } else if (position.x >= maxX) {
+        position.x = maxX;
+        hitMaxX = true;
+    }
+    if (position.y <= edgeTop) {
+        position.y = static_cast<float>(edgeTop);
+        hitMinY = true;
+    } else if (position.y >= maxY) {
+        position.y = maxY;
+        hitMaxY = true;
+    }
+}
+
+bool CCamera::updateCamera(const eng::Point& target, bool smooth) {
+    const int tx = static_cast<int>(target.x - halfWidth);
+    const int ty = static_cast<int>(target.y - halfHeight);
+    int dx = static_cast<int>(tx - position.x);
+    int dy = static_cast<int>(ty - position.y);
+    if (smooth) {
+        dx = clampStep(dx);
+        dy = clampStep(dy);
+        position.x += dx;
+        position.y += dy;
+    } else {
+        position.x = static_cast<float>(tx);
+        position.y = static_cast<float>(ty);
+    }
+    checkEdge();
+    const bool doneX = dx == 0 || (dx < 0 && hitMinX) || (dx > 0 && hitMaxX);
+    const bool doneY = dy == 0 || (dy < 0 && hitMinY) || (dy > 0 && hitMaxY);
+    return doneX && doneY;
+}
