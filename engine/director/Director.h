@@ -5,8 +5,16 @@
 // One frame (`drawScene`): tick the scheduler (timers, per-frame updates,
 // actions) with the frame interval, perform a requested scene replacement,
 // draw the running scene (and the outgoing one during a cross-fade), then
-// drain the autorelease pool. Hosts call `mainLoop` with real or virtual
+// drain the autorelease pool. Hosts call `drawScene` with real or virtual
 // time; headless runs always step the fixed frame interval.
+//
+// Scene switches: `runWithScene` enters the first scene at once. A
+// replacement waits for the end of the update phase of the current (or, when
+// asked between frames, the next) frame: the old scene exits (and is cleaned
+// up), then the new one enters. A cross-fade enters the new scene at the
+// same point and makes it the running scene at once; the old one stays on
+// the stage, drawn over the new one with alpha 1 - progress, and exits once
+// the duration is over. Touch dispatch is off while a cross-fade runs.
 #include <functional>
 
 #include "engine/base/Geometry.h"
@@ -60,7 +68,8 @@ public:
 
     // Drops textures, frames and cached file paths nobody uses.
     void purgeCachedData();
-    // Tears the running scene down (exit notifications) and empties caches.
+    // Tears the running scene down (exit notifications, cleanup) and empties
+    // caches. Timers and actions of nodes outside the scene stay scheduled.
     void end();
 
     // Called after each frame's update phase, before drawing (hosts use it
@@ -70,6 +79,8 @@ public:
 private:
     void applyViewTransform();
     void setNextScene();
+    void finishCrossFade();
+    static void retireScene(Scene* scene);
 
     Size m_frameSize{320, 480};
     Size m_designSize{320, 480};
@@ -84,6 +95,7 @@ private:
     float m_nextFade = 0;
     Scene* m_fadeScene = nullptr;  // outgoing scene while a cross-fade runs
     float m_fadeElapsed = 0, m_fadeDuration = 0;
+    bool m_dispatchBeforeFade = true;
     unsigned long m_totalFrames = 0;
     double m_totalTime = 0;
     Color4B m_clearColor{0, 0, 0, 255};

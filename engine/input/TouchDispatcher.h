@@ -1,7 +1,12 @@
 #pragma once
 // Routes touches (already in design coordinates) to the registered delegates.
 // Registration changes made while a touch is being dispatched take effect
-// after that dispatch.
+// after that dispatch, except that a removed delegate is not called again
+// even within the dispatch (it may be gone right after removing itself).
+//
+// Bad sequences from the host are logged and dropped: moves and ends of
+// unknown finger ids are ignored; a second begin for an id that is still
+// down cancels the old touch first.
 #include <map>
 #include <set>
 #include <vector>
@@ -39,21 +44,27 @@ private:
         bool swallows;
         unsigned order;
         std::set<Touch*> claimed;
+        bool removed = false;
     };
     struct Standard {
         StandardTouchDelegate* delegate;
         int priority;
         unsigned order;
+        bool removed = false;
     };
+    template <typename Entry>
+    static void insertByPriority(std::vector<Entry>& list, Entry entry);
+    bool isRegistered(const TargetedTouchDelegate* delegate) const;
+    bool isRegistered(const StandardTouchDelegate* delegate) const;
+
     std::vector<Targeted> m_targeted;
     std::vector<Standard> m_standard;
     std::map<int, Touch*> m_touches;
     bool m_enabled = true;
-    bool m_dispatching = false;
+    int m_dispatchDepth = 0;
     unsigned m_nextOrder = 0;
     std::vector<Targeted> m_pendingTargeted;
     std::vector<Standard> m_pendingStandard;
-    std::vector<const void*> m_pendingRemovals;
 };
 
 }  // namespace eng

@@ -1,6 +1,8 @@
 #pragma once
 // A layer is a full-screen node that can receive touches; a colour layer also
-// fills its rectangle with a colour.
+// fills its rectangle with a colour. Layers and scenes start with the design
+// size as content size, the anchor in the middle and the anchor ignored for
+// positioning (position names the lower left corner).
 #include <set>
 
 #include "engine/input/Touch.h"
@@ -12,6 +14,9 @@ class Layer : public Node, public TargetedTouchDelegate, public StandardTouchDel
 public:
     static Layer* create();
     Layer();
+    // A layer never outlives its touch registration: whatever registered it
+    // (on enter, or by hand), it is unregistered here.
+    ~Layer() override;
 
     // While enabled and on the stage, the layer is registered with the touch
     // dispatcher through `registerWithTouchDispatcher` (by default a standard
@@ -19,6 +24,8 @@ public:
     void setTouchEnabled(bool enabled);
     bool isTouchEnabled() const { return m_touchEnabled; }
     virtual void registerWithTouchDispatcher();
+    // Removes both kinds of registration.
+    void unregisterFromTouchDispatcher();
 
     void onEnter() override;
     void onExit() override;
@@ -30,10 +37,12 @@ protected:
     bool m_touchEnabled = false;
 };
 
+// Colour and opacity come from the Color4B; the rectangle is the content size.
 class ColorLayer : public Layer {
 public:
     static ColorLayer* create(const Color4B& color);
     static ColorLayer* create(const Color4B& color, float width, float height);
+    void setColor4B(const Color4B& color);
     void draw(Renderer& renderer, const AffineTransform& transform, float opacity) override;
 };
 
