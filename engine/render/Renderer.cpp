@@ -289,10 +289,22 @@ void Renderer::drawQuad(Texture* texture, const Point corners[4], const Rect& te
 void Renderer::drawQuadUV(Texture* texture, const Point corners[4], const Point texCoords[4],
                           const Color4B& color) {
     if (!corners || !texCoords) return;
-    Vertex quad[4];
+    Vertex quad[5];
     for (int i = 0; i < 4; ++i) quad[i] = Vertex{corners[i], texCoords[i], color};
-    static const int kQuadIndices[6] = {0, 1, 2, 2, 1, 3};
-    drawTriangles(texture, quad, 4, kQuadIndices, 6);
+    const bool upright = texCoords[0].x == texCoords[2].x && texCoords[1].x == texCoords[3].x &&
+                         texCoords[0].y == texCoords[1].y && texCoords[2].y == texCoords[3].y;
+    if (upright) {
+        static const int kQuadIndices[6] = {0, 1, 2, 2, 1, 3};
+        drawTriangles(texture, quad, 4, kQuadIndices, 6);
+        return;
+    }
+    // SDL's software renderer turns a two-triangle quad of one colour into a
+    // blit and reads turned texture coordinates as a mirror image. Four
+    // triangles around the centre keep such quads on its triangle path.
+    quad[4] = Vertex{(corners[0] + corners[1] + corners[2] + corners[3]) * 0.25f,
+                     (texCoords[0] + texCoords[1] + texCoords[2] + texCoords[3]) * 0.25f, color};
+    static const int kFanIndices[12] = {0, 1, 4, 1, 3, 4, 3, 2, 4, 2, 0, 4};
+    drawTriangles(texture, quad, 5, kFanIndices, 12);
 }
 
 void Renderer::drawSolidRect(const Point corners[4], const Color4B& color) {
