@@ -11,7 +11,9 @@
 
 #include "engine/base/Dictionary.h"
 #include "engine/base/Ref.h"
+#include "engine/base/Log.h"
 #include "engine/base/String.h"
+#include "engine/platform/Device.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Plist.h"
 #include "ui/LocalizedString.h"
@@ -172,4 +174,28 @@ TEST_F(TranslationsTest, GeneratedFilesReadBackAsTheSourceTexts) {
             EXPECT_EQ(texts[key], root["text"][key].asString()) << "text_" << lang << ".plist: " << key;
         EXPECT_EQ(texts.size(), root["text"].size()) << "text_" << lang << ".plist";
     }
+}
+
+TEST_F(TranslationsTest, DeviceLanguagePicksItsStringsFileForTheStory) {
+    auto& files = eng::FileUtils::shared();
+    const std::vector<std::string> oldSearchPaths = files.searchPaths();
+    files.setSearchPaths({"hd"});
+    for (const char* lang : {"jp", "ar", "de", "en"}) {
+        Json::Value root;
+        if (!loadSource(lang, root)) continue;
+        eng::Device::setLanguage(lang);
+        LocalizedText::purgeTable();
+        std::vector<std::string> lines;
+        eng::setLogSink([&](const std::string& line) { lines.push_back(line); }, false);
+        const std::string story = LocalizedString("Story");
+        eng::setLogSink({});
+        EXPECT_EQ(story, root["strings"]["Story"].asString()) << lang;
+        EXPECT_NE(story, "Story") << lang;
+        bool picked = false;
+        for (const auto& line : lines) picked |= line.find(std::string("using Localized_") + lang) != std::string::npos;
+        EXPECT_TRUE(picked) << lang;
+    }
+    eng::Device::setLanguage("");
+    LocalizedText::purgeTable();
+    files.setSearchPaths(oldSearchPaths);
 }
