@@ -1,0 +1,142 @@
+#pragma once
+// Readable level sources (assets/levels/*.txt, format in docs/formats.md)
+// and their actor tables. Header-only so that the tests read sources exactly
+// as the level compiler does.
+#include <cctype>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "ContainerWriter.h"
+
+namespace levels {
+
+constexpr int FIELD_COLUMNS = 10;
+constexpr double BUBBLE_DIAMETER = 28.8;
+constexpr double ROW_PITCH = 24.94153;
+// Editor coordinates of the first bubble of the top row: the level-play
+// screen maps (x, y) to (x + 2, H - 30 - (y - 1000)), so the top row's centre
+// lands one radius below the ceiling line and x on the first column.
+constexpr double FIRST_X = 14.4;
+constexpr double FIRST_Y = 1014.4;
+
+// Bubble code of a field character, -1 for an empty cell, -2 for a character
+// with no meaning.
+inline int codeForChar(char c) {
+    if (c == '.') return -1;
+    if (c >= '0' && c <= '5') return c - '0';
+    if (c >= 'a' && c <= 'f') return 13 + (c - 'a');  // virus of colour c - 'a'
+    if (c >= 'u' && c <= 'z') return 20 + (c - 'u');  // extra bubbles of colour c - 'u'
+    switch (c) {
+        case 'I': return 7;   // ice
+        case 'F': return 8;   // fog
+        case 'P': return 9;   // pulse
+        case 'B': return 10;  // bomb
+        case 'R': return 11;  // rainbow
+        case 'C': return 12;  // coin
+        case 'S': return 19;  // spider
+        default: return -2;
+    }
+}
+
+struct Bubble {
+    int row = 0, column = 0, code = 0;
+};
+
+struct Level {
+    int bubbleCount = 0;
+    int targetScore = 0;
+    std::vector<Bubble> bubbles;
+    int rows = 0;
+};
+
+inline int editorX(int row, int column) {
+    return static_cast<int>(std::lround(FIRST_X + BUBBLE_DIAMETER * column + (row % 2 ? BUBBLE_DIAMETER / 2 : 0)));
+}
+inline int editorY(int row) { return static_cast<int>(std::lround(FIRST_Y + ROW_PITCH * row)); }
+
+// Parses a level source. False with `error` set ("line N: ...") when the text
+// is not a valid level.
+inline bool parseLevel(const std::string& text, Level& level, std::string& error) {
+    level = Level();
+    std::istringstream in(text);
+    std::string line;
+    int lineNo = 0;
+    bool inField = false, haveBubbles = false, haveTarget = false;
+    while (std::getline(in, line)) {
+        ++lineNo;
+        const size_t hash = line.find('#');
+        if (hash != std::string::npos) line.erase(hash);
+        std::string compact;
+        for (char c : line)
+            if (!std::isspace(static_cast<unsigned char>(c))) compact += c;
+        if (compact.empty()) continue;
+        if (!inField) {
+            std::istringstream words(line);
+            std::string key;
+            long value = 0;
+            words >> key;
+            if (key == "field") {
+                inField = true;
+                continue;
+            }
+            if (!(words >> value) || value < 0 || value > 1000000) {
+                error = "line " + std::to_string(lineNo) + ": expected '" + key + " <number>'";
+                return false;
+            }
+            if (key == "bubbles") {
+                level.bubbleCount = static_cast<int>(value);
+                haveBubbles = true;
+            } else if (key == "target") {
+                level.targetScore = static_cast<int>(value);
+                haveTarget = true;
+            } else {
+                error = "line " + std::to_string(lineNo) + ": unknown key '" + key + "'";
+                return false;
+            }
+            continue;
+        }
+        if (static_cast<int>(compact.size()) > FIELD_COLUMNS) {
+            error = "line " + std::to_string(lineNo) + ": more than 10 cells in a row";
+            return false;
+        }
+        for (int column = 0; column < static_cast<int>(compact.size()); ++column) {
+            const int code = codeForChar(compact[static_cast<size_t>(column)]);
+            if (code == -2) {
+                error = "line " + std::to_string(lineNo) + ": unknown cell '" + compact[column] + "'";
+                return false;
+            }
+            if (code >= 0) level.bubbles.push_back({level.rows, column, code});
+        }
+        ++level.rows;
+    }
+    if (!haveBubbles || !haveTarget || !inField) {
+        error = "a level needs 'bubbles', 'target' and a 'field'";
+        return false;
+    }
+    if (level.bubbles.empty()) {
+        error = "the field holds no bubble";
+        return false;
+    }
+    return true;
+}
+
+// The level's actor table: one bubble record (kind 1, action = bubble code,
+// Z order 0, no parameters) per cell, top row first.
+inline std::vector<ActorRecord> levelRecords(const Level& level) {
+    std::vector<ActorRecord> records;
+    for (const Bubble& b : level.bubbles) {
+        ActorRecord r;
+        r.type = 1;
+        r.action = b.code;
+        r.x = editorX(b.row, b.column);
+        r.y = editorY(b.row);
+        records.push_back(r);
+    }
+    return records;
+}
+
+
+}  // namespace levels
