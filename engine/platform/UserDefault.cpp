@@ -29,6 +29,7 @@ void UserDefault::ensureLoaded() {
     if (!FileUtils::readWholeFile(filePath(), data) || data.empty()) return;
 
     Json::CharReaderBuilder builder;
+    builder["allowSpecialFloats"] = true;  // NaN and infinities, as flush writes them
     Json::Value root;
     std::string errors;
     std::istringstream in(std::string(data.begin(), data.end()));
@@ -164,6 +165,9 @@ bool UserDefault::flush() {
     }
     Json::StreamWriterBuilder writer;
     writer["indentation"] = " ";
+    // Without this an infinite double comes out as 1e+9999, which the reader
+    // rejects, and the whole file would read as corrupt.
+    writer["useSpecialFloats"] = true;
     std::string text = Json::writeString(writer, root);
     return FileUtils::writeFileAtomically(filePath(), text.data(), text.size());
 }

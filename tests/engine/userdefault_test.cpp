@@ -1,0 +1,143 @@
+// The settings store: persistence, absent keys, corrupt files, crashes mid-flush.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/base/Log.h"
+#include "engine/base/Random.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/UserDefault.h"
+
+using namespace eng;
+
+class UserDefaultTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_previousDir = FileUtils::shared().getWritablePath();
+        char pattern[] = "/tmp/gd-settings-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        m_dir = pattern;
+        FileUtils::shared().setWritablePath(m_dir);
+        store.reload();
+    }
+    void TearDown() override {
+        setLogSink({});
+        std::remove(store.filePath().c_str());
+        std::remove((store.filePath() + ".tmp").c_str());
+        rmdir(m_dir.c_str());
+        FileUtils::shared().setWritablePath(m_previousDir);
+        store.reload();
+    }
+    void writeRaw(const std::string& text) {
+        std::ofstream out(store.filePath(), std::ios::binary | std::ios::trunc);
+        out << text;
+    }
+    UserDefault& store = UserDefault::shared();
+    std::string m_dir, m_previousDir;
+};
+
+TEST_F(UserDefaultTest, ValuesSurviveARestart) {
+    store.setBoolForKey("MySoundOn", true);
+    store.setIntegerForKey("AppSessionCount", -42);
+    store.setDoubleForKey("AppTotalTime", 1234.125);
+    store.setStringForKey("uniqueDeviceIdentifier", "a\"b\\c\n\xc3\xa9");
+    ASSERT_TRUE(store.flush());
+    store.reload();
+    EXPECT_TRUE(store.getBoolForKey("MySoundOn"));
+    EXPECT_EQ(store.getIntegerForKey("AppSessionCount"), -42);
+    EXPECT_EQ(store.getDoubleForKey("AppTotalTime"), 1234.125);
+    EXPECT_EQ(store.getStringForKey("uniqueDeviceIdentifier"), "a\"b\\c\n\xc3\xa9");
+}
+
+TEST_F(UserDefaultTest, NonFiniteDoublesDoNotSpoilTheOtherSettings) {
+    store.setIntegerForKey("AppSessionCount", 5);
+    store.setDoubleForKey("inf", INFINITY);
+    store.setDoubleForKey("minusInf", -INFINITY);
+    store.setDoubleForKey("nan", NAN);
+    ASSERT_TRUE(store.flush());
+    store.reload();
+    EXPECT_EQ(store.getIntegerForKey("AppSessionCount"), 5);
+    EXPECT_EQ(store.getDoubleForKey("inf"), INFINITY);
+    EXPECT_EQ(store.getDoubleForKey("minusInf"), -INFINITY);
+    EXPECT_TRUE(std::isnan(store.getDoubleForKey("nan")));
+}
+
+TEST_F(UserDefaultTest, AbsentKeysReadFalseZeroAndEmpty) {
+    EXPECT_FALSE(store.getBoolForKey("nothing"));
+    EXPECT_EQ(store.getIntegerForKey("nothing"), 0);
+    EXPECT_EQ(store.getDoubleForKey("nothing"), 0.0);
+    EXPECT_EQ(store.getStringForKey("nothing"), "");
+    EXPECT_FALSE(store.hasKey("nothing"));
+}
+
+TEST_F(UserDefaultTest, ACorruptFileIsLoggedAndReadAsEmpty) {
+    const std::string texts[] = {"{\"MySoundOn\": {\"t\": \"b\", \"v\": tr", std::string("\x00\x01garbage", 9),
+                                 "[1, 2, 3]"};
+    for (const std::string& text : texts) {
+        std::vector<std::string> lines;
+        setLogSink([&](const std::string& line) { lines.push_back(line); }, false);
+        writeRaw(text);
+        store.reload();
+        EXPECT_FALSE(store.getBoolForKey("MySoundOn")) << text;
+        EXPECT_EQ(lines.size(), 1u) << text;
+        // The store keeps working and replaces the broken file.
+        store.setIntegerForKey("lastTime", 7);
+        ASSERT_TRUE(store.flush());
+        store.reload();
+        EXPECT_EQ(store.getIntegerForKey("lastTime"), 7);
+    }
+}
+
+namespace {
+// The state a flush writes for step n: a counter and a payload whose size
+// and content follow from it, so a torn or mixed file is recognised.
+std::string payloadFor(int n) { return std::string(static_cast<size_t>(200 + (n * 37) % 4000), char('a' + n % 26)); }
+}  // namespace
+
+TEST_F(UserDefaultTest, AKillDuringFlushLeavesAWholeOlderOrNewerFile) {
+    store.setIntegerForKey("step", 0);
+    store.setStringForKey("payload", payloadFor(0));
+    ASSERT_TRUE(store.flush());
+    Random::seed(20261223);
+    int lastSeen = 0;
+    int killedMidWrite = 0;  // rounds that left a half-written temporary file
+    for (int round = 0; round < 25; ++round) {
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            for (int n = lastSeen + 1;; ++n) {
+                store.setIntegerForKey("step", n);
+                store.setStringForKey("payload", payloadFor(n));
+                store.flush();
+            }
+            _exit(0);
+        }
+        usleep(static_cast<useconds_t>(500 + Random::below(20000)));
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        if (access((store.filePath() + ".tmp").c_str(), F_OK) == 0) ++killedMidWrite;
+
+        std::vector<std::string> lines;
+        setLogSink([&](const std::string& line) { lines.push_back(line); }, false);
+        store.reload();
+        ASSERT_TRUE(store.hasKey("step")) << "round " << round;
+        const int step = store.getIntegerForKey("step");
+        EXPECT_GE(step, lastSeen) << "round " << round;
+        EXPECT_EQ(store.getStringForKey("payload"), payloadFor(step)) << "round " << round;
+        EXPECT_TRUE(lines.empty()) << "round " << round << ": " << (lines.empty() ? "" : lines[0]);
+        setLogSink({});
+        lastSeen = step;
+    }
+    EXPECT_GT(lastSeen, 25);
+    RecordProperty("killedMidWrite", killedMidWrite);
+    std::printf("writer killed inside a flush in %d of 25 rounds\n", killedMidWrite);
+}
