@@ -1,0 +1,39 @@
+#pragma once
+// The kit every screen uses: music and effects that honour the player's
+// switches ("MySoundOn", "MyMusicOn"), the session clock, the server
+// information request and the free coins / free gems offer.
+#include <string>
+
+#include "engine/base/Ref.h"
+
+// Number of entries of the sound table: 59 sound files, then the 7 item names.
+constexpr int KIT_SOUND_COUNT = 66;
+
+class QPLKit : public eng::Ref {
+public:
+    static QPLKit* sharedKit();
+    static void purgeSharedKit();
+    bool init();
+
+    // Entry `index` of the sound table ("bubble_fire1.mp3" .. the item
+    // names); "" outside 0..65.
+    static const char* soundName(int index);
+
+    static void playBackgroundMusic(const char* file, bool loop);
+    static void stopBackgroundMusic();
+    // The effect id, or -1 (all bits set) when effects are switched off.
+    static unsigned playEffect(const char* file);
+
+    static void getServerInfo(bool atLaunch);
+    static bool showFree() { return true; }
+    static void getFree(const char* adSpace, bool flag);
+    static void getFreeSuccess();
+    static void getFreeFailed();
+
+    double sessionStart = 0;
+    double sessionLength = 0;
+    double totalTime = 0;
+
+private:
+    QPLKit() = default;
+};

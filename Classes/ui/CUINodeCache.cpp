@@ -1,0 +1,203 @@
+#include "ui/CUINodeCache.h"
+
+#include "engine/actions/Actions.h"
+#include "engine/base/Log.h"
+#include "engine/controls/Button.h"
+#include "engine/layout/LayoutReader.h"
+#include "engine/text/LabelText.h"
+#include "shell/CSceneNode.h"
+#include "shell/QPLKit.h"
+#include "ui/CTouchLayer.h"
+#include "ui/LocalizedString.h"
+
+namespace {
+
+CUINodeCache* g_cache = nullptr;
+
+const char* documentForKind(int kind) {
+    switch (kind) {
+        case ALERT_WAITING: return "ccbi/alert_view0.ccbi";
+        case ALERT_ERROR: return "ccbi/alert_view1.ccbi";
+        case ALERT_MESSAGE2: return "ccbi/alert_view2.ccbi";
+        case ALERT_MESSAGE: return "ccbi/alert_view3.ccbi";
+        case ALERT_RATE: return "ccbi/rate.ccbi";
+        default: return nullptr;
+    }
+}
+
+bool isEmpty(const char* text) {
+    return !text || !*text;
+}
+
+void setLabelText(eng::Node* node, const char* text) {
+    if (auto* label = dynamic_cast<eng::LabelText*>(node)) label->setString(text);
+}
+
+constexpr int kTitleTag = 0;
+constexpr int kMessageTag = 1;
+constexpr int kSpinnerHolderTag = 11;
+constexpr int kSpinnerTag = 2;
+constexpr int kTouchLayerZ = -999;
+constexpr int kAlertZ = 999;
+
+}  // namespace
+
+CUINodeCache* CUINodeCache::sharedUINodeCache() {
+    if (!g_cache) g_cache = new CUINodeCache();
+    return g_cache;
+}
+
+void CUINodeCache::purgeSharedUINodeCache() {
+    eng::releaseAndNull(g_cache);
+}
+
+CUINodeCache::CUINodeCache() : nodes(eng::Dictionary::create()) {
+    nodes->retain();
+}
+
+CUINodeCache::~CUINodeCache() {
+    eng::releaseAndNull(nodes);
+}
+
+eng::Node* CUINodeCache::UINodeByName(const std::string& name) const {
+    return dynamic_cast<eng::Node*>(nodes->objectForKey(name));
+}
+
+eng::Node* CUINodeCache::addUINodeFromFile(const char* file, eng::Ref* owner, const std::string& name) {
+    return addUINodeFromFile(file, owner, false, name);
+}
+
+eng::Node* CUINodeCache::addUINodeFromFile(const char* file, eng::Ref* owner, bool swallowTouches,
+                                           const std::string& name) {
+    eng::Node* node = UINodeByName(name);
+    if (!node) {
+        if (!file) return nullptr;
+        CTouchLayer* touchLayer = CTouchLayer::create(swallowTouches);
+        node = eng::LayoutReader::readNodeGraphFromFile(file, owner);
+        if (!node) return nullptr;  // the reader logged why; the touch layer goes with the pool
+        // The catcher covers the root's own rectangle, in the root's space
+        // (its box in the parent's space would be off for a root that is not
+        // at the origin).
+        if (touchLayer) {
+            touchLayer->setIgnoreAnchorPointForPosition(true);
+            touchLayer->setContentSize(node->getContentSize());
+            touchLayer->setPosition(0, 0);
+            node->addChild(touchLayer, kTouchLayerZ);
+        }
+        nodes->setObject(node, name);
+    }
+    UINodeTextLocal(node);
+    return node;
+}
+
+void CUINodeCache::addUINode(eng::Node* node, const std::string& name) {
+    if (!node || nodes->objectForKey(name)) return;
+    nodes->setObject(node, name);
+}
+
+void CUINodeCache::UINodeTextLocal(eng::Node* node) {
+    if (!node) return;
+    if (auto* button = dynamic_cast<eng::Button*>(node)) {
+        std::string title = button->getTitleForState(eng::ControlState::Normal);
+        if (!title.empty()) button->setTitleForState(LocalizedString(title.c_str()), eng::ControlState::Normal);
+        return;  // the button's own title label is its business
+    }
+    if (auto* label = dynamic_cast<eng::LabelText*>(node)) {
+        std::string text = label->getString();
+        if (!text.empty()) label->setString(LocalizedString(text.c_str()));
+    }
+    for (eng::Node* child : node->getChildren()) UINodeTextLocal(child);
+}
+
+void CUINodeCache::removeNodeByName(const std::string& name, bool cleanup) {
+    eng::Node* node = UINodeByName(name);
+    if (!node) {
+        nodes->removeObjectForKey(name);
+        return;
+    }
+    // Removal often happens inside a button handler of the node itself: keep
+    // the node alive until the end of the frame.
+    node->retain();
+    node->autorelease();
+    if (node->getParent()) node->removeFromParentAndCleanup(cleanup);
+    nodes->removeObjectForKey(name);
+}
+
+void CUINodeCache::removeNode(eng::Node* node, bool cleanup) {
+    if (!node) return;
+    for (const auto& entry : nodes->entries()) {
+        if (entry.second == node) {
+            std::string name = entry.first;
+            removeNodeByName(name, cleanup);
+            return;
+        }
+    }
+}
+
+void CUINodeCache::removeAllNodes() {
+    std::vector<std::string> names = nodes->allKeys();
+    for (const std::string& name : names) {
+        eng::Node* node = UINodeByName(name);
+        if (node) {
+            node->retain();
+            node->autorelease();
+            node->removeAllChildrenWithCleanup(true);
+            node->removeFromParentAndCleanup(true);
+        }
+        nodes->removeObjectForKey(name);
+    }
+}
+
+eng::Node* CUINodeCache::addAlertViewFromFile(int kind, const char* title, const char* message, CSceneNode* screen,
+                                              eng::Ref* target, const std::string& name) {
+    const char* file = documentForKind(kind);
+    if (!file) return nullptr;
+    if (!target) target = this;
+    eng::Node* root = nullptr;
+    if (kind == ALERT_WAITING) {
+        root = UINodeByName(name);
+        if (!root) {
+            root = addUINodeFromFile(file, target, true, name);
+            eng::Node* holder = root ? root->getChildByTag(kSpinnerHolderTag) : nullptr;
+            eng::Node* spinner = holder ? holder->getChildByTag(kSpinnerTag) : nullptr;
+            if (spinner) {
+                spinner->runAction(eng::RepeatForever::create(
+                    eng::Sequence::createWith(eng::RotateBy::create(0.001f, 30), eng::DelayTime::create(0.1f))));
+            }
+        }
+    } else {
+        root = addUINodeFromFile(file, target, true, name);
+    }
+    if (!root) return nullptr;
+    setAlertViewMessage(title, message, name);
+    if (name == "MessageAlert") removeNodeByName("NetworkConnectAlert", true);
+    if (screen && !root->getParent() && screen->getParent()) screen->getParent()->addChild(root, kAlertZ);
+    return root;
+}
+
+void CUINodeCache::setAlertViewMessage(const char* title, const char* message, const std::string& name) {
+    eng::Node* root = UINodeByName(name);
+    if (!root) return;
+    if (!isEmpty(title)) setLabelText(root->getChildByTag(kTitleTag), title);
+    if (!isEmpty(message)) setLabelText(root->getChildByTag(kMessageTag), message);
+}
+
+void CUINodeCache::removeAlertNode(const std::string& name) {
+    removeNodeByName(name, true);
+}
+
+void CUINodeCache::handleButton(eng::Ref* sender, int event) {
+    if (event != eng::CONTROL_EVENT_TOUCH_UP_INSIDE) return;
+    QPLKit::playEffect("button.mp3");
+    auto* button = dynamic_cast<eng::Node*>(sender);
+    if (button && button->getParent()) removeNode(button->getParent(), true);
+}
+
+eng::ControlHandler CUINodeCache::resolveMenuItemSelector(eng::Ref* target, const std::string& selectorName) {
+    return resolveControlSelector(target, selectorName);
+}
+
+eng::ControlHandler CUINodeCache::resolveControlSelector(eng::Ref* target, const std::string& selectorName) {
+    if (target != this || selectorName != "handleButton") return nullptr;
+    return [this](eng::Ref* sender, int event) { handleButton(sender, event); };
+}

@@ -1,0 +1,59 @@
+#pragma once
+// The registry of loaded layout documents: every panel, dialog and alert is
+// loaded under a name, found by it, retranslated and removed by it. It also
+// builds the alert boxes (a waiting box with a spinner, message boxes, the
+// rate box).
+#include <string>
+
+#include "engine/base/Dictionary.h"
+#include "engine/base/Ref.h"
+#include "engine/layout/SelectorResolver.h"
+#include "engine/nodes/Node.h"
+
+class CSceneNode;
+
+// Alert kinds of addAlertViewFromFile.
+enum {
+    ALERT_WAITING = 0,   // "ccbi/alert_view0.ccbi", with a spinner
+    ALERT_ERROR = 1,     // "ccbi/alert_view1.ccbi"
+    ALERT_MESSAGE2 = 2,  // "ccbi/alert_view2.ccbi"
+    ALERT_MESSAGE = 3,   // "ccbi/alert_view3.ccbi"
+    ALERT_RATE = 4,      // "ccbi/rate.ccbi"
+};
+
+class CUINodeCache : public eng::Ref, public eng::SelectorResolver {
+public:
+    static CUINodeCache* sharedUINodeCache();
+    static void purgeSharedUINodeCache();
+    ~CUINodeCache() override;
+
+    eng::Node* UINodeByName(const std::string& name) const;
+    // The node stored under name, else the document loaded and stored under
+    // it; its texts are translated either way. Null when the document cannot
+    // be read. The caller places the node.
+    eng::Node* addUINodeFromFile(const char* file, eng::Ref* owner, bool swallowTouches, const std::string& name);
+    eng::Node* addUINodeFromFile(const char* file, eng::Ref* owner, const std::string& name);
+    void addUINode(eng::Node* node, const std::string& name);
+    void UINodeTextLocal(eng::Node* node);
+    void removeNodeByName(const std::string& name, bool cleanup);
+    void removeNode(eng::Node* node, bool cleanup);
+    void removeAllNodes();
+
+    // title / message may be null or empty; target null = the cache.
+    eng::Node* addAlertViewFromFile(int kind, const char* title, const char* message, CSceneNode* screen,
+                                    eng::Ref* target, const std::string& name);
+    void setAlertViewMessage(const char* title, const char* message, const std::string& name);
+    void removeAlertNode(const std::string& name);
+    void showRateAlert() {}
+
+    void handleButton(eng::Ref* sender, int event);
+    eng::ControlHandler resolveMenuItemSelector(eng::Ref* target, const std::string& selectorName) override;
+    eng::ControlHandler resolveControlSelector(eng::Ref* target, const std::string& selectorName) override;
+
+    size_t nodeCount() const { return nodes->count(); }
+
+    eng::Dictionary* nodes = nullptr;
+
+private:
+    CUINodeCache();
+};

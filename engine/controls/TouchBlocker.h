@@ -1,0 +1,28 @@
+#pragma once
+// Touch blockers are nodes that claim and swallow the touches beginning on
+// them (the catcher behind a modal panel). Controls register their touches
+// ahead of ordinary layers, so without help a button drawn *below* a modal
+// panel would still react to a touch on the panel. Controls therefore ask
+// here whether a blocker drawn above them covers the touch.
+#include "engine/base/Geometry.h"
+
+namespace eng {
+
+class Node;
+
+class TouchBlockers {
+public:
+    static void add(Node* blocker);
+    static void remove(Node* blocker);
+    // True when a blocker on the stage and visible, drawn above `node`,
+    // contains the design-space point.
+    static bool covers(const Node* node, const Point& worldPoint);
+    // Negative when a is drawn before b, positive when after, 0 when one
+    // contains the other or they are in different trees.
+    static int compareDrawOrder(const Node* a, const Node* b);
+};
+
+// True when the node and all its ancestors are visible.
+bool isVisibleInTree(const Node* node);
+
+}  // namespace eng
