@@ -41,6 +41,7 @@ void writeTitleArt(Output& out);     // menu, titles, logos, tap prompt, loading
 void writeStoryArt(Output& out);     // story background, text frame, skip button
 void writeUiArt(Output& out);        // panels, alert buttons, spinner, icons, stars, switches
 void writeDigitAtlases(Output& out); // number0..number5
-void writeStageArt(Output& out);     // small maps, level backgrounds, frames, signs
+void writeStageArt(Output& out);     // small maps and level backgrounds
+void writePlayArt(Output& out);      // level frames, signs, pointers, badges, map clouds
 
 }  // namespace art
