@@ -49,14 +49,10 @@ void ProgressTimer::setPercentage(float percent) {
     m_percent = std::min(percent, 100.0f);
 }
 
-void ProgressTimer::draw(Renderer& renderer, const AffineTransform& transform, float opacity) {
-    if (!m_sprite || m_percent <= 0 || opacity <= 0) return;
-    Texture* texture = m_sprite->getTexture();
-    if (!texture || texture->pixelsWide() <= 0 || texture->pixelsHigh() <= 0) return;
-
-    // The shape as fractions of the sprite (0..1, y up), as a fan or a quad.
-    std::vector<Point> shape;
-    std::vector<int> indices;
+void ProgressTimer::shownShape(std::vector<Point>& shape, std::vector<int>& indices) const {
+    shape.clear();
+    indices.clear();
+    if (m_percent <= 0) return;
     const float progress = m_percent / 100.0f;
     if (m_type == Type::Bar) {
         Point lo, hi;
@@ -95,6 +91,16 @@ void ProgressTimer::draw(Renderer& renderer, const AffineTransform& transform, f
         shape.push_back(edgePoint(centre, sweep, mirror));
         for (int i = 1; i + 1 < static_cast<int>(shape.size()); ++i) indices.insert(indices.end(), {0, i, i + 1});
     }
+}
+
+void ProgressTimer::draw(Renderer& renderer, const AffineTransform& transform, float opacity) {
+    if (!m_sprite || m_percent <= 0 || opacity <= 0) return;
+    Texture* texture = m_sprite->getTexture();
+    if (!texture || texture->pixelsWide() <= 0 || texture->pixelsHigh() <= 0) return;
+    std::vector<Point> shape;
+    std::vector<int> indices;
+    shownShape(shape, indices);
+    if (indices.empty()) return;
 
     const Rect& rect = m_sprite->getTextureRect();
     const float texW = static_cast<float>(texture->pixelsWide()), texH = static_cast<float>(texture->pixelsHigh());

@@ -1,5 +1,10 @@
 #pragma once
-// Shows part of a sprite: a bar growing from one side, or a radial sweep.
+// Shows part of a sprite: a bar growing from one side, or a radial sweep
+// (clockwise from twelve o'clock around the midpoint; counter-clockwise when
+// reversed). The sprite is not part of the tree: only its texture rectangle,
+// colour, opacity and flips are used, and the timer takes its content size.
+#include <vector>
+
 #include "engine/nodes/Node.h"
 
 namespace eng {
@@ -23,6 +28,10 @@ public:
     void setBarChangeRate(const Point& r) { m_barChangeRate = r; }
     void setReverseDirection(bool reverse) { m_reverse = reverse; }
     Sprite* getSprite() const { return m_sprite; }
+
+    // The part shown, as fractions of the sprite (0..1, y up), with triangle
+    // indices into them; empty at 0 %. `draw` maps it onto the texture.
+    void shownShape(std::vector<Point>& fractions, std::vector<int>& indices) const;
 
     void draw(Renderer& renderer, const AffineTransform& transform, float opacity) override;
 
