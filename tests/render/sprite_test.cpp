@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/director/Director.h"
+#include "engine/nodes/Layer.h"
 #include "engine/nodes/Node.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/render/Renderer.h"
@@ -219,6 +220,45 @@ TEST_F(SpriteTest, DisplayFrameSwitchesPieceAndSize) {
     EXPECT_EQ(sprite->getContentSize(), Size(12, 5));
     sprite->setDisplayFrame(nullptr);
     EXPECT_TRUE(sprite->isFrameDisplayed(wide));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SpriteThroughTheDirector, FrameSizeDecidesScaleAndLetterbox) {
+    Director& director = Director::shared();
+    const float savedScale = director.getContentScaleFactor();
+    director.setContentScaleFactor(2);
+    director.setDesignResolutionSize(320, 480);
+    struct Case { int width, height, sampleX, sampleY; };
+    // 640 x 960: 2x, no borders. 640 x 1000: 2x with 20-pixel bars above and
+    // below. 960 x 960: 2x with 160-pixel bars left and right.
+    const Case cases[] = {{640, 960, 320, 480}, {640, 1000, 320, 500}, {960, 960, 480, 480}};
+    for (const Case& c : cases) {
+        ASSERT_TRUE(Renderer::shared().init(RenderTarget::Offscreen, c.width, c.height, "test"));
+        director.setFrameSize(static_cast<float>(c.width), static_cast<float>(c.height));
+        director.setClearColor(kClear);
+        Scene* scene = Scene::create();
+        Sprite* sprite = Sprite::createWithTexture(solid(8, 8, kRed));  // 4 x 4 design units
+        sprite->setPosition(160, 240);
+        scene->addChild(sprite);
+        director.runWithScene(scene);
+        director.drawScene(1.0f / 60);
+        Color4B at, beside, corner;
+        ASSERT_TRUE(Renderer::shared().readLastFramePixel(c.sampleX, c.sampleY, at));
+        ASSERT_TRUE(Renderer::shared().readLastFramePixel(c.sampleX + 6, c.sampleY, beside));
+        ASSERT_TRUE(Renderer::shared().readLastFramePixel(0, 0, corner));
+        EXPECT_TRUE(near(at, kRed)) << c.width << "x" << c.height << " " << describe(at);
+        EXPECT_TRUE(near(beside, kClear)) << c.width << "x" << c.height << " " << describe(beside);
+        const bool letterboxed = c.width != 640 || c.height != 960;
+        EXPECT_TRUE(near(corner, letterboxed ? Color4B(0, 0, 0, 255) : kClear)) << c.width << "x" << c.height;
+        EXPECT_EQ(Renderer::shared().lastFrameDrawCalls(), 1);
+        director.end();
+    }
+    Renderer::shared().shutdown();
+    director.setFrameSize(320, 480);
+    director.setContentScaleFactor(savedScale);
 }
 
 }  // namespace
