@@ -40,7 +40,7 @@ void writeAlertButtons(Output& out) {
             style.pressed = pressed;
             drawButton(canvas.cr(), 6, 4, 224, 84, style);
             std::string name = std::string("btn_") + k.name + (pressed ? "_pressed" : "") + ".png";
-            out.png(canvas, name, std::string("blank ") + k.name + " pill button" + (pressed ? ", pressed (4 px lower, darker)" : "") +
+            out.png(canvas, name, std::string("blank ") + k.name + " pill button, body (6, 4, 224, 84)" + (pressed ? ", pressed (4 px lower, darker)" : "") +
                                       "; the label is the layout's text");
         }
     }
@@ -68,7 +68,7 @@ void writeCloseButton(Output& out) {
         style.pressed = pressed;
         drawButton(canvas.cr(), 6, 4, 70, 74, style);
         closeCross(canvas.cr(), 41, 38 + (pressed ? 4 : 0), 12);
-        out.png(canvas, pressed ? "btn_close_pressed.png" : "btn_close.png", "round close button (red, white cross)");
+        out.png(canvas, pressed ? "btn_close_pressed.png" : "btn_close.png", "round close button (red, white cross), body (6, 4, 70, 74)");
     }
 }
 
