@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "engine/base/Dictionary.h"
@@ -91,6 +92,8 @@ TEST(LanguageTable, DeviceLanguageChoosesTheStringsFile) {
 }
 
 TEST(LanguageTable, HostLanguageWinsOverTheLocale) {
+    const char* oldLocale = std::getenv("LC_ALL");
+    const std::string savedLocale = oldLocale ? oldLocale : "";
     setenv("LC_ALL", "fr_FR.UTF-8", 1);
     eng::Device::setLanguage("");
     EXPECT_EQ(eng::Device::getLanguage(), "fr");
@@ -100,7 +103,10 @@ TEST(LanguageTable, HostLanguageWinsOverTheLocale) {
     eng::Device::setLanguage("");
     setenv("LC_ALL", "C", 1);
     EXPECT_EQ(eng::Device::getLanguage(), "en");
-    unsetenv("LC_ALL");
+    if (oldLocale)
+        setenv("LC_ALL", savedLocale.c_str(), 1);
+    else
+        unsetenv("LC_ALL");
     EXPECT_EQ(eng::Device::languageOfLocale("ja_JP.UTF-8"), "ja");
     EXPECT_EQ(eng::Device::languageOfLocale("POSIX"), "en");
     EXPECT_EQ(eng::Device::languageOfLocale("sr@latin"), "sr");
