@@ -4,6 +4,9 @@
 // after that dispatch, except that a removed delegate is not called again
 // even within the dispatch (it may be gone right after removing itself).
 //
+// While dispatch is disabled, new touches are ignored; touches already down
+// still get their moves and ends, so claimers finish cleanly.
+//
 // Bad sequences from the host are logged and dropped: moves and ends of
 // unknown finger ids are ignored; a second begin for an id that is still
 // down cancels the old touch first.

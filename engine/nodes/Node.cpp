@@ -22,7 +22,12 @@ Node* Node::create() {
     return node;
 }
 
-Node::Node() = default;
+Node::Node() {
+    // Built before the first node, these services are destroyed after the
+    // last one at exit, so a late destructor never reaches a dead service.
+    Scheduler::shared();
+    ActionManager::shared();
+}
 
 Node::~Node() {
     // Actions retain their target, so none can run here any more; timers and

@@ -178,6 +178,8 @@ TEST_F(NodeTest, DestroyedChildrenAreDetachedAndNodesCanBeMovedBetweenParents) {
     a->addChild(kid);  // would make a cycle: refused
     EXPECT_EQ(kid->getParent(), nullptr);
     kid->release();
+    EXPECT_EQ(a->getParent(), nullptr);
+    a->release();
 }
 
 TEST_F(NodeTest, TransformsFollowAnchorScaleAndClockwiseRotation) {

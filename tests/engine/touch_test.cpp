@@ -91,6 +91,7 @@ TEST_F(TouchTest, ClaimedTouchesGoOnlyToTheirClaimerAndNonSwallowedReachStandard
     dispatcher.touchEnded(7, Point(1, 1));
     EXPECT_EQ(journal, (Journal{"left moved 8", "standard moved x1", "standard ended x1", "left ended 7",
                                 "right ended 7"}));
+    dispatcher.touchCancelled(8, Point(2, 3));
 }
 
 TEST_F(TouchTest, BadSequencesAreLoggedAndDropped) {
