@@ -48,6 +48,7 @@ bool Renderer::init(RenderTarget target, int pixelWidth, int pixelHeight, const 
 
 bool Renderer::createBackend(RenderTarget target, int pixelWidth, int pixelHeight, const std::string& title) {
     m_target = target;
+    m_nullChosen = target == RenderTarget::Null;
     ++m_generation;
     if (target == RenderTarget::Null) return true;
     if (target == RenderTarget::Window) return createWindow(pixelWidth, pixelHeight, title);
@@ -122,6 +123,7 @@ void Renderer::shutdown() {
     if (m_renderer || m_surface || m_window || m_videoStarted) ++m_generation;
     destroyBackend();
     m_target = RenderTarget::Null;
+    m_nullChosen = false;
 }
 
 void Renderer::resize(int pixelWidth, int pixelHeight) {

@@ -37,6 +37,10 @@ public:
     void shutdown();
     RenderTarget target() const { return m_target; }
     bool isNull() const { return m_target == RenderTarget::Null; }
+    // Textures keep their decoded pixels (to upload them, now or after a
+    // backend change) unless the null target was chosen on purpose; before
+    // the first `init` they are kept, so early textures still show later.
+    bool keepsTexturePixels() const { return !m_nullChosen; }
     int pixelWidth() const { return m_pixelWidth; }
     int pixelHeight() const { return m_pixelHeight; }
     // The window was resized by the user: the drawable size changes.
@@ -120,6 +124,7 @@ private:
     SDL_Surface* m_lastFrame = nullptr;  // copy of the last finished frame
     bool m_keepFrameCopy = true;
     bool m_videoStarted = false;
+    bool m_nullChosen = false;  // init(Null) was called
     unsigned m_generation = 1;
     bool m_batchOpen = false;
     Texture* m_batchTexture = nullptr;

@@ -24,8 +24,8 @@ Texture* Texture::createFromARGB(SDL_Surface* argb, const std::string& name) {
     texture->m_width = argb->w;
     texture->m_height = argb->h;
     texture->m_name = name;
-    if (Renderer::shared().isNull())
-        SDL_FreeSurface(argb);  // only the size matters without pixels
+    if (!Renderer::shared().keepsTexturePixels())
+        SDL_FreeSurface(argb);  // the null target only needs the size
     else
         texture->m_pixels = argb;
     texture->autorelease();

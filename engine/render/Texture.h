@@ -33,7 +33,7 @@ public:
     // The copy uploaded to the current backend renderer, made (again) on
     // demand after the renderer was created anew. Null in the null target.
     SDL_Texture* backendTexture() const;
-    // Whether the decoded pixels are kept (not in the null target).
+    // Whether the decoded pixels are kept (not when the null target was chosen).
     bool hasPixels() const { return m_pixels != nullptr; }
 
 private:

@@ -252,6 +252,17 @@ TEST_F(RendererTest, TexturesSurviveANewBackend) {
     blue->release();
 }
 
+TEST_F(RendererTest, TexturesMadeBeforeATargetShowOnIt) {
+    renderer.shutdown();
+    Texture* early = solidTexture(Color4B(0, 255, 0, 255));
+    EXPECT_TRUE(early->hasPixels());
+    start(RenderTarget::Offscreen);
+    renderer.beginFrame(kClear);
+    fill(early, DesignRect(0, 0, 50, 50));
+    renderer.endFrame();
+    EXPECT_TRUE(near(pixel(50, 910), Color4B(0, 255, 0, 255)));
+}
+
 TEST_F(RendererTest, WindowTargetRunsHeadless) {
     // Under the dummy video driver the window gets SDL's software renderer.
     if (!renderer.init(RenderTarget::Window, 320, 480, "window test")) GTEST_SKIP() << "no video driver";

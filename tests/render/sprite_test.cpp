@@ -104,15 +104,17 @@ TEST_F(SpriteTest, LandsAtTheViewTransformedPixels) {
 TEST_F(SpriteTest, TintAndOpacity) {
     renderer.shutdown();
     start(RenderTarget::Offscreen, 0);
-    Sprite* tinted = add(Sprite::createWithTexture(solid(20, 20, kWhite)), 100, 240);
+    Texture* white = solid(20, 20, kWhite);
+    Sprite* tinted = add(Sprite::createWithTexture(white), 100, 240);
     tinted->setColor(Color3B(0, 255, 0));
-    Sprite* half = add(Sprite::createWithTexture(solid(20, 20, kWhite)), 200, 240);
+    Sprite* half = add(Sprite::createWithTexture(white), 200, 240);
     half->setOpacity(128);
     renderer.beginFrame(Color4B(0, 0, 0, 255));
     root->visit(renderer, AffineTransform::identity(), 1.0f);
     renderer.endFrame();
     EXPECT_TRUE(near(pixel(200, 480), kGreen)) << describe(pixel(200, 480));
     EXPECT_TRUE(near(pixel(400, 480), Color4B(128, 128, 128, 255))) << describe(pixel(400, 480));
+    EXPECT_EQ(renderer.lastFrameDrawCalls(), 1) << "one batch keeps each sprite's own colour";
 }
 
 TEST_F(SpriteTest, FlipsMirrorTheImage) {
