@@ -265,7 +265,7 @@ Loop render(const Song& s) {
     if (s.lead == Lead::Chip) writeArpeggio(s, arp, eighth);
     Buffer mix(samples);
     for (size_t i = 0; i < samples; ++i)
-        mix[i] = lead[i] * 0.9f + bass[i] * 0.7f + pad[i] * 0.8f + drums[i] * 0.8f + arp[i] * 0.7f;
+        mix[i] = lead[i] * 1.25f + bass[i] * 0.45f + pad[i] * 0.8f + drums[i] * 0.7f + arp[i] * 0.6f;
     normalise(mix, kMusicLufs, false);
     return {s.file, std::move(mix), s.bpm, bars};
 }
