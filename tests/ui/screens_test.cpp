@@ -1,0 +1,117 @@
+// The title and story screens as a player meets them, on the real game
+// booted headless; the screenshot tests write shots/*.png in the build
+// directory (committed nowhere).
+#include <gtest/gtest.h>
+
+#include "engine/director/Director.h"
+#include "engine/platform/UserDefault.h"
+#include "map/CMapScene.h"
+#include "shell/CMenuScene.h"
+#include "shell/CSceneManager.h"
+#include "shell/CSplashScene.h"
+#include "support/TestHost.h"
+#include "ui/CRectLayer.h"
+#include "ui/LocalizedString.h"
+
+namespace {
+
+CSceneNode* current() {
+    return CSceneManager::sharedSceneManager()->currentScreen;
+}
+
+TestHost::Options withLanguage(const std::string& lang, bool pixels = true) {
+    // A host torn down earlier in this process leaves the director paused
+    // (its background step), which would freeze the story's cross-fade.
+    eng::Director::shared().resume();
+    // The translation table lives for the process: read the new language's.
+    LocalizedText::purgeTable();
+    TestHost::Options o;
+    o.lang = lang;
+    o.pixels = pixels;
+    return o;
+}
+
+}  // namespace
+
+TEST(TitleScreen, FirstLaunchGoesTitleStoryMapAndLaterLaunchesSkipTheStory) {
+    TestHost host(withLanguage("en", false));
+    host.step(2);
+    EXPECT_EQ(current(), CMenuScene::sharedScene());
+    host.tap(160, 240);
+    host.step(2);
+    EXPECT_EQ(current(), CSplashScene::sharedScene());
+    EXPECT_TRUE(host.logContains("CMenuScene::touch end :  "));
+    host.stepSeconds(30);  // the story scrolls out by itself
+    EXPECT_EQ(current(), CMapScene::sharedScene());
+    EXPECT_TRUE(eng::UserDefault::shared().getBoolForKey("SplashSceneVisited"));
+
+    host.restart();
+    host.step(2);
+    EXPECT_EQ(current(), CMenuScene::sharedScene());
+    host.tap(160, 240);
+    host.step(2);
+    EXPECT_EQ(current(), CMapScene::sharedScene());
+}
+
+TEST(StoryScreen, LabelIsClippedAndShowsOnlyFromTheFirstScrollStep) {
+    TestHost host(withLanguage("en", false));
+    host.step(2);
+    host.tap(160, 240);
+    host.step(1);
+    ASSERT_EQ(current(), CSplashScene::sharedScene());
+    CSplashScene* story = CSplashScene::sharedScene();
+    ASSERT_NE(story->storyLabel(), nullptr);
+    ASSERT_NE(story->clipLayer(), nullptr);
+    const eng::Rect& clip = story->clipLayer()->getRect();
+    EXPECT_FLOAT_EQ(clip.origin.y, 480 - 150);
+    EXPECT_FLOAT_EQ(clip.size.height, 100);
+    EXPECT_FLOAT_EQ(clip.origin.x, story->storyLabel()->getPositionX());
+    EXPECT_FLOAT_EQ(clip.size.width, story->storyLabel()->getContentSize().width);
+    // Hidden until the first step, which moves it one unit up.
+    float startY = story->storyLabel()->getPositionY();
+    bool sawHiddenAtStart = !story->storyLabel()->isVisible();
+    for (int i = 0; i < 6 && story->storyLabel()->getPositionY() == startY; ++i) host.step(1);
+    EXPECT_TRUE(sawHiddenAtStart || startY > 350);
+    EXPECT_TRUE(story->storyLabel()->isVisible());
+    EXPECT_LE(story->storyLabel()->getPositionY() - 350, 2.0f);
+}
+
+TEST(StoryScreen, SkipButtonSoundsOnTouchDownAndLeavesOnRelease) {
+    TestHost host(withLanguage("en", false));
+    host.step(2);
+    host.tap(160, 240);
+    host.stepSeconds(1);  // past the cross-fade, which holds touches back
+    ASSERT_EQ(current(), CSplashScene::sharedScene());
+    host.clearSounds();
+    host.touchDown(260, 60);
+    host.step(2);
+    EXPECT_TRUE(host.playedEffect("button.mp3"));
+    EXPECT_EQ(current(), CSplashScene::sharedScene());
+    host.touchUp(260, 60);
+    host.step(2);
+    EXPECT_EQ(current(), CMapScene::sharedScene());
+    EXPECT_TRUE(eng::UserDefault::shared().getBoolForKey("SplashSceneVisited"));
+}
+
+class TitleShot : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(TitleShot, TitleInLanguage) {
+    TestHost host(withLanguage(GetParam()));
+    host.stepSeconds(1.5f);
+    EXPECT_TRUE(host.screenshot(TestHost::shotPath(std::string("title_") + GetParam())));
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, TitleShot, ::testing::Values("en", "ja", "zh"));
+
+class StoryShot : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(StoryShot, StoryMidScroll) {
+    TestHost host(withLanguage(GetParam()));
+    host.step(2);
+    host.tap(160, 240);
+    host.stepSeconds(9);
+    ASSERT_EQ(current(), CSplashScene::sharedScene());
+    EXPECT_TRUE(host.screenshot(TestHost::shotPath(std::string("story_") + GetParam())));
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, StoryShot, ::testing::Values("en", "ar"));
