@@ -237,3 +237,21 @@ TEST_F(NodeTest, UpdateRunsTheVirtualUpdateWithTheFrameTime) {
     EXPECT_NEAR(t->total, 0.5f, 1e-5);
     t->release();
 }
+
+TEST_F(NodeTest, NodesMayRemoveThemselvesFromTheirOwnCallbacks) {
+    // Only the parent holds these nodes, so removal destroys them while their
+    // own timer or action is running.
+    Node* byTimer = Node::create();
+    Node* byAction = Node::create();
+    stage()->addChild(byTimer);
+    stage()->addChild(byAction);
+    int after = 0;
+    byTimer->schedule([byTimer](float) { byTimer->removeFromParent(); }, "bye", 0.1f);
+    byAction->runAction(Sequence::createWith(DelayTime::create(0.1f), RemoveSelf::create(),
+                                             CallFunc::create([&] { ++after; })));
+    enginetest::stepFrames(1);
+    eng::AutoreleasePool::shared().drain();  // only the parent holds them now
+    enginetest::stepFrames(10);
+    EXPECT_EQ(stage()->getChildrenCount(), 0u);
+    EXPECT_EQ(after, 1);  // the rest of the step still runs
+}
