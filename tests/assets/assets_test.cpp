@@ -4,6 +4,7 @@
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
@@ -98,6 +99,25 @@ TEST(GeneratedAssets, MusicLoopsAreWholeBarsOfTwentyToFortySeconds) {
         EXPECT_LE(seconds, 40.0) << loop.name;
         EXPECT_NEAR(seconds, loop.bars * 4 * 60.0 / loop.bpm, 0.005) << loop.name;
         Mix_FreeMusic(music);
+    }
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+// Every sound decodes and none reaches full scale: the mix never clips.
+TEST(GeneratedAssets, SoundsDecodeWithoutClipping) {
+    SDL_setenv("SDL_AUDIODRIVER", "dummy", 0);
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_AUDIO), 0) << SDL_GetError();
+    ASSERT_EQ(Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024), 0) << Mix_GetError();
+    for (const std::string& name : soundTable()) {
+        Mix_Chunk* chunk = Mix_LoadWAV((hdDir() + name).c_str());
+        ASSERT_NE(chunk, nullptr) << name << ": " << Mix_GetError();
+        const int16_t* samples = reinterpret_cast<const int16_t*>(chunk->abuf);
+        int peak = 0;
+        for (Uint32 i = 0; i < chunk->alen / 2; ++i) peak = std::max(peak, std::abs(int(samples[i])));
+        EXPECT_GT(peak, 3000) << name << " is nearly silent";
+        EXPECT_LT(peak, 32767) << name << " clips";
+        Mix_FreeChunk(chunk);
     }
     Mix_CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);

@@ -41,7 +41,7 @@ struct BubbleOptions {
 
 // Draws a bubble of the given radius centred on (cx, cy). Everything stays
 // inside the circle except the optional shadow (and the bomb's spark, which
-// stays within 1.15 r).
+// stays within 1.2 r).
 void drawBubble(cairo_t* cr, double cx, double cy, double radius, BubbleLook look,
                 const BubbleOptions& options = {});
 
