@@ -33,13 +33,17 @@ class Renderer {
 public:
     static Renderer& shared();
 
+    // False (with a log line) when the target cannot be made; drawing then
+    // goes to the null target. A window may report a larger drawable size.
     bool init(RenderTarget target, int pixelWidth, int pixelHeight, const std::string& title);
+    // Frees the backend (and every texture's uploaded copy with it).
     void shutdown();
     RenderTarget target() const { return m_target; }
     bool isNull() const { return m_target == RenderTarget::Null; }
     // Textures keep their decoded pixels (to upload them, now or after a
-    // backend change) unless the null target was chosen on purpose; before
-    // the first `init` they are kept, so early textures still show later.
+    // backend change) unless the null target was chosen on purpose. Before
+    // the first `init` and after `shutdown` they keep them, so textures made
+    // then still show once a target is set up.
     bool keepsTexturePixels() const { return !m_nullChosen; }
     int pixelWidth() const { return m_pixelWidth; }
     int pixelHeight() const { return m_pixelHeight; }
