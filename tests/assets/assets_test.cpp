@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -178,6 +179,21 @@ TEST(GeneratedAssets, ImagesArePresentAtTheirSizes) {
         EXPECT_EQ(uint8_t(bg[0]), 0xff);
         EXPECT_EQ(uint8_t(bg[1]), 0xd8);   // JPEG start of image
     }
+}
+
+TEST(GeneratedAssets, EveryNamedPictureExists) {
+    std::vector<std::string> names = {
+        "map_change_load.png", "game_side.png", "play_ready.png", "play_go.png", "win_tip.png", "times_up.png",
+        "score_bar.png", "game_coin.png", "fog.png", "alert_frame1.png", "help_arrow.png", "help_hand.png",
+        "ninja_double.png", "ninja_tripple.png", "ninjaLine.png", "item_selected.png", "item_normal.png",
+        "level_star.png", "level_star_bg.png", "map_arrow.png", "colud1.png", "colud2.png", "rope.png"};
+    for (int n = 0; n <= 8; ++n)
+        for (const char* pattern : {"swap_bubble%d.png", "game_top%d.png", "game_bottom%d.png"}) {
+            char name[40];
+            std::snprintf(name, sizeof name, pattern, n);
+            names.push_back(name);
+        }
+    for (const std::string& name : names) EXPECT_GT(pngSize(hdDir() + name).width, 0) << name;
 }
 
 TEST(GeneratedAssets, FontsCarryTheGameNames) {
