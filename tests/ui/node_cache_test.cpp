@@ -1,0 +1,154 @@
+// The UI node cache: names, translation, removal, the alert rules and touch
+// swallowing behind loaded documents.
+#include <gtest/gtest.h>
+
+#include "engine/controls/Button.h"
+#include "engine/layout/LayoutReader.h"
+#include "engine/nodes/Layer.h"
+#include "engine/text/Label.h"
+#include "map/CMapScene.h"
+#include "shell/CMenuScene.h"
+#include "shell/CSplashScene.h"
+#include "ui/UiTestSupport.h"
+
+using uitest::cache;
+using uitest::currentScreen;
+
+TEST(NodeCache, ANameAlreadyTakenReturnsTheStoredNodeRetranslated) {
+    TestHost host(uitest::options());
+    host.step(2);
+    eng::Node* first = cache()->addUINodeFromFile("ccbi/alert_view1.ccbi", cache(), true, "panel");
+    ASSERT_NE(first, nullptr);
+    auto* message = dynamic_cast<eng::Label*>(first->getChildByTag(1));
+    ASSERT_NE(message, nullptr);
+    message->setString("NETWORK_CONNECT_FAILED");
+    eng::Node* second = cache()->addUINodeFromFile("ccbi/alert_view3.ccbi", nullptr, false, "panel");
+    EXPECT_EQ(second, first);
+    EXPECT_EQ(message->getString(), LocalizedString("NETWORK_CONNECT_FAILED"));
+    EXPECT_EQ(cache()->UINodeByName("panel"), first);
+
+    // addUINode keeps the first owner of a name.
+    eng::Node* other = eng::Node::create();
+    cache()->addUINode(other, "panel");
+    EXPECT_EQ(cache()->UINodeByName("panel"), first);
+    cache()->addUINode(other, "other");
+    EXPECT_EQ(cache()->UINodeByName("other"), other);
+    cache()->removeNode(other, true);
+    EXPECT_EQ(cache()->UINodeByName("other"), nullptr);
+    cache()->removeNodeByName("not stored", true);  // nothing happens
+}
+
+TEST(NodeCache, TextsAreKeysButPlainTextsStay) {
+    TestHost host(uitest::options());
+    const char* doc =
+        "layout 1\n"
+        "Node {\n"
+        "    Label {\n        tag = 1\n        text = \"NETWORK_CONNECT_FAILED\"\n    }\n"
+        "    Label {\n        tag = 2\n        text = \"1234\"\n    }\n"
+        "    Button {\n        tag = 3\n        title = \"UI_OK\"\n    }\n"
+        "}\n";
+    eng::Node* root = eng::LayoutReader::readNodeGraphFromText(doc, "inline", nullptr);
+    ASSERT_NE(root, nullptr);
+    cache()->UINodeTextLocal(root);
+    EXPECT_EQ(uitest::labelText(root, 1), LocalizedString("NETWORK_CONNECT_FAILED"));
+    EXPECT_NE(uitest::labelText(root, 1), "NETWORK_CONNECT_FAILED");
+    EXPECT_EQ(uitest::labelText(root, 2), "1234");
+    auto* button = dynamic_cast<eng::Button*>(root->getChildByTag(3));
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->getTitleForState(eng::ControlState::Normal), LocalizedString("UI_OK"));
+}
+
+TEST(NodeCache, AScreenSwitchRemovesEveryPanelAndAlert) {
+    TestHost host(uitest::options());
+    host.step(2);
+    eng::Node* panel = cache()->addUINodeFromFile("ccbi/alert_view2.ccbi", currentScreen(), "panel");
+    ASSERT_NE(panel, nullptr);
+    currentScreen()->addChild(panel);
+    cache()->addAlertViewFromFile(3, nullptr, "hello", currentScreen(), nullptr, "MessageAlert");
+    ASSERT_EQ(cache()->nodeCount(), 2u);
+    host.tap(20, 20);  // outside both: the title leaves for the story
+    host.step(2);
+    EXPECT_EQ(currentScreen(), CSplashScene::sharedScene());
+    EXPECT_EQ(cache()->UINodeByName("panel"), nullptr);
+    EXPECT_EQ(cache()->UINodeByName("MessageAlert"), nullptr);
+    ASSERT_NE(cache()->UINodeByName("story"), nullptr);  // the story's own document
+}
+
+TEST(NodeCache, ASecondMessageReusesTheBoxAndReplacesAConnectionError) {
+    TestHost host(uitest::options());
+    host.step(2);
+    eng::Node* error = cache()->addAlertViewFromFile(1, nullptr, "no network", currentScreen(), nullptr, "NetworkConnectAlert");
+    ASSERT_NE(error, nullptr);
+    eng::Node* a = cache()->addAlertViewFromFile(3, nullptr, "first", currentScreen(), nullptr, "MessageAlert");
+    eng::Node* b = cache()->addAlertViewFromFile(3, nullptr, "second", currentScreen(), nullptr, "MessageAlert");
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(uitest::labelText(b, 1), "second");
+    EXPECT_EQ(cache()->UINodeByName("NetworkConnectAlert"), nullptr);
+    EXPECT_EQ(error->getParent(), nullptr);
+    // An empty title keeps the document's own.
+    EXPECT_EQ(uitest::labelText(b, 0), LocalizedString("UI_NOTICE"));
+    cache()->setAlertViewMessage("Title", "", "MessageAlert");
+    EXPECT_EQ(uitest::labelText(b, 0), "Title");
+    EXPECT_EQ(uitest::labelText(b, 1), "second");
+    EXPECT_EQ(cache()->addAlertViewFromFile(7, nullptr, "x", currentScreen(), nullptr, "Nothing"), nullptr);
+}
+
+TEST(NodeCache, AlertButtonsOfTheCacheCloseOnReleaseOnlyAndTouchesInsideAreSwallowed) {
+    TestHost host(uitest::options());
+    host.step(2);
+    eng::Node* box = cache()->addAlertViewFromFile(1, nullptr, "oops", currentScreen(), nullptr, "NetworkConnectAlert");
+    ASSERT_NE(box, nullptr);
+    host.clearSounds();
+    host.clearLog();
+
+    // On the panel but off the button: swallowed, the title stays.
+    host.tap(160, uitest::kAlertInsideNoButtonY);
+    host.step(2);
+    EXPECT_EQ(currentScreen(), CMenuScene::sharedScene());
+    EXPECT_FALSE(host.logContains("CMenuScene::touch end :  "));
+
+    // A touch down alone on the button does nothing.
+    host.touchDown(160, uitest::kAlertButtonY);
+    host.step(2);
+    EXPECT_FALSE(host.playedEffect("button.mp3"));
+    EXPECT_NE(cache()->UINodeByName("NetworkConnectAlert"), nullptr);
+    host.touchUp(160, uitest::kAlertButtonY);
+    host.step(1);
+    EXPECT_TRUE(host.playedEffect("button.mp3"));
+    EXPECT_EQ(cache()->UINodeByName("NetworkConnectAlert"), nullptr);
+    EXPECT_EQ(currentScreen(), CMenuScene::sharedScene());
+
+    // With the box gone a touch reaches the title again.
+    host.tap(160, uitest::kAlertInsideNoButtonY);
+    host.step(2);
+    EXPECT_TRUE(host.logContains("CMenuScene::touch end :  "));
+}
+
+TEST(NodeCache, TouchesOutsideAnAlertReachTheScreen) {
+    TestHost host(uitest::options());
+    host.step(2);
+    ASSERT_NE(cache()->addAlertViewFromFile(1, nullptr, "oops", currentScreen(), nullptr, "NetworkConnectAlert"), nullptr);
+    host.tap(160, 40);
+    host.step(2);
+    EXPECT_TRUE(host.logContains("CMenuScene::touch end :  "));
+}
+
+TEST(NodeCache, AnUnreadableDocumentGivesNullAndLeavesNoTouchCatcherBehind) {
+    TestHost host(uitest::options());
+    host.step(2);
+    EXPECT_EQ(cache()->addUINodeFromFile("ccbi/no_such_panel.ccbi", currentScreen(), true, "missing"), nullptr);
+    EXPECT_EQ(cache()->UINodeByName("missing"), nullptr);
+    host.step(2);  // the unused catcher is released with the frame
+    host.tap(160, 240);  // and does not swallow (or crash on) later touches
+    host.step(2);
+    EXPECT_TRUE(host.logContains("CMenuScene::touch end :  "));
+}
+
+TEST(AlertShot, ErrorAlertOverTheTitle) {
+    TestHost host(uitest::options(false, true));
+    host.stepSeconds(1.2f);
+    cache()->addAlertViewFromFile(1, nullptr, LocalizedString("NETWORK_CONNECT_FAILED"), currentScreen(), nullptr,
+                                  "NetworkConnectAlert");
+    host.step(2);
+    EXPECT_TRUE(host.screenshot(TestHost::shotPath("alert_error_en")));
+}
