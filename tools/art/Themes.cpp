@@ -135,6 +135,73 @@ void cloudBank(cairo_t* cr, double w, double y, double s, uint32_t seed, Color c
     cairo_fill(cr);
 }
 
+void roundTrees(cairo_t* cr, double w, double baseY, double size, uint32_t seed, Color crown, Color trunk) {
+    Noise noise(seed);
+    for (double x = noise.range(0, size); x < w; x += size * noise.range(1.6, 3.2)) {
+        double y = baseY + noise.range(-size * 0.2, size * 0.2), r = size * noise.range(0.45, 0.65);
+        cairo_rectangle(cr, x - size * 0.06, y - r * 0.2, size * 0.12, r * 1.2);
+        setSource(cr, trunk);
+        cairo_fill(cr);
+        circlePath(cr, x, y - r, r);
+        circlePath(cr, x - r * 0.55, y - r * 0.6, r * 0.7);
+        circlePath(cr, x + r * 0.55, y - r * 0.6, r * 0.7);
+        setSource(cr, crown);
+        cairo_fill(cr);
+        circlePath(cr, x - r * 0.3, y - r * 1.3, r * 0.35);
+        setSource(cr, withAlpha(palette::kWhite, 0.12));
+        cairo_fill(cr);
+    }
+}
+
+void cacti(cairo_t* cr, double w, double baseY, double size, uint32_t seed, Color c) {
+    Noise noise(seed);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    for (double x = noise.range(20, 80); x < w; x += size * noise.range(3, 6)) {
+        double h = size * noise.range(0.9, 1.4), y = baseY + noise.range(-6, 6);
+        cairo_move_to(cr, x, y);
+        cairo_line_to(cr, x, y - h);
+        cairo_move_to(cr, x, y - h * 0.45);
+        cairo_line_to(cr, x - size * 0.35, y - h * 0.45);
+        cairo_line_to(cr, x - size * 0.35, y - h * 0.75);
+        cairo_move_to(cr, x, y - h * 0.6);
+        cairo_line_to(cr, x + size * 0.3, y - h * 0.6);
+        cairo_line_to(cr, x + size * 0.3, y - h * 0.85);
+        cairo_set_line_width(cr, size * 0.22);
+        setSource(cr, c);
+        cairo_stroke(cr);
+    }
+}
+
+void sailboat(cairo_t* cr, double x, double y, double s, Color hull, Color sail) {
+    cairo_move_to(cr, x - s, y);
+    cairo_line_to(cr, x + s, y);
+    cairo_line_to(cr, x + s * 0.7, y + s * 0.3);
+    cairo_line_to(cr, x - s * 0.7, y + s * 0.3);
+    cairo_close_path(cr);
+    setSource(cr, hull);
+    cairo_fill(cr);
+    cairo_move_to(cr, x, y - s * 1.4);
+    cairo_line_to(cr, x + s * 0.8, y - s * 0.1);
+    cairo_line_to(cr, x, y - s * 0.1);
+    cairo_close_path(cr);
+    setSource(cr, sail);
+    cairo_fill(cr);
+}
+
+void snowman(cairo_t* cr, double x, double y, double s, Color body) {
+    circlePath(cr, x, y - s * 0.5, s * 0.5);
+    circlePath(cr, x, y - s * 1.2, s * 0.35);
+    setSource(cr, body);
+    cairo_fill(cr);
+    cairo_move_to(cr, x, y - s * 1.2);
+    cairo_line_to(cr, x + s * 0.35, y - s * 1.15);
+    cairo_line_to(cr, x, y - s * 1.1);
+    cairo_close_path(cr);
+    setSource(cr, hex(0xf0a070));
+    cairo_fill(cr);
+}
+
 }  // namespace
 
 const char* themeName(int theme) { return kThemes[((theme % kThemeCount) + kThemeCount) % kThemeCount].name; }
@@ -156,6 +223,7 @@ void drawThemeScene(cairo_t* cr, double w, double h, int index, bool calm) {
         cloud(cr, w * 0.55, h * 0.33, 90 * u, 0.6);
         ridge(cr, w, h, horizon, 70 * u, 0.004 / u, seed, layerTone(t, t.far, 0.35));
         ridge(cr, w, h, horizon + 70 * u, 60 * u, 0.006 / u, seed + 1, layerTone(t, t.mid, 0.25));
+        roundTrees(cr, w, horizon + 60 * u, 34 * u, seed + 5, layerTone(t, 0x4f9a52, 0.35), layerTone(t, 0x7a5a3a, 0.35));
         ridge(cr, w, h, horizon + 140 * u, 40 * u, 0.008 / u, seed + 2, layerTone(t, t.nearTone, 0.2));
         break;
     case Feature::Seaside: {
@@ -172,6 +240,7 @@ void drawThemeScene(cairo_t* cr, double w, double h, int index, bool calm) {
             setSource(cr, withAlpha(palette::kWhite, 0.35));
             cairo_stroke(cr);
         }
+        sailboat(cr, w * 0.68, horizon + 30 * u, 22 * u, layerTone(t, 0xc0604a, 0.3), layerTone(t, 0xffffff, 0.2));
         ridge(cr, w, h, h * 0.86, 30 * u, 0.004 / u, seed + 3, layerTone(t, t.nearTone, 0.1));
         break;
     }
@@ -186,6 +255,7 @@ void drawThemeScene(cairo_t* cr, double w, double h, int index, bool calm) {
         sunGlow(cr, w * 0.5, h * 0.22, 60 * u, hex(0xfff0b0));
         ridge(cr, w, h, horizon, 80 * u, 0.003 / u, seed, layerTone(t, t.far, 0.3), true);
         ridge(cr, w, h, horizon + 80 * u, 50 * u, 0.004 / u, seed + 1, layerTone(t, t.mid, 0.2));
+        cacti(cr, w, horizon + 140 * u, 40 * u, seed + 4, layerTone(t, 0x6f9a52, 0.35));
         ridge(cr, w, h, horizon + 150 * u, 40 * u, 0.005 / u, seed + 2, layerTone(t, t.nearTone, 0.2));
         break;
     case Feature::Snow:
@@ -193,6 +263,7 @@ void drawThemeScene(cairo_t* cr, double w, double h, int index, bool calm) {
         ridge(cr, w, h, horizon + 80 * u, 90 * u, 0.005 / u, seed + 1, layerTone(t, t.mid, 0.2), true);
         pines(cr, w, horizon + 150 * u, 40 * u, seed + 2, layerTone(t, 0x7fa0bf, 0.3));
         ridge(cr, w, h, horizon + 175 * u, 26 * u, 0.006 / u, seed + 3, hex(t.nearTone));
+        snowman(cr, w * 0.8, horizon + 180 * u, 40 * u, hex(0xffffff));
         stars(cr, w, h * 0.8, seed + 9, static_cast<int>(60 * u));   // falling snow
         break;
     case Feature::City:
