@@ -1,5 +1,6 @@
 #include "Effects.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -21,7 +22,7 @@ Voice blip(double start, double length, double f0, double f1, double amp, Wave w
     v.wave = wave;
     v.decay = decay;
     v.attack = 0.002;
-    v.release = 0.015;
+    v.release = std::max(0.015, length * 0.2);   // long notes fade out, never cut
     return v;
 }
 
