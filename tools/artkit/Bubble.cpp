@@ -165,13 +165,13 @@ void drawSphereGloss(cairo_t* cr, double cx, double cy, double r) {
     cairo_save(cr);
     double hx = cx - r * 0.36, hy = cy - r * 0.44;
     ellipsePath(cr, hx, hy, r * 0.40, r * 0.25, -0.62);
-    cairo_pattern_t* spec = cairo_pattern_create_radial(hx - r * 0.05, hy - r * 0.04, 0, hx, hy, r * 0.42);
-    addStop(spec, 0, withAlpha(palette::kWhite, 0.95));
-    addStop(spec, 0.55, withAlpha(palette::kWhite, 0.6));
-    addStop(spec, 1, withAlpha(palette::kWhite, 0.0));
-    cairo_set_source(cr, spec);
+    cairo_pattern_t* specular = cairo_pattern_create_radial(hx - r * 0.05, hy - r * 0.04, 0, hx, hy, r * 0.42);
+    addStop(specular, 0, withAlpha(palette::kWhite, 0.95));
+    addStop(specular, 0.55, withAlpha(palette::kWhite, 0.6));
+    addStop(specular, 1, withAlpha(palette::kWhite, 0.0));
+    cairo_set_source(cr, specular);
     cairo_fill(cr);
-    cairo_pattern_destroy(spec);
+    cairo_pattern_destroy(specular);
     // A tiny bright dot in the highlight.
     circlePath(cr, hx - r * 0.1, hy - r * 0.02, r * 0.08);
     setSource(cr, withAlpha(palette::kWhite, 0.85));
