@@ -316,6 +316,19 @@ std::string encodeUtf8(const std::u32string& text) {
     return out;
 }
 
+std::vector<VisualRun> visualRuns(const std::string& utf8Line) {
+    Paragraph p;
+    p.text = decodeUtf8(utf8Line);
+    analyse(p);
+    std::vector<Run> runs = splitRuns(p, 0, p.text.size());
+    reorder(runs);
+    std::vector<VisualRun> out;
+    for (const Run& run : runs) {
+        out.push_back(VisualRun{encodeUtf8(p.text.substr(run.start, run.end - run.start)), (run.level & 1) != 0, run.script});
+    }
+    return out;
+}
+
 bool renderText(const std::string& utf8, const TextStyle& style, TextBitmap& out) {
     out = TextBitmap();
     TTF_Font* mainFont = prepareFont(style, TextScript::Latin, false);

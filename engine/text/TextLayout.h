@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/base/Geometry.h"
+#include "engine/text/FontCache.h"
 #include "engine/text/Label.h"
 
 namespace eng {
@@ -38,6 +39,15 @@ struct TextBitmap {
 // Decodes UTF-8; malformed bytes become U+FFFD.
 std::u32string decodeUtf8(const std::string& text);
 std::string encodeUtf8(const std::u32string& text);
+
+// The runs of one line of text in the order they are drawn, left to right,
+// each with its direction (for tests and tools).
+struct VisualRun {
+    std::string text;
+    bool rightToLeft = false;
+    TextScript script = TextScript::Latin;
+};
+std::vector<VisualRun> visualRuns(const std::string& utf8Line);
 
 // False only when no font can be opened; an empty text gives a bitmap of
 // the box size (or 0 x line height) with nothing drawn.
