@@ -110,20 +110,32 @@ TEST_F(UserDefaultTest, AKillDuringFlushLeavesAWholeOlderOrNewerFile) {
     int lastSeen = 0;
     int killedMidWrite = 0;  // rounds that left a half-written temporary file
     for (int round = 0; round < 25; ++round) {
+        int ready[2];
+        ASSERT_EQ(pipe(ready), 0);
         pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
+            close(ready[0]);
             for (int n = lastSeen + 1;; ++n) {
                 store.setIntegerForKey("step", n);
                 store.setStringForKey("payload", payloadFor(n));
                 store.flush();
+                if (n == lastSeen + 1) {  // one whole flush done: the parent may strike
+                    const char byte = 1;
+                    (void)!write(ready[1], &byte, 1);
+                }
             }
             _exit(0);
         }
-        usleep(static_cast<useconds_t>(500 + Random::below(20000)));
+        close(ready[1]);
+        char byte = 0;
+        const bool started = read(ready[0], &byte, 1) == 1;
+        close(ready[0]);
+        if (started) usleep(static_cast<useconds_t>(Random::below(20000)));
         kill(child, SIGKILL);
         int status = 0;
         waitpid(child, &status, 0);
+        ASSERT_TRUE(started) << "round " << round << ": the writer never finished a flush";
         if (access((store.filePath() + ".tmp").c_str(), F_OK) == 0) ++killedMidWrite;
 
         std::vector<std::string> lines;
@@ -131,13 +143,13 @@ TEST_F(UserDefaultTest, AKillDuringFlushLeavesAWholeOlderOrNewerFile) {
         store.reload();
         ASSERT_TRUE(store.hasKey("step")) << "round " << round;
         const int step = store.getIntegerForKey("step");
-        EXPECT_GE(step, lastSeen) << "round " << round;
+        EXPECT_GT(step, lastSeen) << "round " << round;
         EXPECT_EQ(store.getStringForKey("payload"), payloadFor(step)) << "round " << round;
         EXPECT_TRUE(lines.empty()) << "round " << round << ": " << (lines.empty() ? "" : lines[0]);
         setLogSink({});
         lastSeen = step;
     }
-    EXPECT_GT(lastSeen, 25);
+    EXPECT_GE(lastSeen, 25);  // every round got at least one flush through
     RecordProperty("killedMidWrite", killedMidWrite);
     std::printf("writer killed inside a flush in %d of 25 rounds\n", killedMidWrite);
 }
