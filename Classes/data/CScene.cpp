@@ -62,14 +62,21 @@ void CScene::clearBlock() {
 
 bool CScene::LoadScene(const char* file, int block) {
     eng::log("loading scene...");
-    m_fileName = file ? file : "";
-    clearBlock();
     std::vector<unsigned char> data;
-    if (!eng::FileUtils::shared().getFileData(m_fileName, data) || data.empty()) {
-        eng::log("CScene::LoadScene: cannot read %s", m_fileName.c_str());
+    const std::string name = file ? file : "";
+    if (!eng::FileUtils::shared().getFileData(name, data) || data.empty()) {
+        m_fileName = name;
+        clearBlock();
+        eng::log("CScene::LoadScene: cannot read %s", name.c_str());
         return false;
     }
-    std::istringstream stream(std::string(data.begin(), data.end()));
+    return LoadSceneFromData(data.data(), data.size(), name.c_str(), block);
+}
+
+bool CScene::LoadSceneFromData(const unsigned char* data, size_t size, const char* file, int block) {
+    m_fileName = file ? file : "";
+    clearBlock();
+    std::istringstream stream(std::string(reinterpret_cast<const char*>(data), size));
     int start = getBlockOffset(stream, block);
     if (start < 0) {
         eng::log("CScene::LoadScene: %s is too short for its block table", m_fileName.c_str());
@@ -82,7 +89,7 @@ bool CScene::LoadScene(const char* file, int block) {
     }
     const int64_t dataStart = 2 + 4 * static_cast<int64_t>(s_blockCount);
     const int64_t end = s_blockEnds[block];
-    if (start < 0 || end < start || dataStart + end > static_cast<int64_t>(data.size())) {
+    if (start < 0 || end < start || dataStart + end > static_cast<int64_t>(size)) {
         eng::log("CScene::LoadScene: block %d of %s runs past the file", block, m_fileName.c_str());
         return false;
     }

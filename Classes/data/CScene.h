@@ -43,6 +43,9 @@ public:
     // Reads block `block` of `file`. False (and an empty block) when the file
     // is missing or damaged.
     bool LoadScene(const char* file, int block);
+    // The same from a container image already in memory; `file` names it in
+    // the log.
+    bool LoadSceneFromData(const unsigned char* data, size_t size, const char* file, int block);
     // Parses the actor table of the loaded block. False (and no records) when
     // a record runs past the block.
     bool LoadActors();

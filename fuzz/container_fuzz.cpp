@@ -1,0 +1,37 @@
+// Feeds arbitrary bytes to the level container as a block container file:
+// the first byte picks the block, the rest is the file. Every record the
+// table accepts is then turned into an actor, updated, released.
+#include <cstddef>
+#include <cstdint>
+
+#include "actors/CActor.h"
+#include "data/CScene.h"
+#include "engine/base/Log.h"
+#include "engine/base/Ref.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static bool quiet = [] {
+        eng::setLogSink([](const std::string&) {}, false);
+        return true;
+    }();
+    (void)quiet;
+    if (size < 1) return 0;
+    const int block = static_cast<int8_t>(data[0]);
+    CScene* scene = CScene::sharedScene();
+    scene->LoadSceneFromData(data + 1, size - 1, "fuzz_c.bin", block);
+    scene->LoadActors();
+    const int records = scene->recordCount();
+    for (int i = 0; i < records && i < 64; ++i) {
+        CActor* actor = scene->AllocActor(i, 0, (i & 1) != 0);
+        if (actor && (i % 3) == 0) scene->DeallocActor(actor);
+    }
+    scene->getActorByID(records, true);
+    scene->getActorByID(-5, true);
+    scene->AllocActor(-1, 3, false);
+    scene->update(1.0f / 60);
+    scene->update(1.0f / 60);
+    scene->ActorListRelease();
+    CScene::purgeScene();
+    eng::AutoreleasePool::shared().drain();
+    return 0;
+}
