@@ -164,10 +164,8 @@ bool ParticleSystem::parseDefinition(const Dictionary* dict, const std::string& 
 
 bool ParticleSystem::parseDefinitionText(const std::string& plistText, const std::string& nameForLog,
                                          ParticleDefinition& out) {
-    Dictionary* dict = Plist::dictionaryFromText(plistText, nameForLog);
-    bool ok = dict && parseDefinition(dict, nameForLog, out);
-    if (dict) dict->release();
-    return ok;
+    Dictionary* dict = Plist::dictionaryFromText(plistText, nameForLog);  // autoreleased
+    return dict && parseDefinition(dict, nameForLog, out);
 }
 
 ParticleSystem* ParticleSystem::create(const std::string& plistFile) {
@@ -177,9 +175,7 @@ ParticleSystem* ParticleSystem::create(const std::string& plistFile) {
         return nullptr;
     }
     ParticleDefinition def;
-    bool ok = parseDefinition(dict, plistFile, def);
-    dict->release();
-    if (!ok) return nullptr;
+    if (!parseDefinition(dict, plistFile, def)) return nullptr;  // the dictionary is autoreleased
     return createWithDefinition(def);
 }
 
