@@ -1,0 +1,101 @@
+// The test level holding every bubble code, drawn through bank 1 on the
+// off-screen target at content scale 2 (640 x 960 pixels), saved as
+// shots/bank1_all_codes.png in the build directory.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "actors/CActor.h"
+#include "data/CAnimation.h"
+#include "data/CScene.h"
+#include "engine/base/Ref.h"
+#include "engine/director/Director.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Texture.h"
+#include "engine/render/TextureCache.h"
+#include "level/CGameScene.h"
+
+namespace {
+
+class BankScreenshotTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        oldPaths_ = eng::FileUtils::shared().searchPaths();
+        eng::FileUtils::shared().setSearchPaths({"hd"});
+        ASSERT_TRUE(eng::Renderer::shared().init(eng::RenderTarget::Offscreen, 640, 960, ""));
+        eng::Renderer::shared().setViewTransform(2, 0, 0);
+        eng::Director::shared().setContentScaleFactor(2);
+        CScene::purgeScene();
+    }
+    void TearDown() override {
+        CScene::purgeScene();
+        CGameScene::purgeScene();
+        CAnimation::purgeAnimations();
+        eng::Renderer::shared().init(eng::RenderTarget::Null, 640, 960, "");
+        eng::FileUtils::shared().setSearchPaths(oldPaths_);
+        eng::AutoreleasePool::shared().drain();
+    }
+    std::vector<std::string> oldPaths_;
+};
+
+TEST_F(BankScreenshotTest, EveryBubbleLookIsDrawnCrisply) {
+    ASSERT_TRUE(CAnimation::LoadAnimations("a.bin"));
+    CAnimation* bubbles = CAnimation::AnimationForId(1);
+    ASSERT_NE(bubbles, nullptr);
+    eng::Texture* texture = eng::TextureCache::shared().addImage("bubble.png");
+    ASSERT_NE(texture, nullptr);
+    bubbles->setTexture(texture);
+    // One texel per pixel at content scale 2: each 64-pixel module is 32 design units.
+    EXPECT_EQ(bubbles->moduleRect(0).size, eng::Size(32, 32));
+
+    CScene* scene = CScene::sharedScene();
+    ASSERT_TRUE(scene->LoadScene("test_c.bin", 0));
+    ASSERT_TRUE(scene->LoadActors());
+    std::set<int> codes;
+    std::vector<CActor*> actors;
+    for (int i = 0; i < scene->recordCount(); ++i) {
+        CActor* actor = scene->AllocActor(i, 0, true);
+        ASSERT_NE(actor, nullptr);
+        const eng::Point p = actor->getPosition();
+        actor->setPosition(eng::Point(p.x + 2, 480 - 30 - (p.y - 1000)));
+        codes.insert(actor->m_action);
+        actors.push_back(actor);
+    }
+    for (int code = 0; code <= 25; ++code)
+        if (code != 6) EXPECT_TRUE(codes.count(code)) << "the test level lacks code " << code;
+
+    eng::Renderer& renderer = eng::Renderer::shared();
+    const eng::Color4B background(30, 36, 60, 255);
+    renderer.beginFrame(background);
+    for (eng::Ref* r : *scene->actorList())
+        static_cast<CActor*>(r)->visit(renderer, eng::AffineTransform::identity(), 1.0f);
+    renderer.endFrame();
+    const std::string dir = "shots";
+    std::filesystem::create_directories(dir);
+    EXPECT_TRUE(renderer.saveScreenshot(dir + "/bank1_all_codes.png"));
+
+    // Every bubble covers its centre; the six colours read apart.
+    std::set<std::tuple<int, int, int>> colourTones;
+    for (CActor* actor : actors) {
+        eng::Color4B c;
+        const int px = static_cast<int>(actor->getPositionX() * 2 + 14);  // right of the centre symbol
+        const int py = static_cast<int>(960 - actor->getPositionY() * 2);
+        ASSERT_TRUE(renderer.readLastFramePixel(px, py, c));
+        EXPECT_FALSE(c.r == background.r && c.g == background.g && c.b == background.b)
+            << "code " << actor->m_action << " at " << px << "," << py;
+        if (actor->m_action < 6) colourTones.insert({c.r / 16, c.g / 16, c.b / 16});
+    }
+    EXPECT_EQ(colourTones.size(), 6u);
+    // Right of the last bubble of the top row the background shows.
+    eng::Color4B gap;
+    ASSERT_TRUE(renderer.readLastFramePixel(305 * 2, static_cast<int>(960 - 436 * 2), gap));
+    EXPECT_EQ(gap.b, background.b);
+}
+
+}  // namespace
