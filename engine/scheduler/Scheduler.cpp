@@ -149,6 +149,7 @@ void Scheduler::runTimer(Timer& timer, float dt) {
 
 void Scheduler::tick(float dt) {
     if (m_paused) return;
+    if (!(dt >= 0)) dt = 0;  // a negative or NaN frame time would stall every timer
     if (m_ticking) {
         log("Scheduler: tick called from inside a tick, ignored");
         return;
