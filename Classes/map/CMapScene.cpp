@@ -34,6 +34,12 @@ void CMapScene::initScene() {
     addChild(eng::ColorLayer::create(eng::Color4B(126, 200, 240, 255), win.width, win.height), -2);
     eng::ColorLayer* meadow = eng::ColorLayer::create(eng::Color4B(122, 190, 92, 255), win.width, win.height * 0.35f);
     addChild(meadow, -1);
+    // The first stage's scenery, where it has been drawn.
+    if (eng::Sprite* scenery = eng::Sprite::create("game_bg0.jpg")) {
+        scenery->setAnchorPoint(eng::Point(0, 0));
+        scenery->setPosition(0, 0);
+        addChild(scenery, -1);
+    }
     if (eng::Sprite* island = eng::Sprite::create("smallMap0.png")) {
         island->setPosition(win.width / 2, win.height * 0.5f);
         addChild(island);

@@ -5,6 +5,7 @@
 #include "engine/controls/Button.h"
 #include "engine/layout/LayoutReader.h"
 #include "engine/nodes/Layer.h"
+#include "engine/platform/UserDefault.h"
 #include "engine/text/Label.h"
 #include "map/CMapScene.h"
 #include "shell/CMenuScene.h"
@@ -151,4 +152,38 @@ TEST(AlertShot, ErrorAlertOverTheTitle) {
                                   "NetworkConnectAlert");
     host.step(2);
     EXPECT_TRUE(host.screenshot(TestHost::shotPath("alert_error_en")));
+}
+
+TEST(NodeCache, AButtonOfTheScreenBelowAnAlertDoesNotReact) {
+    TestHost host(uitest::options());
+    host.step(2);
+    int presses = 0;
+    eng::Button* below = eng::Button::create();
+    below->setPreferredSize(eng::Size(100, 40));
+    below->setPosition(160, uitest::kAlertInsideNoButtonY);
+    below->addHandler([&](eng::Ref*, int) { ++presses; }, eng::CONTROL_EVENT_TOUCH_UP_INSIDE);
+    currentScreen()->addChild(below);
+    host.step(1);
+    host.tap(160, uitest::kAlertInsideNoButtonY);
+    EXPECT_EQ(presses, 1);
+
+    ASSERT_NE(cache()->addAlertViewFromFile(1, nullptr, "oops", currentScreen(), nullptr, "NetworkConnectAlert"), nullptr);
+    host.step(1);
+    host.tap(160, uitest::kAlertInsideNoButtonY);  // on the alert, over the button
+    EXPECT_EQ(presses, 1);
+    host.tap(160, uitest::kAlertButtonY);  // the alert's own button closes it
+    EXPECT_EQ(cache()->UINodeByName("NetworkConnectAlert"), nullptr);
+    host.step(1);
+    host.tap(160, uitest::kAlertInsideNoButtonY);
+    EXPECT_EQ(presses, 2);
+}
+
+TEST(MapShot, PlaceholderMap) {
+    TestHost host(uitest::options(false, true));
+    eng::UserDefault::shared().setBoolForKey("SplashSceneVisited", true);
+    host.step(2);
+    host.tap(160, 240);
+    host.step(3);
+    EXPECT_EQ(currentScreen(), CMapScene::sharedScene());
+    EXPECT_TRUE(host.screenshot(TestHost::shotPath("map_placeholder")));
 }
