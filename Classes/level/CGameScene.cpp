@@ -3,6 +3,7 @@
 #include "actors/CActor.h"
 #include "actors/CBodyContactListener.h"
 #include "actors/Cb2Body.h"
+#include "data/CScene.h"
 #include "data/CTool.h"
 
 namespace {
@@ -91,6 +92,14 @@ void CGameScene::updateLimitEdge() {
 }
 
 void CGameScene::releaseWorld() {
+    // The world frees its bodies; actors that still point at one forget it,
+    // so that a later release does not reach into a freed world.
+    if (m_world) {
+        for (eng::Ref* r : *CScene::sharedScene()->actorList()) {
+            CActor* actor = static_cast<CActor*>(r);
+            if (actor->m_body && actor->m_body->GetWorld() == m_world) actor->m_body = nullptr;
+        }
+    }
     if (Cb2Body::b2world() == m_world) Cb2Body::setb2World(nullptr);
     if (CBodyContactListener::b2world() == m_world) CBodyContactListener::setb2World(nullptr);
     delete m_world;

@@ -277,6 +277,25 @@ TEST_F(ContactTest, NinjaHitAddsItsValueAndBounces) {
     EXPECT_LT(s->getPositionY(), 300);
 }
 
+TEST_F(ContactTest, MovedCeilingStopsTheShotAtItsNewLine) {
+    screen->m_playRect.origin.y = 300;
+    screen->updateLimitEdge();
+    CActor* s = shot(160, 200, 0, SHOT_SPEED);
+    stepUntil([&] { return s->isStatus(STATUS_TOP_ROW); }, 120);
+    EXPECT_TRUE(s->isStatus(STATUS_TOP_ROW));
+    EXPECT_LT(s->getPositionY(), 300);
+}
+
+TEST_F(ContactTest, ActorsForgetTheirBodiesWhenTheWorldGoes) {
+    CActor* b = bubble(100, 100, 1);
+    ASSERT_NE(b->m_body, nullptr);
+    screen->releaseWorld();
+    EXPECT_EQ(b->m_body, nullptr);
+    screen->initBox2dWorld(320, 480);
+    b->releaseActor();  // nothing left to destroy in the new world
+    EXPECT_EQ(screen->m_world->GetBodyCount(), 1);  // the edge body
+}
+
 TEST_F(ContactTest, CollisionRuleTable) {
     struct Case {
         eng::Point shot, other;
