@@ -5,8 +5,10 @@
 #include <vector>
 
 #include "engine/base/Log.h"
+#include "engine/director/Director.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/SpriteFrame.h"
 #include "engine/render/Texture.h"
 
 namespace eng {
@@ -93,33 +95,124 @@ void ProgressTimer::shownShape(std::vector<Point>& shape, std::vector<int>& indi
     }
 }
 
+namespace {
+// Where the sprite's texture piece lies in its content box (trimmed atlas
+// frames cover only part of it), and how the piece maps onto the texture.
+struct Piece {
+    Rect box;          // content units
+    float u0, v0, u1, v1;  // texture bounds of the piece, 0..1
+    bool rotated;      // stored turned 90 degrees clockwise in the atlas
+    bool flipX, flipY;
+
+    // Texture coordinates of a point of the content box inside the piece.
+    Point texCoord(const Point& p) const {
+        float fx = box.size.width > 0 ? (p.x - box.minX()) / box.size.width : 0;
+        float fy = box.size.height > 0 ? (p.y - box.minY()) / box.size.height : 0;
+        if (flipX) fx = 1 - fx;
+        if (flipY) fy = 1 - fy;
+        if (rotated) return {u0 + fy * (u1 - u0), v0 + fx * (v1 - v0)};
+        return {u0 + fx * (u1 - u0), v1 - fy * (v1 - v0)};  // texture rows run from the top
+    }
+};
+
+Piece pieceOf(const Sprite& sprite, const Texture& texture) {
+    const float scale = Director::shared().getContentScaleFactor() > 0 ? Director::shared().getContentScaleFactor() : 1;
+    const Rect& rect = sprite.getTextureRect();
+    const SpriteFrame* frame = sprite.displayFrame();
+    const bool rotated = frame && frame->isRotated() && frame->rectPixels() == rect;
+    Piece piece;
+    piece.rotated = rotated;
+    piece.flipX = sprite.isFlipX();
+    piece.flipY = sprite.isFlipY();
+    const Size content = sprite.getContentSize();
+    const float w = rect.size.width / scale, h = rect.size.height / scale;
+    Point offset;
+    if (frame && frame->rectPixels() == rect) {
+        const Size& untrimmed = frame->originalSizePixels();
+        offset = Point((untrimmed.width - rect.size.width) * 0.5f + frame->offsetPixels().x,
+                       (untrimmed.height - rect.size.height) * 0.5f + frame->offsetPixels().y) *
+                 (1.0f / scale);
+    }
+    const float x = piece.flipX ? content.width - offset.x - w : offset.x;
+    const float y = piece.flipY ? content.height - offset.y - h : offset.y;
+    piece.box = Rect(x, y, w, h);
+    const float tw = static_cast<float>(texture.pixelsWide()), th = static_cast<float>(texture.pixelsHigh());
+    piece.u0 = rect.minX() / tw;
+    piece.v0 = rect.minY() / th;
+    // A rotated piece occupies its height across and its width down the atlas.
+    piece.u1 = (rect.minX() + (rotated ? rect.size.height : rect.size.width)) / tw;
+    piece.v1 = (rect.minY() + (rotated ? rect.size.width : rect.size.height)) / th;
+    return piece;
+}
+
+// Sutherland-Hodgman: the part of a convex polygon inside the rectangle.
+std::vector<Point> clipToRect(std::vector<Point> poly, const Rect& r) {
+    auto clipEdge = [&](auto inside, auto cross) {
+        std::vector<Point> out;
+        for (size_t i = 0; i < poly.size(); ++i) {
+            const Point& a = poly[i];
+            const Point& b = poly[(i + 1) % poly.size()];
+            const bool ina = inside(a), inb = inside(b);
+            if (ina) out.push_back(a);
+            if (ina != inb) out.push_back(cross(a, b));
+        }
+        poly.swap(out);
+    };
+    auto atX = [](const Point& a, const Point& b, float x) {
+        const float t = (x - a.x) / (b.x - a.x);
+        return Point(x, a.y + (b.y - a.y) * t);
+    };
+    auto atY = [](const Point& a, const Point& b, float y) {
+        const float t = (y - a.y) / (b.y - a.y);
+        return Point(a.x + (b.x - a.x) * t, y);
+    };
+    clipEdge([&](const Point& p) { return p.x >= r.minX(); }, [&](const Point& a, const Point& b) { return atX(a, b, r.minX()); });
+    clipEdge([&](const Point& p) { return p.x <= r.maxX(); }, [&](const Point& a, const Point& b) { return atX(a, b, r.maxX()); });
+    clipEdge([&](const Point& p) { return p.y >= r.minY(); }, [&](const Point& a, const Point& b) { return atY(a, b, r.minY()); });
+    clipEdge([&](const Point& p) { return p.y <= r.maxY(); }, [&](const Point& a, const Point& b) { return atY(a, b, r.maxY()); });
+    return poly;
+}
+}  // namespace
+
 void ProgressTimer::draw(Renderer& renderer, const AffineTransform& transform, float opacity) {
     if (!m_sprite || m_percent <= 0 || opacity <= 0) return;
     Texture* texture = m_sprite->getTexture();
     if (!texture || texture->pixelsWide() <= 0 || texture->pixelsHigh() <= 0) return;
     std::vector<Point> shape;
-    std::vector<int> indices;
-    shownShape(shape, indices);
-    if (indices.empty()) return;
+    std::vector<int> shapeIndices;
+    shownShape(shape, shapeIndices);
+    if (shapeIndices.empty()) return;
 
-    const Rect& rect = m_sprite->getTextureRect();
-    const float texW = static_cast<float>(texture->pixelsWide()), texH = static_cast<float>(texture->pixelsHigh());
+    const Piece piece = pieceOf(*m_sprite, *texture);
     const Color3B& tint = m_sprite->getColor();
     const float alpha = std::fmin(1.0f, opacity * (static_cast<float>(m_sprite->getOpacity()) / 255.0f));
     const Color4B color(tint.r, tint.g, tint.b, static_cast<uint8_t>(std::lround(alpha * 255.0f)));
+    // The sprite's content box is mapped onto the timer's.
+    const Size& from = m_sprite->getContentSize();
+    const float sx = from.width > 0 ? m_contentSize.width / from.width : 1;
+    const float sy = from.height > 0 ? m_contentSize.height / from.height : 1;
+
     std::vector<Vertex> vertices;
-    vertices.reserve(shape.size());
-    for (const Point& f : shape) {
-        const float u = m_sprite->isFlipX() ? 1 - f.x : f.x;
-        const float v = m_sprite->isFlipY() ? 1 - f.y : f.y;
-        Vertex vertex;
-        vertex.position = transform.apply(Point(f.x * m_contentSize.width, f.y * m_contentSize.height));
-        // Texture rows run from the top.
-        vertex.texCoord = Point((rect.origin.x + u * rect.size.width) / texW,
-                                (rect.origin.y + (1 - v) * rect.size.height) / texH);
-        vertex.color = color;
-        vertices.push_back(vertex);
+    std::vector<int> indices;
+    for (size_t t = 0; t + 2 < shapeIndices.size(); t += 3) {
+        std::vector<Point> triangle;
+        for (size_t k = 0; k < 3; ++k) {
+            const Point& f = shape[static_cast<size_t>(shapeIndices[t + k])];
+            triangle.emplace_back(f.x * from.width, f.y * from.height);
+        }
+        const std::vector<Point> part = clipToRect(triangle, piece.box);
+        if (part.size() < 3) continue;
+        const int base = static_cast<int>(vertices.size());
+        for (const Point& p : part) {
+            Vertex vertex;
+            vertex.position = transform.apply(Point(p.x * sx, p.y * sy));
+            vertex.texCoord = piece.texCoord(p);
+            vertex.color = color;
+            vertices.push_back(vertex);
+        }
+        for (int i = 1; i + 1 < static_cast<int>(part.size()); ++i) indices.insert(indices.end(), {base, base + i, base + i + 1});
     }
+    if (indices.empty()) return;
     renderer.drawTriangles(texture, vertices.data(), static_cast<int>(vertices.size()), indices.data(),
                            static_cast<int>(indices.size()));
 }
