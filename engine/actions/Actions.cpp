@@ -348,7 +348,8 @@ Repeat* Repeat::create(FiniteTimeAction* action, unsigned times) {
     return autoreleased(new Repeat(action, times));
 }
 
-Repeat::Repeat(FiniteTimeAction* a, unsigned times) : ActionInterval(a->getDuration() * times), m_inner(a), m_times(times) {
+Repeat::Repeat(FiniteTimeAction* a, unsigned times)
+    : ActionInterval(a->getDuration() * static_cast<float>(times)), m_inner(a), m_times(times) {
     m_inner->retain();
 }
 
