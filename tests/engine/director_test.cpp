@@ -182,3 +182,19 @@ TEST_F(DirectorTest, EndTearsTheSceneDown) {
     EXPECT_FALSE(scene->isScheduled("t"));
     scene->release();
 }
+
+TEST_F(DirectorTest, APausedEngineHoldsTheCrossFadeWhereItIs) {
+    JournalScene* old = makeScene("old", journal);
+    director.runWithScene(old);
+    director.replaceSceneWithCrossFade(makeScene("new", journal), 0.5f);
+    frames(10);  // the switch frame and 9 frames of fading
+    director.pause();
+    frames(60);
+    EXPECT_TRUE(director.isInTransition());
+    director.resume();
+    frames(20);
+    EXPECT_TRUE(director.isInTransition());
+    frames(1);
+    EXPECT_FALSE(director.isInTransition());
+    EXPECT_EQ(journal, (Journal{"enter old", "enter new", "exit old"}));
+}
