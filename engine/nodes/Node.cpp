@@ -72,7 +72,7 @@ void Node::addChild(Node* child, int zOrder, int tag) {
     insertChild(child, zOrder);
     child->m_parent = this;
     child->release();  // the list holds its own reference now
-    if (m_running) child->onEnter();
+    if (m_running && !child->m_running) child->onEnter();
 }
 
 void Node::insertChild(Node* child, int zOrder) {
@@ -107,7 +107,7 @@ void Node::detachChild(Node* child, bool cleanup) {
     auto it = std::find(m_children.begin(), m_children.end(), child);
     if (it == m_children.end()) return;
     child->retain();  // keep it alive through its exit notification
-    if (m_running) child->onExit();
+    if (m_running && child->m_running) child->onExit();
     if (cleanup) child->cleanup();
     // The exit handlers may have changed the list.
     it = std::find(m_children.begin(), m_children.end(), child);
