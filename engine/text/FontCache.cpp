@@ -61,8 +61,10 @@ TextScript scriptOfCodepoint(char32_t cp, bool& neutral) {
 }
 
 FontCache& FontCache::shared() {
-    static FontCache cache;
-    return cache;
+    // Never destroyed: fonts must not be closed after the font engine has
+    // shut down at process exit.
+    static FontCache* cache = new FontCache();
+    return *cache;
 }
 
 std::string FontCache::findFile(const std::string& name) {
