@@ -34,17 +34,19 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
 }
 
 void ActionManager::removeAllActionsFromTarget(Node* target) {
+    bool marked = false;
     for (auto* list : {&m_running, &m_added})
         for (auto& r : *list)
-            if (r.target == target) r.removed = true;
-    if (!m_updating) releaseRemoved();
+            if (r.target == target && !r.removed) r.removed = marked = true;
+    if (marked && !m_updating) releaseRemoved();
 }
 
 void ActionManager::removeAction(Action* action) {
+    bool marked = false;
     for (auto* list : {&m_running, &m_added})
         for (auto& r : *list)
-            if (r.action == action) r.removed = true;
-    if (!m_updating) releaseRemoved();
+            if (r.action == action && !r.removed) r.removed = marked = true;
+    if (marked && !m_updating) releaseRemoved();
 }
 
 void ActionManager::removeActionByTag(int tag, Node* target) {

@@ -41,11 +41,11 @@ void Scheduler::scheduleUpdate(const void* target, int priority, Callback update
 }
 
 void Scheduler::unscheduleUpdate(const void* target) {
-    for (auto& u : m_updates)
-        if (u.target == target) u.removed = true;
-    for (auto& u : m_pendingUpdates)
-        if (u.target == target) u.removed = true;
-    if (!m_ticking) compact();
+    bool marked = false;
+    for (auto* list : {&m_updates, &m_pendingUpdates})
+        for (auto& u : *list)
+            if (u.target == target && !u.removed) u.removed = marked = true;
+    if (marked && !m_ticking) compact();
 }
 
 // --- timers -----------------------------------------------------------------------
@@ -79,16 +79,19 @@ void Scheduler::schedule(const void* target, const std::string& key, Callback ca
 }
 
 void Scheduler::unschedule(const void* target, const std::string& key) {
+    bool marked = false;
     for (auto* list : {&m_timers, &m_pendingTimers})
         for (auto& t : *list)
-            if (t.target == target && t.key == key) t.removed = true;
-    if (!m_ticking) compact();
+            if (t.target == target && !t.removed && t.key == key) t.removed = marked = true;
+    if (marked && !m_ticking) compact();
 }
 
 void Scheduler::unscheduleAllForTarget(const void* target) {
+    bool marked = false;
     for (auto* list : {&m_timers, &m_pendingTimers})
         for (auto& t : *list)
-            if (t.target == target) t.removed = true;
+            if (t.target == target && !t.removed) t.removed = marked = true;
+    if (marked && !m_ticking) compact();
     unscheduleUpdate(target);
 }
 
