@@ -1,6 +1,9 @@
 // The title and story screens as a player meets them, on the real game
-// booted headless; the screenshot tests write shots/*.png in the build
-// directory (committed nowhere).
+// booted headless. The screenshot tests write PNGs (committed nowhere) into
+// shots/ below the working directory; from the build directory:
+//   SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ./unit_tests --gtest_filter='*Shot*'
+// gives shots/title_{en,ja,zh}.png, shots/story_{en,ar}.png,
+// shots/alert_error_en.png and shots/map_placeholder.png.
 #include <gtest/gtest.h>
 
 #include "engine/director/Director.h"
