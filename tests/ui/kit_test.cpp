@@ -63,6 +63,7 @@ TEST(KitFreeOffer, WithoutNetworkShowsTheErrorBoxAndAsksForNoAdvertisement) {
     host.step(1);
     eng::Node* box = cache()->UINodeByName("NetworkConnectAlert");
     ASSERT_NE(box, nullptr);
+    box->retain();  // looked at again after it has been closed
     EXPECT_EQ(box->getParent(), currentScreen()->getParent());
     EXPECT_EQ(box->getZOrder(), 999);
     EXPECT_EQ(uitest::labelText(box, 1), LocalizedString("NETWORK_CONNECT_FAILED"));
@@ -75,6 +76,7 @@ TEST(KitFreeOffer, WithoutNetworkShowsTheErrorBoxAndAsksForNoAdvertisement) {
     EXPECT_TRUE(host.playedEffect("button.mp3"));
     EXPECT_EQ(cache()->UINodeByName("NetworkConnectAlert"), nullptr);
     EXPECT_EQ(box->getParent(), nullptr);
+    box->release();
 }
 
 TEST(KitFreeOffer, WithNetworkTheWaitingBoxStaysForASecondRequestAndClosesOnSuccess) {
