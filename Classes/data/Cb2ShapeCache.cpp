@@ -274,7 +274,6 @@ bool Cb2ShapeCache::addShapesWithDictionary(eng::Dictionary* root, const char* n
         eng::log("cb2shape cache: %s: ptm_ratio must be positive", nameForLog);
         return false;
     }
-    m_ptmRatio = ptm;
     if (format != 1) eng::log("Format not supported");
 
     std::vector<std::pair<std::string, BodyDef*>> loaded;
@@ -292,6 +291,7 @@ bool Cb2ShapeCache::addShapesWithDictionary(eng::Dictionary* root, const char* n
         for (auto& item : loaded) item.second->release();
         return false;
     }
+    m_ptmRatio = ptm;
     for (auto& item : loaded) {
         m_shapeObjects->setObject(item.second, item.first);
         item.second->release();

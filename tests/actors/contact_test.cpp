@@ -8,6 +8,7 @@
 #include "actors/Cb2Body.h"
 #include "data/CScene.h"
 #include "data/Cb2ShapeCache.h"
+#include "engine/base/Ref.h"
 #include "engine/platform/FileUtils.h"
 #include "level/CGameScene.h"
 
@@ -37,6 +38,7 @@ protected:
         CGameScene::purgeScene();
         CScene::purgeScene();
         Cb2ShapeCache::purgeShapeCache();
+        eng::AutoreleasePool::shared().drain();
     }
 
     CActor* bubble(float x, float y, int type) {

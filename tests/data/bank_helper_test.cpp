@@ -19,8 +19,10 @@ eng::Texture* pixelTexture(int w, int h) {
 }
 
 TEST(BankHelper, NumberedImagesBecomeWholeImageFrames) {
-    for (int i = 0; i < 3; ++i)
-        eng::TextureCache::shared().addTexture(pixelTexture(4 + i, 6), "helper_img" + std::to_string(i) + ".png");
+    for (int i = 0; i < 3; ++i) {
+        eng::Texture* t = pixelTexture(4 + i, 6);
+        eng::TextureCache::shared().addTexture(t, "helper_img" + std::to_string(i) + ".png");
+    }
     eng::Animation* animation = CAnimationHelper::animationWithFile("helper_img", 3, 0.05f);
     ASSERT_NE(animation, nullptr);
     ASSERT_EQ(animation->frames().size(), 3u);

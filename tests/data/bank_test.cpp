@@ -31,6 +31,7 @@ protected:
         eng::setLogSink(nullptr);
         CAnimation::purgeAnimations();
         CCamera::purgeCamera();
+        eng::AutoreleasePool::shared().drain();
     }
     static bool load(const levels::Bytes& bytes, const char* name = "a.bin") {
         return CAnimation::LoadAnimationsFromData(bytes.data(), bytes.size(), name);
@@ -54,6 +55,7 @@ protected:
         a.steps = std::move(steps);
         return a;
     }
+    // Autoreleased; the banks retain what they keep.
     static eng::Texture* texture() {
         static const uint8_t pixel[4] = {255, 255, 255, 255};
         return eng::Texture::createWithRGBA(pixel, 1, 1);

@@ -5,6 +5,7 @@
 
 #include "data/Cb2ShapeCache.h"
 #include "engine/base/Log.h"
+#include "engine/base/Ref.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Plist.h"
 
@@ -62,6 +63,7 @@ protected:
     void TearDown() override {
         eng::setLogSink(nullptr);
         Cb2ShapeCache::purgeShapeCache();
+        eng::AutoreleasePool::shared().drain();  // the reader's trees
     }
     bool load(const std::string& text, const char* name = "shapes_test.plist") {
         eng::Dictionary* root = eng::Plist::dictionaryFromText(text, name);
