@@ -14,6 +14,7 @@
 #include "platform/CAppFlurry.h"
 #include "platform/CAppPlatform.h"
 #include "shell/CSceneManager.h"
+#include "ui/LocalizedString.h"
 
 #include "shell/QPLKit.h"
 #include "record/CRecordManager.h"
@@ -35,6 +36,9 @@ void run() {
     CAppPlatform::purgeAppPlatform();
 
     eng::Director::shared().end();
+    // The background step paused the engine; a game booted again in this
+    // process must start running.
+    eng::Director::shared().resume();
     eng::ActionManager::shared().removeAllActions();
     eng::Scheduler::shared().unscheduleAll();
     eng::Scheduler::shared().setPaused(false);
@@ -45,6 +49,7 @@ void run() {
     eng::TextureCache::shared().removeAllTextures();
     eng::FileUtils::shared().purgeCachedEntries();
     eng::UserDefault::shared().reload();
+    LocalizedText::purgeTable();
 }
 
 }  // namespace GameTeardown

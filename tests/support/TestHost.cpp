@@ -52,6 +52,7 @@ void TestHost::launch() {
     options.height = m_options.height;
     options.online = m_options.online;
     m_host = std::make_unique<DesktopHost>(options);
+    eng::AudioEngine::shared().clearEvents();
     m_host->boot();
 }
 

@@ -12,11 +12,6 @@
 namespace uitest {
 
 inline TestHost::Options options(bool online = false, bool pixels = false, const std::string& lang = "en") {
-    // A host torn down earlier in this process leaves the director paused
-    // (its background step), which would freeze cross-fades; and the
-    // translation table lives for the process.
-    eng::Director::shared().resume();
-    LocalizedText::purgeTable();
     TestHost::Options o;
     o.online = online;
     o.pixels = pixels;

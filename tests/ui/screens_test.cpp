@@ -23,11 +23,6 @@ CSceneNode* current() {
 }
 
 TestHost::Options withLanguage(const std::string& lang, bool pixels = true) {
-    // A host torn down earlier in this process leaves the director paused
-    // (its background step), which would freeze the story's cross-fade.
-    eng::Director::shared().resume();
-    // The translation table lives for the process: read the new language's.
-    LocalizedText::purgeTable();
     TestHost::Options o;
     o.lang = lang;
     o.pixels = pixels;
