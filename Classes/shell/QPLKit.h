@@ -6,8 +6,11 @@
 
 #include "engine/base/Ref.h"
 
-// Number of entries of the sound table: 59 sound files, then the 7 item names.
-constexpr int KIT_SOUND_COUNT = 66;
+// The sound table: the sound files at indices 0..58, then the item names
+// (item 0 to item 6) at indices 59..65.
+constexpr int KIT_SOUND_FILE_COUNT = 59;
+constexpr int KIT_ITEM_NAME_COUNT = 7;
+constexpr int KIT_SOUND_COUNT = KIT_SOUND_FILE_COUNT + KIT_ITEM_NAME_COUNT;
 
 class QPLKit : public eng::Ref {
 public:

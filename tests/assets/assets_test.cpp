@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "shell/QPLKit.h"
+
 namespace {
 
 std::string hdDir() {
@@ -44,21 +46,11 @@ Size pngSize(const std::string& path) {
     return {be32(16), be32(20)};
 }
 
-const std::vector<std::string>& soundTable() {
-    static const std::vector<std::string> table = {
-        "bubble_fire1.mp3", "bubble_fire2.mp3", "bubble_fire3.mp3", "bubble_collide.mp3", "edge_collide.mp3",
-        "bubble_break01.mp3", "bubble_break02.mp3", "bubble_break03.mp3", "bubble_break04.mp3", "bubble_break05.mp3",
-        "drop_basket01.mp3", "drop_basket02.mp3", "drop_basket03.mp3", "surprise_01.mp3", "surprise_02.mp3",
-        "final_fire.mp3", "map_bg.mp3", "level_select.mp3", "button.mp3", "thunder.mp3",
-        "item_select.mp3", "stage1.mp3", "stage2.mp3", "stage3.mp3", "ninja_jump01.mp3",
-        "ninja_jump02.mp3", "ninja_jump03.mp3", "ninja_jump04.mp3", "ninja_jump05.mp3", "ninja_jump06.mp3",
-        "ninja_jump07.mp3", "ninja_jump08.mp3", "ninja_jump09.mp3", "ninja_jump10.mp3", "payment_succeed.mp3",
-        "swap_bubble.mp3", "coin_break.mp3", "bubble_bomb.mp3", "ice_break.mp3", "pulse_fire.mp3",
-        "ninja_appear.mp3", "ninja_disappear.mp3", "not_enough_coins.mp3", "virus_break.mp3", "rainbow_break.mp3",
-        "game_win.mp3", "game_failed.mp3", "score_star.mp3", "level_star1.mp3", "level_star2.mp3",
-        "level_star3.mp3", "level_score.mp3", "award_coins.mp3", "open_level.mp3", "open_stage.mp3",
-        "readygo.mp3", "dog_happy.mp3", "dog_sad.mp3", "spider_virus.mp3"};
-    return table;
+// The sound files of the kit's table (the item names that follow them are no files).
+std::vector<std::string> soundFiles() {
+    std::vector<std::string> files;
+    for (int i = 0; i < KIT_SOUND_FILE_COUNT; ++i) files.push_back(QPLKit::soundName(i));
+    return files;
 }
 
 bool looksLikeMp3(const std::string& bytes) {
@@ -70,14 +62,15 @@ bool looksLikeMp3(const std::string& bytes) {
 }  // namespace
 
 TEST(GeneratedAssets, SoundTableHasFiftyNineDistinctMp3s) {
-    ASSERT_EQ(soundTable().size(), 59u);
+    const std::vector<std::string> files = soundFiles();
+    ASSERT_EQ(files.size(), 59u);
     std::set<std::string> contents;
-    for (const std::string& name : soundTable()) {
+    for (const std::string& name : files) {
         std::string bytes = readAll(hdDir() + name);
         EXPECT_TRUE(looksLikeMp3(bytes)) << name << " is missing or not an MP3";
         contents.insert(bytes);
     }
-    EXPECT_EQ(contents.size(), soundTable().size()) << "two sounds share the same file contents";
+    EXPECT_EQ(contents.size(), files.size()) << "two sounds share the same file contents";
 }
 
 // The loops are whole bars long once decoded: the encoder's gapless tag
@@ -110,7 +103,7 @@ TEST(GeneratedAssets, SoundsDecodeWithoutClipping) {
     SDL_setenv("SDL_AUDIODRIVER", "dummy", 0);
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_AUDIO), 0) << SDL_GetError();
     ASSERT_EQ(Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024), 0) << Mix_GetError();
-    for (const std::string& name : soundTable()) {
+    for (const std::string& name : soundFiles()) {
         Mix_Chunk* chunk = Mix_LoadWAV((hdDir() + name).c_str());
         ASSERT_NE(chunk, nullptr) << name << ": " << Mix_GetError();
         const int16_t* samples = reinterpret_cast<const int16_t*>(chunk->abuf);
