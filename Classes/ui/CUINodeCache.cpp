@@ -4,6 +4,7 @@
 #include "engine/base/Log.h"
 #include "engine/controls/Button.h"
 #include "engine/layout/LayoutReader.h"
+#include "engine/text/Label.h"
 #include "engine/text/LabelText.h"
 #include "shell/CSceneNode.h"
 #include "shell/QPLKit.h"
@@ -97,16 +98,17 @@ void CUINodeCache::addUINode(eng::Node* node, const std::string& name) {
 
 void CUINodeCache::UINodeTextLocal(eng::Node* node) {
     if (!node) return;
+    eng::Node* ownTitle = nullptr;  // shows the title translated above; not a key
     if (auto* button = dynamic_cast<eng::Button*>(node)) {
         std::string title = button->getTitleForState(eng::ControlState::Normal);
         if (!title.empty()) button->setTitleForState(LocalizedString(title.c_str()), eng::ControlState::Normal);
-        return;  // the button's own title label is its business
-    }
-    if (auto* label = dynamic_cast<eng::LabelText*>(node)) {
+        ownTitle = button->getTitleLabel();
+    } else if (auto* label = dynamic_cast<eng::LabelText*>(node)) {
         std::string text = label->getString();
         if (!text.empty()) label->setString(LocalizedString(text.c_str()));
     }
-    for (eng::Node* child : node->getChildren()) UINodeTextLocal(child);
+    for (eng::Node* child : node->getChildren())
+        if (child != ownTitle) UINodeTextLocal(child);
 }
 
 void CUINodeCache::removeNodeByName(const std::string& name, bool cleanup) {

@@ -47,7 +47,9 @@ TEST(NodeCache, TextsAreKeysButPlainTextsStay) {
         "Node {\n"
         "    Label {\n        tag = 1\n        text = \"NETWORK_CONNECT_FAILED\"\n    }\n"
         "    Label {\n        tag = 2\n        text = \"1234\"\n    }\n"
-        "    Button {\n        tag = 3\n        title = \"UI_OK\"\n    }\n"
+        "    Button {\n        tag = 3\n        title = \"UI_OK\"\n"
+        "        Label {\n            tag = 4\n            text = \"NETWORK_CONNECT_FAILED\"\n        }\n"
+        "    }\n"
         "}\n";
     eng::Node* root = eng::LayoutReader::readNodeGraphFromText(doc, "inline", nullptr);
     ASSERT_NE(root, nullptr);
@@ -58,6 +60,8 @@ TEST(NodeCache, TextsAreKeysButPlainTextsStay) {
     auto* button = dynamic_cast<eng::Button*>(root->getChildByTag(3));
     ASSERT_NE(button, nullptr);
     EXPECT_EQ(button->getTitleForState(eng::ControlState::Normal), LocalizedString("UI_OK"));
+    // The texts inside a button are translated as well.
+    EXPECT_EQ(uitest::labelText(button, 4), LocalizedString("NETWORK_CONNECT_FAILED"));
 }
 
 TEST(NodeCache, AScreenSwitchRemovesEveryPanelAndAlert) {
