@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/director/Director.h"
+#include "engine/nodes/Sprite.h"
+#include "engine/render/Texture.h"
 #include "engine/platform/UserDefault.h"
 #include "map/CMapScene.h"
 #include "shell/CMenuScene.h"
@@ -38,9 +40,11 @@ TEST(TitleScreen, FirstLaunchGoesTitleStoryMapAndLaterLaunchesSkipTheStory) {
     host.tap(160, 240);
     host.step(2);
     EXPECT_EQ(current(), CSplashScene::sharedScene());
+    EXPECT_TRUE(eng::Director::shared().isInTransition());  // the story fades in
     EXPECT_TRUE(host.logContains("CMenuScene::touch end :  "));
     host.stepSeconds(30);  // the story scrolls out by itself
     EXPECT_EQ(current(), CMapScene::sharedScene());
+    EXPECT_FALSE(eng::Director::shared().isInTransition());  // the map comes at once
     EXPECT_TRUE(eng::UserDefault::shared().getBoolForKey("SplashSceneVisited"));
 
     host.restart();
@@ -49,6 +53,46 @@ TEST(TitleScreen, FirstLaunchGoesTitleStoryMapAndLaterLaunchesSkipTheStory) {
     host.tap(160, 240);
     host.step(2);
     EXPECT_EQ(current(), CMapScene::sharedScene());
+}
+
+TEST(TitleScreen, TitleImageFollowsTheDeviceLanguage) {
+    struct Case {
+        const char* language;
+        const char* image;
+        eng::Point position;
+    } cases[] = {{"ja", "bubble_title_Japanese.png", {155, 410}},
+                 {"zh", "bubble_title_Chinese.png", {155, 410}},
+                 {"fr", "bubble_title_English.png", {155, 420}},
+                 {"en", "bubble_title_English.png", {155, 420}}};
+    for (const Case& c : cases) {
+        TestHost host(withLanguage(c.language, false));
+        host.step(2);
+        ASSERT_EQ(current(), CMenuScene::sharedScene());
+        // The title sits on the artwork, the screen's first child.
+        ASSERT_FALSE(current()->getChildren().empty());
+        eng::Node* artwork = current()->getChildren().front();
+        ASSERT_EQ(artwork->getChildren().size(), 1u) << c.language;
+        auto* title = dynamic_cast<eng::Sprite*>(artwork->getChildren().front());
+        ASSERT_NE(title, nullptr) << c.language;
+        ASSERT_NE(title->getTexture(), nullptr) << c.language;
+        EXPECT_EQ(title->getTexture()->name(), c.image) << c.language;
+        EXPECT_EQ(title->getPosition(), c.position) << c.language;
+    }
+}
+
+// The screen leaves once the label's top has passed 630: by then its last
+// line has to be above the 100-unit window at 330..430.
+TEST(StoryScreen, TheWholeStoryPassesTheWindowInEveryLanguage) {
+    for (const char* language : {"en", "de", "fr", "es", "it", "ja", "ko", "zh", "ar"}) {
+        TestHost host(withLanguage(language, false));
+        host.step(2);
+        host.tap(160, 240);
+        host.step(2);
+        ASSERT_EQ(current(), CSplashScene::sharedScene()) << language;
+        eng::Node* label = CSplashScene::sharedScene()->storyLabel();
+        ASSERT_NE(label, nullptr) << language;
+        EXPECT_LE(label->getContentSize().height, 631 - 430) << language;
+    }
 }
 
 TEST(StoryScreen, LabelIsClippedAndShowsOnlyFromTheFirstScrollStep) {
