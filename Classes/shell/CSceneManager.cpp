@@ -1,18 +1,18 @@
 #include "shell/CSceneManager.h"
 
-#include "engine/base/Log.h"
-#include "engine/director/Director.h"
-#include "engine/nodes/Layer.h"
-#include "shell/CSceneNode.h"
-
-#include "ui/CUINodeCache.h"
 #include "data/CAnimation.h"
 #include "data/CScene.h"
-#include "ui/CCamera.h"
-#include "shell/CSplashScene.h"
-#include "shell/CMenuScene.h"
-#include "map/CMapScene.h"
+#include "engine/director/Director.h"
+#include "engine/nodes/Layer.h"
 #include "level/CGameScene.h"
+#include "map/CMapScene.h"
+#include "platform/CAppFlurry.h"
+#include "record/CRecordManager.h"
+#include "shell/CMenuScene.h"
+#include "shell/CSceneNode.h"
+#include "shell/CSplashScene.h"
+#include "ui/CCamera.h"
+#include "ui/CUINodeCache.h"
 #include "ui/LocalizedString.h"
 
 namespace {
@@ -61,11 +61,9 @@ void CSceneManager::changeScene() {
     eng::Scene* container = eng::Scene::create();
     container->addChild(screen);
 
-    bool intoStory = false;
-    intoStory = screen == CSplashScene::sharedScene();
     if (!director.getRunningScene()) {
         director.runWithScene(container);
-    } else if (intoStory) {
+    } else if (screen == CSplashScene::sharedScene()) {
         director.replaceSceneWithCrossFade(container, kStoryFadeSeconds);
     } else {
         director.replaceScene(container);
@@ -75,7 +73,17 @@ void CSceneManager::changeScene() {
 }
 
 void CSceneManager::scheduleTimer() {
-    // The server clock and the life refill advance here once they exist.
+    CRecordManager* record = CRecordManager::sharedRecord();
+    // The clock follows real time while the game runs, so the next server
+    // answer measures only the time the game was away.
+    if (record->serverTime > 0) record->serverTime += 1000;
+    if (record->lives >= CRecordManager::MAX_LIVES) return;
+    record->lifeCountdown -= 1;
+    if (record->lifeCountdown > 0) return;
+    record->lives += 1;
+    record->lifeCountdown = CRecordManager::LIFE_REFILL_SECONDS;
+    record->saveRecord();
+    CAppFlurry::sharedAppFlurry()->logEventWithKey("FREE_LIFES");
 }
 
 eng::Dictionary* CSceneManager::sharedTextDict() {

@@ -18,7 +18,12 @@ public:
     // the next update. A second request before then replaces the first.
     void nextScene(CSceneNode* screen);
     void update(float dt) override;
+    // Empties the UI node cache, purges unused engine caches and the
+    // animation banks, then shows the pending screen (cross-fading only
+    // into the story).
     void changeScene();
+    // Once a second while the engine runs: the server clock moves on and,
+    // below the lives cap, the countdown to the next free life runs down.
     void scheduleTimer();
 
     // The localized text dictionary of the device language.
