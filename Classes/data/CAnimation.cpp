@@ -220,16 +220,20 @@ bool CAnimation::selectModuleTexture(int module) {
     return true;
 }
 
+// The module sprite shows the bank's current texture; its rectangle stays.
+void CAnimation::applyTexture(eng::Sprite* sprite) const {
+    const eng::Rect rect = sprite->getTextureRect();
+    sprite->setTexture(m_texture);
+    sprite->setTextureRect(rect);
+}
+
 eng::Sprite* CAnimation::getFrameSprite(int frame, int part) {
     if (frame < 0 || frame >= frameCount()) return nullptr;
     const Frame& f = m_frames[static_cast<size_t>(frame)];
     if (part < 0 || part >= static_cast<int>(f.parts.size())) return nullptr;
     const int module = f.parts[static_cast<size_t>(part)].module;
     eng::Sprite* sprite = spriteById(module);
-    if (!sprite || !selectModuleTexture(module)) return sprite;
-    const eng::Rect rect = sprite->getTextureRect();
-    sprite->setTexture(m_texture);
-    sprite->setTextureRect(rect);
+    if (sprite && selectModuleTexture(module)) applyTexture(sprite);
     return sprite;
 }
 
@@ -247,57 +251,67 @@ void CAnimation::DrawFrame(int frame, float x, float y, float ox, float oy, floa
     DrawFrame(frame, x, y, ox, oy, 255, sx, sy);
 }
 
-void CAnimation::DrawFrame(CActor* actor) {
-    if (!actor) return;
-    DrawFrame(actor->m_frame, actor->getPositionX(), actor->getPositionY(), static_cast<int>(actor->getOpacity()),
-              actor->getScaleX(), actor->getScaleY());
+void CAnimation::DrawFrame(int frame, float x, float y, float ox, float oy, int opacity, float sx, float sy) {
+    drawParts(frame, x, y, ox, oy, opacity, eng::Point(sx, sy), eng::Point(sx, sy));
 }
 
-void CAnimation::DrawFrame(int frame, float x, float y, float ox, float oy, int opacity, float sx, float sy) {
+// The actor's own drawing transform already carries its scale, so the parts
+// are laid out unscaled inside it and a scaled actor comes out scaled once;
+// the view test still places them at the actor's scale.
+void CAnimation::DrawFrame(CActor* actor) {
+    if (!actor) return;
+    drawParts(actor->m_frame, actor->getPositionX(), actor->getPositionY(), 0, 0,
+              static_cast<int>(actor->getOpacity()), eng::Point(actor->getScaleX(), actor->getScaleY()),
+              eng::Point(1, 1));
+}
+
+void CAnimation::drawParts(int frame, float x, float y, float ox, float oy, int opacity, const eng::Point& viewScale,
+                           const eng::Point& drawScale) {
     m_lastPartsDrawn = 0;
     if (frame < 0 || frame >= frameCount()) return;
     const float c = eng::Director::shared().getContentScaleFactor();
-    CCamera* camera = CCamera::sharedCamera();
-    const eng::Rect view(camera->position.x + camera->edgeLeft, camera->edgeTop - camera->position.y,
-                         camera->size.width * camera->scale, camera->size.height * camera->scale);
-    const DrawContext* context = DrawContext::current();
+    const eng::Rect view = cameraView();
     for (const Part& part : m_frames[static_cast<size_t>(frame)].parts) {
         eng::Sprite* sprite = spriteById(part.module);
         if (!sprite || !selectModuleTexture(part.module)) continue;
-        const eng::Rect rect = sprite->getTextureRect();
-        sprite->setTexture(m_texture);
-        sprite->setTextureRect(rect);
+        applyTexture(sprite);
         sprite->setAnchorPoint(eng::Point(0, 1));
         sprite->setOpacity(static_cast<uint8_t>(opacity));
-        sprite->setScaleX(sx);
-        sprite->setScaleY(sy);
+        sprite->setScaleX(drawScale.x);
+        sprite->setScaleY(drawScale.y);
         sprite->setFlipX(false);
         sprite->setFlipY(false);
         sprite->setRotation(0);
-        const float px = ox + part.dx * sx / c;
-        const float py = oy - part.dy * sy / c;
         const eng::Rect module = moduleRect(part.module);
-        const eng::Rect placed(x + px, view.size.height - (y + py), module.size.width, module.size.height);
+        const eng::Point onScreen(ox + part.dx * viewScale.x / c, oy - part.dy * viewScale.y / c);
+        const eng::Rect placed(x + onScreen.x, view.size.height - (y + onScreen.y), module.size.width,
+                               module.size.height);
         if (!placed.intersects(view)) continue;
-        sprite->setPosition(eng::Point(px, py));
+        sprite->setPosition(eng::Point(ox + part.dx * drawScale.x / c, oy - part.dy * drawScale.y / c));
         ++m_lastPartsDrawn;
-        if (context)
-            sprite->visit(*context->renderer, context->transform, 1.0f);
-        else
-            sprite->visit(eng::Renderer::shared(), eng::AffineTransform::identity(), 1.0f);
+        visitInContext(sprite);
     }
+}
+
+// The visible rectangle the parts are tested against, from the camera.
+eng::Rect CAnimation::cameraView() {
+    const CCamera* camera = CCamera::sharedCamera();
+    return eng::Rect(camera->position.x + camera->edgeLeft, camera->edgeTop - camera->position.y,
+                     camera->size.width * camera->scale, camera->size.height * camera->scale);
+}
+
+// Draws in the innermost drawing context, or on the screen when none is set.
+void CAnimation::visitInContext(eng::Sprite* sprite) {
+    if (const DrawContext* context = DrawContext::current())
+        sprite->visit(*context->renderer, context->transform, 1.0f);
+    else
+        sprite->visit(eng::Renderer::shared(), eng::AffineTransform::identity(), 1.0f);
 }
 
 void CAnimation::DrawSprite(eng::Sprite* sprite, float x, float y) {
     if (!sprite) return;
-    const eng::Rect rect = sprite->getTextureRect();
-    sprite->setTexture(m_texture);
-    sprite->setTextureRect(rect);
+    applyTexture(sprite);
     sprite->setAnchorPoint(eng::Point(0, 1));
     sprite->setPosition(eng::Point(x, y));
-    const DrawContext* context = DrawContext::current();
-    if (context)
-        sprite->visit(*context->renderer, context->transform, 1.0f);
-    else
-        sprite->visit(eng::Renderer::shared(), eng::AffineTransform::identity(), 1.0f);
+    visitInContext(sprite);
 }

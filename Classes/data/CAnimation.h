@@ -86,6 +86,8 @@ public:
     void DrawFrame(int frame, float x, float y, int opacity, float sx, float sy);
     void DrawFrame(int frame, float x, float y, float ox, float oy, float sx, float sy);
     void DrawFrame(int frame, float x, float y, float ox, float oy, int opacity, float sx, float sy);
+    // The actor's current frame at its position, opacity and scale, drawn in
+    // the actor's own transform (which applies the scale, once).
     void DrawFrame(CActor* actor);
 
     eng::Sprite* getFrameSprite(int frame, int part);
@@ -111,6 +113,13 @@ public:
 
 private:
     bool selectModuleTexture(int module);
+    void applyTexture(eng::Sprite* sprite) const;
+    // Parts are placed by `viewScale` for the view test and sized and placed
+    // by `drawScale` in the drawing transform.
+    void drawParts(int frame, float x, float y, float ox, float oy, int opacity, const eng::Point& viewScale,
+                   const eng::Point& drawScale);
+    static eng::Rect cameraView();
+    static void visitInContext(eng::Sprite* sprite);
 
     int m_id = 0;
     std::vector<Action> m_actions;

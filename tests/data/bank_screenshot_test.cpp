@@ -10,6 +10,7 @@
 #include <tuple>
 #include <vector>
 
+#include "../../tools/banks/BankFormat.h"
 #include "actors/CActor.h"
 #include "data/CAnimation.h"
 #include "data/CScene.h"
@@ -67,8 +68,10 @@ TEST_F(BankScreenshotTest, EveryBubbleLookIsDrawnCrisply) {
         codes.insert(actor->m_action);
         actors.push_back(actor);
     }
-    for (int code = 0; code <= 25; ++code)
-        if (code != 6) EXPECT_TRUE(codes.count(code)) << "the test level lacks code " << code;
+    for (int code = 0; code <= 25; ++code) {
+        if (code == 6) continue;  // not a bubble
+        EXPECT_TRUE(codes.count(code)) << "the test level lacks code " << code;
+    }
 
     eng::Renderer& renderer = eng::Renderer::shared();
     const eng::Color4B background(30, 36, 60, 255);
@@ -96,6 +99,52 @@ TEST_F(BankScreenshotTest, EveryBubbleLookIsDrawnCrisply) {
     eng::Color4B gap;
     ASSERT_TRUE(renderer.readLastFramePixel(305 * 2, static_cast<int>(960 - 436 * 2), gap));
     EXPECT_EQ(gap.b, background.b);
+}
+
+// A white 16 x 16 pixel module centred on the actor (8 design units at
+// content scale 2), drawn for actors of scale 0.5 and 2: the actor's scale
+// applies once, so the squares are 4 and 16 units wide.
+TEST_F(BankScreenshotTest, ScaledActorIsScaledOnce) {
+    banks::BankDesc bank;
+    banks::ModuleDesc module;
+    module.w = module.h = 16;
+    bank.modules = {module};
+    banks::FrameDesc frame;
+    frame.parts = {banks::PartDesc{0, 0, 0, -8, -8}};
+    bank.frames = {frame};
+    banks::ActionDesc action;
+    action.steps = {{0, 1}};
+    bank.actions = {action};
+    const levels::Bytes bytes = banks::animationFile({banks::BankDesc(), banks::BankDesc(), bank});
+    ASSERT_TRUE(CAnimation::LoadAnimationsFromData(bytes.data(), bytes.size(), "scaled"));
+    const std::vector<uint8_t> white(16 * 16 * 4, 255);
+    CAnimation::AnimationForId(2)->setTexture(eng::Texture::createWithRGBA(white.data(), 16, 16));
+
+    struct Case {
+        eng::Point at;
+        float scale;
+    } cases[] = {{{100, 100}, 0.5f}, {{200, 300}, 2.0f}};
+    eng::Renderer& renderer = eng::Renderer::shared();
+    renderer.beginFrame(eng::Color4B(0, 0, 0, 255));
+    for (const Case& c : cases) {
+        CActor* actor = CActor::AllocActor(2, 0, c.at);
+        ASSERT_NE(actor, nullptr);
+        actor->setScale(c.scale);
+        actor->visit(renderer, eng::AffineTransform::identity(), 1.0f);
+    }
+    renderer.endFrame();
+    for (const Case& c : cases) {
+        const float half = 4 * c.scale;  // design units
+        auto lit = [&](float dx) {
+            eng::Color4B pixel;
+            EXPECT_TRUE(renderer.readLastFramePixel(static_cast<int>((c.at.x + dx) * 2),
+                                                    static_cast<int>(960 - c.at.y * 2), pixel));
+            return pixel.r > 128;
+        };
+        EXPECT_TRUE(lit(half * 0.75f)) << "scale " << c.scale;
+        EXPECT_FALSE(lit(half * 1.5f)) << "scale " << c.scale;
+        EXPECT_FALSE(lit(-half * 1.5f)) << "scale " << c.scale;
+    }
 }
 
 }  // namespace

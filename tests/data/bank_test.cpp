@@ -125,6 +125,44 @@ TEST_F(BankTest, SingleTextureBankLoadsEveryTable) {
     EXPECT_EQ(bank->getFrameSprite(1, 1)->getTexture(), t);
 }
 
+// Written byte by byte, not with the bank writer: a module is its four
+// 16-bit rectangle values (8 bytes), preceded by a texture-index byte (9)
+// only when M >= 2.
+TEST_F(BankTest, ModulesAreEightBytesOrNineWithATextureIndex) {
+    for (int mode : {0, 2}) {
+        const bool indexed = mode >= 2;
+        levels::Bytes b = {0x00, 0x01, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x00, 0x00};  // N, index, prefix
+        const levels::Bytes header = {static_cast<uint8_t>(mode), 0, 0, 0, 0, 0, 0, 0x00, 0x02};
+        b.insert(b.end(), header.begin(), header.end());
+        if (indexed) b.push_back(1);
+        for (uint8_t v : {0x01, 0x00, 0x00, 0x10, 0x00, 0x40, 0x00, 0x20}) b.push_back(v);  // 256, 16, 64, 32
+        if (indexed) b.push_back(0);
+        for (uint8_t v : {0x00, 0x02, 0x00, 0x04, 0x00, 0x08, 0x00, 0x06}) b.push_back(v);  // 2, 4, 8, 6
+        const levels::Bytes rest = {
+            0x00, 0x01, 0x00, 0x00,                                      // F = 1, value
+            0x00, 0x01,                                                  // frame flags, one part
+            0x01, 0x01, 0x00, 0x3F, 0xC0, 0x00, 0x00, 0xFF, 0xF0, 0x00, 0x08,  // module 257, 1.5, -16, 8
+            0x00, 0x01, 0x01, 0x00, 0x03, 0x00,                          // A = 1: one step (0, 3), no flag
+            0x00,                                                        // K = 0: nothing skipped
+            0, 0, 0, 1, 0xFF, 0xFF, 0xFF, 0xFE, 0, 0, 0, 3, 0, 0, 0, 4,  // motion of action 0
+        };
+        b.insert(b.end(), rest.begin(), rest.end());
+        ASSERT_TRUE(load(b)) << "M = " << mode;
+        CAnimation* bank = CAnimation::AnimationForId(0);
+        EXPECT_EQ(bank->moduleRect(0), eng::Rect(128, 8, 32, 16)) << "M = " << mode;
+        EXPECT_EQ(bank->moduleRect(1), eng::Rect(1, 2, 4, 3)) << "M = " << mode;
+        EXPECT_EQ(bank->moduleTextureIndex(0), indexed ? 1 : -1);
+        const CAnimation::Part part = bank->getFrame(0).parts.at(0);
+        EXPECT_EQ(part.module, 1);
+        EXPECT_FLOAT_EQ(part.value, 1.5f);
+        EXPECT_EQ(part.dx, -16);
+        EXPECT_EQ(part.dy, 8);
+        EXPECT_EQ(bank->action(0)->steps.at(0).duration, 3);
+        EXPECT_EQ(bank->action(0)->motion[1], -2);
+        EXPECT_EQ(bank->action(0)->motion[3], 4);
+    }
+}
+
 TEST_F(BankTest, PerModuleTexturesFollowTheOrderOfAdding) {
     BankDesc b;
     b.mode = 2;
