@@ -43,14 +43,7 @@ CActor* CActor::allocOnDemand(int kind, int z) {
 }
 
 CActor* CActor::actorWithFile(int kind, int z, const char* image) {
-    CActor* actor = allocOnDemand(kind, z);
-    if (!actor) return nullptr;
-    eng::Texture* texture = image ? eng::TextureCache::shared().addImage(image) : nullptr;
-    if (texture) {
-        actor->setTexture(texture);
-        actor->setTextureRect(eng::Rect(0, 0, float(texture->pixelsWide()), float(texture->pixelsHigh())));
-    }
-    return actor;
+    return actorWithTexture(kind, z, image ? eng::TextureCache::shared().addImage(image) : nullptr);
 }
 
 CActor* CActor::actorWithTexture(int kind, int z, eng::Texture* texture) {

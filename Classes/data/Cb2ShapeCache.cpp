@@ -18,38 +18,15 @@ Cb2ShapeCache* s_cache = nullptr;
 constexpr float MIN_POLYGON_AREA = 1e-5f;
 
 // A leaf value of the document: every leaf converts through the string
-// object's own conversions; integers may also arrive as integer objects.
-bool leafNumber(eng::Ref* leaf, double& out) {
+// object's own conversion; integers may also arrive as integer objects.
+template <typename T, typename FromString>
+bool leafValue(eng::Ref* leaf, T& out, FromString fromString) {
     if (auto* s = dynamic_cast<eng::String*>(leaf)) {
-        out = s->doubleValue();
+        out = static_cast<T>(fromString(*s));
         return true;
     }
     if (auto* i = dynamic_cast<eng::Integer*>(leaf)) {
-        out = i->getValue();
-        return true;
-    }
-    return false;
-}
-
-bool leafInt(eng::Ref* leaf, int& out) {
-    if (auto* s = dynamic_cast<eng::String*>(leaf)) {
-        out = s->intValue();
-        return true;
-    }
-    if (auto* i = dynamic_cast<eng::Integer*>(leaf)) {
-        out = i->getValue();
-        return true;
-    }
-    return false;
-}
-
-bool leafBool(eng::Ref* leaf, bool& out) {
-    if (auto* s = dynamic_cast<eng::String*>(leaf)) {
-        out = s->boolValue();
-        return true;
-    }
-    if (auto* i = dynamic_cast<eng::Integer*>(leaf)) {
-        out = i->getValue() != 0;
+        out = static_cast<T>(i->getValue());
         return true;
     }
     return false;
@@ -62,17 +39,19 @@ public:
 
     float number(eng::Dictionary* dict, const char* key) {
         double v = 0;
-        if (!dict || !leafNumber(dict->objectForKey(key), v) || !std::isfinite(v)) fail(key);
+        if (!dict || !leafValue(dict->objectForKey(key), v, [](const eng::String& s) { return s.doubleValue(); }) ||
+            !std::isfinite(v))
+            fail(key);
         return static_cast<float>(v);
     }
     int integer(eng::Dictionary* dict, const char* key) {
         int v = 0;
-        if (!dict || !leafInt(dict->objectForKey(key), v)) fail(key);
+        if (!dict || !leafValue(dict->objectForKey(key), v, [](const eng::String& s) { return s.intValue(); })) fail(key);
         return v;
     }
     bool flag(eng::Dictionary* dict, const char* key) {
         bool v = false;
-        if (!dict || !leafBool(dict->objectForKey(key), v)) fail(key);
+        if (!dict || !leafValue(dict->objectForKey(key), v, [](const eng::String& s) { return s.boolValue(); })) fail(key);
         return v;
     }
     eng::Dictionary* dictionary(eng::Dictionary* dict, const char* key) {

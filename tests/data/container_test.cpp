@@ -107,7 +107,9 @@ TEST_F(ContainerTest, ParameterLengthCountsSixteenBitUnits) {
         ASSERT_NE(actor, nullptr);
         EXPECT_EQ(actor->m_recordParamCount, c.carried) << "P = " << c.paramLength;
         EXPECT_EQ(actor->m_recordParams != nullptr, c.carried > 0);
-        if (c.carried > 0) EXPECT_EQ(actor->m_recordParams[c.carried - 1], 1000 + c.carried - 1);
+        if (c.carried > 0) {
+            EXPECT_EQ(actor->m_recordParams[c.carried - 1], 1000 + c.carried - 1);
+        }
     }
 }
 
