@@ -1,7 +1,6 @@
 #include "ui/CTouchLayer.h"
 
 #include "engine/controls/TouchBlocker.h"
-#include "engine/input/TouchDispatcher.h"
 
 CTouchLayer* CTouchLayer::create(bool swallowTouches) {
     CTouchLayer* layer = new CTouchLayer();
@@ -14,9 +13,8 @@ CTouchLayer* CTouchLayer::create(bool swallowTouches) {
 }
 
 CTouchLayer::~CTouchLayer() {
-    // The dispatcher holds a plain pointer: a layer that never reached the
-    // stage (or is destroyed while registered) must not stay behind in it.
-    if (m_registered) eng::TouchDispatcher::shared().removeDelegate(static_cast<eng::TargetedTouchDelegate*>(this));
+    // A layer that never reached the stage leaves the dispatcher through
+    // m_touches; the blocker list holds a plain pointer as well.
     if (m_swallow) eng::TouchBlockers::remove(this);
 }
 
@@ -24,8 +22,7 @@ bool CTouchLayer::init(bool swallowTouches) {
     m_swallow = swallowTouches;
     touchPriority = 1;
     m_touchEnabled = true;
-    eng::TouchDispatcher::shared().addTargetedDelegate(this, touchPriority, swallowTouches);
-    m_registered = true;
+    m_touches.add(touchPriority, swallowTouches);
     if (swallowTouches) eng::TouchBlockers::add(this);
     return true;
 }
@@ -45,8 +42,5 @@ void CTouchLayer::onExit() {
     // The engine unregisters a touch-enabled layer when it leaves the stage;
     // a touch layer does not come back (panels are loaded anew).
     eng::Layer::onExit();
-    if (m_registered) {
-        eng::TouchDispatcher::shared().removeDelegate(static_cast<eng::TargetedTouchDelegate*>(this));
-        m_registered = false;
-    }
+    m_touches.remove();
 }

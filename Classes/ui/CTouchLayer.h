@@ -2,6 +2,7 @@
 // An invisible layer behind a panel's content that claims the touches which
 // begin on the panel; when it swallows, they reach nothing below (controls
 // drawn below it included).
+#include "engine/controls/TouchRegistration.h"
 #include "engine/nodes/Layer.h"
 
 class CTouchLayer : public eng::Layer {
@@ -26,5 +27,5 @@ public:
 private:
     CTouchLayer() = default;
     bool m_swallow = false;
-    bool m_registered = false;
+    eng::TouchRegistration m_touches{this};
 };

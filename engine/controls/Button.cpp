@@ -2,7 +2,6 @@
 
 #include "engine/base/Log.h"
 #include "engine/controls/TouchBlocker.h"
-#include "engine/input/TouchDispatcher.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/text/Label.h"
@@ -29,7 +28,6 @@ Button::Button() {
 }
 
 Button::~Button() {
-    if (m_registered) TouchDispatcher::shared().removeDelegate(static_cast<TargetedTouchDelegate*>(this));
     for (Node*& bg : m_backgrounds) releaseAndNull(bg);
     releaseAndNull(m_titleLabel);
 }
@@ -241,17 +239,11 @@ void Button::onTouchCancelled(Touch* touch) {
 
 void Button::onEnter() {
     Node::onEnter();
-    if (!m_registered) {
-        TouchDispatcher::shared().addTargetedDelegate(this, CONTROL_TOUCH_PRIORITY, true);
-        m_registered = true;
-    }
+    m_touches.add(CONTROL_TOUCH_PRIORITY, true);
 }
 
 void Button::onExit() {
-    if (m_registered) {
-        TouchDispatcher::shared().removeDelegate(static_cast<TargetedTouchDelegate*>(this));
-        m_registered = false;
-    }
+    m_touches.remove();
     m_tracking = false;
     m_highlighted = false;
     Node::onExit();

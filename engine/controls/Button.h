@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/controls/TouchRegistration.h"
 #include "engine/input/Touch.h"
 #include "engine/layout/SelectorResolver.h"
 #include "engine/nodes/Node.h"
@@ -93,7 +94,8 @@ private:
     bool m_useInsets = false;
     bool m_hasPreferredSize = false;
     bool m_enabled = true, m_selected = false, m_highlighted = false;
-    bool m_tracking = false, m_inside = false, m_registered = false;
+    bool m_tracking = false, m_inside = false;
+    TouchRegistration m_touches{this};
     struct Handler {
         ControlHandler handler;
         int mask;

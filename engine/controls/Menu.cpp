@@ -3,7 +3,6 @@
 #include "engine/base/Log.h"
 #include "engine/controls/Button.h"
 #include "engine/controls/TouchBlocker.h"
-#include "engine/input/TouchDispatcher.h"
 #include "engine/nodes/Sprite.h"
 
 namespace eng {
@@ -92,9 +91,7 @@ Menu* Menu::create() {
     return menu;
 }
 
-Menu::~Menu() {
-    if (m_registered) TouchDispatcher::shared().removeDelegate(static_cast<TargetedTouchDelegate*>(this));
-}
+Menu::~Menu() = default;
 
 MenuItem* Menu::itemForTouch(Touch* touch) const {
     for (auto it = getChildren().rbegin(); it != getChildren().rend(); ++it) {
@@ -140,17 +137,11 @@ void Menu::onTouchCancelled(Touch* touch) {
 
 void Menu::onEnter() {
     Node::onEnter();
-    if (!m_registered) {
-        TouchDispatcher::shared().addTargetedDelegate(this, CONTROL_TOUCH_PRIORITY, true);
-        m_registered = true;
-    }
+    m_touches.add(CONTROL_TOUCH_PRIORITY, true);
 }
 
 void Menu::onExit() {
-    if (m_registered) {
-        TouchDispatcher::shared().removeDelegate(static_cast<TargetedTouchDelegate*>(this));
-        m_registered = false;
-    }
+    m_touches.remove();
     if (m_selectedItem) {
         m_selectedItem->setSelected(false);
         releaseAndNull(m_selectedItem);

@@ -4,6 +4,7 @@
 // activates it when the touch ends on it. Items report the event 32.
 #include <string>
 
+#include "engine/controls/TouchRegistration.h"
 #include "engine/input/Touch.h"
 #include "engine/layout/SelectorResolver.h"
 #include "engine/nodes/Node.h"
@@ -58,7 +59,8 @@ private:
     Menu() = default;
     MenuItem* itemForTouch(Touch* touch) const;
     MenuItem* m_selectedItem = nullptr;
-    bool m_enabled = true, m_registered = false;
+    bool m_enabled = true;
+    TouchRegistration m_touches{this};
 };
 
 }  // namespace eng
