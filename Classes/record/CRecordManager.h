@@ -47,8 +47,6 @@ public:
     // The values of a new record (totalStars, the arrays and serverTime keep
     // theirs), then saves. Returns true.
     bool initRecord();
-    // The lives correction for the time spent away (with the lives refill).
-    void updateServerTime(int64_t serverTime);
 
     // The 780 bytes of the record as saveRecord writes them.
     std::string serialize() const;

@@ -40,6 +40,14 @@ protected:
         out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     }
 
+    // Writes `bytes` as the record file and reads it into the singleton.
+    CRecordManager* readRecordFrom(const std::vector<unsigned char>& bytes) {
+        writeRecordFile(bytes);
+        CRecordManager* record = CRecordManager::sharedRecord();
+        record->readRecord();
+        return record;
+    }
+
     std::vector<unsigned char> readRecordFile() const {
         std::ifstream in(recordFile(), std::ios::binary);
         return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "data/CTool.h"
+#include "engine/base/Log.h"
 #include "record/CRecordManager.h"
 #include "record/RecordTestDir.h"
 
@@ -115,6 +119,13 @@ TEST_F(RecordTest, SaveAndReadBackEveryField) {
 TEST_F(RecordTest, FileLayoutIsBigEndianInFieldOrder) {
     CRecordManager* record = CRecordManager::sharedRecord();
     record->unlockedLevel = 0x01020304;
+    record->currentLevel = 11;
+    record->lives = 2;
+    record->reserved = -3;
+    record->coins = 44;
+    record->gems = 55;
+    record->totalStars = 66;
+    record->lifeCountdown = 777;
     record->serverTime = 0x0102030405060708LL;
     record->levelScores[0] = 0x0A0B0C0D;
     record->levelStars[0] = 2;
@@ -124,7 +135,9 @@ TEST_F(RecordTest, FileLayoutIsBigEndianInFieldOrder) {
     const std::string bytes = record->serialize();
     ASSERT_EQ(bytes.size(), 780u);
     const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
-    EXPECT_EQ(CTool::readInt(data, 0), 0x01020304);
+    const std::pair<int, int> head[] = {{0, 0x01020304}, {4, 11}, {8, 2},  {12, -3},
+                                        {16, 44},        {20, 55}, {24, 66}, {28, 777}};
+    for (const auto& field : head) EXPECT_EQ(CTool::readInt(data, field.first), field.second) << field.first;
     EXPECT_EQ(CTool::readInt(data, 32), 0x01020304);
     EXPECT_EQ(CTool::readInt(data, 36), 0x05060708);
     EXPECT_EQ(CTool::readInt(data, 40), 0x0A0B0C0D);
@@ -158,7 +171,7 @@ TEST_F(RecordTest, ScoresAboveTheUnlockedLevelAreDiscarded) {
 TEST_F(RecordTest, LegacyFileOf616BytesReadsWithoutMonthlyProgress) {
     RecordBytes file;
     file.head(71, 5, 1, 1234, 56, 100, 300, 77).levels();
-    ASSERT_EQ(file.bytes.size(), 616u);
+    ASSERT_EQ(file.bytes.size(), size_t(CRecordManager::LEGACY_RECORD_SIZE));
     writeRecordFile(file.bytes);
     CRecordManager* record = CRecordManager::sharedRecord();
     record->unlockedMonthly = 1009;
@@ -173,25 +186,18 @@ TEST_F(RecordTest, LegacyFileOf616BytesReadsWithoutMonthlyProgress) {
     EXPECT_EQ(record->unlockedMonthly, 1000);
     for (int j = 0; j < 20; ++j) EXPECT_EQ(record->monthlyStars[j] | record->monthlyScores[j], 0);
     record->saveRecord();
-    EXPECT_EQ(readRecordFile().size(), 780u);
+    EXPECT_EQ(readRecordFile().size(), size_t(CRecordManager::RECORD_SIZE));
 }
 
 TEST_F(RecordTest, UnlockedMonthlyBelow1000ReadsAs1000) {
-    RecordBytes file;
-    file.head(20, 0, 5, 0, 0, 0, 1500, 0).levels().monthly(500);
-    writeRecordFile(file.bytes);
-    CRecordManager* record = CRecordManager::sharedRecord();
-    record->readRecord();
+    CRecordManager* record = readRecordFrom(RecordBytes().head(20, 0, 5, 0, 0, 0, 1500, 0).levels().monthly(500).bytes);
     EXPECT_EQ(record->unlockedMonthly, 1000);
     EXPECT_EQ(record->monthlyScores[2], 150);
 }
 
 TEST_F(RecordTest, SyncedServerTimeIsNotOverwrittenByTheFile) {
-    RecordBytes file;
-    file.head(2, 1, 3, 400, 9, 4, 1111, 999000).levels().monthly(1001);
-    writeRecordFile(file.bytes);
-    CRecordManager* record = CRecordManager::sharedRecord();
-    record->readRecord();
+    CRecordManager* record =
+        readRecordFrom(RecordBytes().head(2, 1, 3, 400, 9, 4, 1111, 999000).levels().monthly(1001).bytes);
     EXPECT_EQ(record->lifeCountdown, 1111);
     EXPECT_EQ(record->serverTime, 999000);
 
@@ -272,9 +278,7 @@ TEST_F(RecordTest, StarsOutsideZeroToThreeAreClamped) {
     file.i32(10).i32(-4).i32(20).i32(1 << 28);
     for (int i = 2; i < 72; ++i) file.i32(0).i32(3);
     file.i32(1001).i32(5).i32(7);
-    writeRecordFile(file.bytes);
-    CRecordManager* record = CRecordManager::sharedRecord();
-    record->readRecord();
+    CRecordManager* record = readRecordFrom(file.bytes);
     EXPECT_EQ(record->levelStars[0], 0);
     EXPECT_EQ(record->levelStars[1], 3);
     EXPECT_EQ(record->levelStars[2], 3);
@@ -294,4 +298,23 @@ TEST_F(RecordTest, FailedSaveKeepsTheOldFile) {
     EXPECT_TRUE(record->saveRecord());
     EXPECT_EQ(readRecordFile(), before);
     rmdir((recordFile() + ".tmp").c_str());
+}
+
+// The progress lines of reading and saving, word for word (spelling included).
+TEST_F(RecordTest, ReadingAndSavingLogTheirSteps) {
+    std::vector<std::string> lines;
+    eng::setLogSink([&](const std::string& line) { lines.push_back(line); }, false);
+    CRecordManager* record = CRecordManager::sharedRecord();
+    record->readRecord();  // no file yet: a new record is made and saved
+    const std::vector<std::string> newRecord = {
+        "begin read record...", recordFile(), "read record fstream open NOT   ok", "init record ",
+        "begin save record...", recordFile(), "save record fstream open ok", "record save end...",
+        "record read end"};
+    EXPECT_EQ(lines, newRecord);
+
+    lines.clear();
+    record->readRecord();
+    EXPECT_EQ(lines, (std::vector<std::string>{"begin read record...", recordFile(), "reda record fstream open   ok",
+                                               "record read end"}));
+    eng::setLogSink({});
 }

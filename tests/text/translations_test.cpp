@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 #include <json/json.h>
 
+#include <filesystem>
 #include <fstream>
 #include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -128,6 +130,23 @@ TEST_F(TranslationsTest, EnglishDefinesTheKeysTheGameUses) {
     for (const std::string& key : textKeys) EXPECT_TRUE(m_english["text"].isMember(key)) << key;
     EXPECT_EQ(placeholders(m_english["text"]["STAGE_AWARD_TIP"].asString()),
               (std::vector<std::string>{"%s", "%d"}));
+}
+
+// Every label text and button title of a layout document is looked up as a
+// key, and the map screen looks up its caption.
+TEST_F(TranslationsTest, EnglishDefinesTheLayoutKeysAndTheMapCaption) {
+    const std::string layoutDir = sourceDir() + "../ccbi/";
+    std::set<std::string> keys = {"MAP_CAPTION"};
+    static const std::regex layoutKey("UI_[A-Z_]+");
+    for (const auto& entry : std::filesystem::directory_iterator(layoutDir)) {
+        if (entry.path().extension() != ".ccbi") continue;
+        std::string bytes;
+        ASSERT_TRUE(readText(entry.path().string(), bytes)) << entry.path();
+        for (auto it = std::sregex_iterator(bytes.begin(), bytes.end(), layoutKey); it != std::sregex_iterator(); ++it)
+            keys.insert(it->str());
+    }
+    EXPECT_GT(keys.size(), 1u) << "no layout key found in " << layoutDir;
+    for (const std::string& key : keys) EXPECT_TRUE(m_english["strings"].isMember(key)) << key;
 }
 
 TEST_F(TranslationsTest, EveryLanguageDefinesEveryEnglishKeyWithItsPlaceholders) {
