@@ -77,8 +77,8 @@ bool CScene::LoadSceneFromData(const unsigned char* data, size_t size, const cha
     m_fileName = file ? file : "";
     clearBlock();
     std::istringstream stream(std::string(reinterpret_cast<const char*>(data), size));
-    int start = getBlockOffset(stream, block);
-    if (start < 0) {
+    const int start = getBlockOffset(stream, block);
+    if (!stream) {
         eng::log("CScene::LoadScene: %s is too short for its block table", m_fileName.c_str());
         return false;
     }
@@ -90,7 +90,7 @@ bool CScene::LoadSceneFromData(const unsigned char* data, size_t size, const cha
     const int64_t dataStart = 2 + 4 * static_cast<int64_t>(s_blockCount);
     const int64_t end = s_blockEnds[block];
     if (start < 0 || end < start || dataStart + end > static_cast<int64_t>(size)) {
-        eng::log("CScene::LoadScene: block %d of %s runs past the file", block, m_fileName.c_str());
+        eng::log("CScene::LoadScene: block %d of %s lies outside the file", block, m_fileName.c_str());
         return false;
     }
     stream.seekg(start, std::ios::cur);

@@ -259,6 +259,8 @@ TEST_F(ContainerTest, DamagedFilesGiveAnEmptyLevel) {
     Bytes shortTable = {0x00, 0x05, 0x00, 0x00};
     Bytes pastEnd = good;
     pastEnd[2 + 4 + 3] += 100;  // block 1 ends beyond the file
+    Bytes negativeEnd = good;
+    negativeEnd[2] = 0xFF;  // block 0 ends before the data begins: block 1 would start there
     Bytes cut = good;
     cut.resize(cut.size() - 5);
     Bytes longRecord = levels::containerBytes({levels::blockBytes({plain(1)})});
@@ -277,6 +279,7 @@ TEST_F(ContainerTest, DamagedFilesGiveAnEmptyLevel) {
         {"short_table.bin", shortTable, 0, false},
         {"block_past_end.bin", pastEnd, 1, false},
         {"cut.bin", cut, 1, false},
+        {"negative_end.bin", negativeEnd, 1, false},
         {"index_high.bin", good, 2, false},
         {"index_negative.bin", good, -1, false},
         {"long_record.bin", longRecord, 0, true},
