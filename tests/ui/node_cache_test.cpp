@@ -201,3 +201,23 @@ TEST(AlertShot, WaitingBoxInJapanese) {
     host.stepSeconds(0.35f);
     EXPECT_TRUE(host.screenshot(TestHost::shotPath("alert_waiting_ja")));
 }
+
+// Every alert document names its title and message by tags 0 and 1 alone: a
+// button sharing one of those tags could take the message in its place.
+TEST(NodeCache, AlertDocumentsHaveOneTitleAndOneMessageLabel) {
+    TestHost host(uitest::options());
+    host.step(2);
+    for (int kind = 0; kind <= 4; ++kind) {
+        const std::string name = "alert" + std::to_string(kind);
+        eng::Node* root = cache()->addAlertViewFromFile(kind, "T", "M", nullptr, nullptr, name);
+        ASSERT_NE(root, nullptr) << kind;
+        for (int tag : {0, 1}) {
+            int withTag = 0;
+            for (eng::Node* child : root->getChildren()) withTag += child->getTag() == tag;
+            EXPECT_EQ(withTag, 1) << "kind " << kind << " tag " << tag;
+        }
+        EXPECT_EQ(uitest::labelText(root, 0), "T") << kind;
+        EXPECT_EQ(uitest::labelText(root, 1), "M") << kind;
+        cache()->removeAlertNode(name);
+    }
+}
