@@ -1,21 +1,19 @@
 #include "shell/CGameApp.h"
 
 #include <cmath>
-#include <ctime>
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
+#include "engine/platform/Device.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/UserDefault.h"
 #include "platform/CAppFlurry.h"
 #include "platform/CAppPlatform.h"
-#include "shell/CSceneManager.h"
-
-#include "engine/platform/Device.h"
 #include "record/CRecordManager.h"
-#include "shell/QPLKit.h"
 #include "shell/CMenuScene.h"
+#include "shell/CSceneManager.h"
+#include "shell/QPLKit.h"
 #include "ui/LocalizedString.h"
 
 float CGameApp::scissorScaleX = 1;
@@ -27,8 +25,6 @@ namespace {
 
 constexpr float kDesignWidth = 320;
 constexpr float kDesignHeight = 480;
-constexpr int kLifeRefillSeconds = 1500;
-constexpr int kMaxLives = 5;
 constexpr int kFullLivesNotificationDelay = 172800;  // 48 hours
 
 CGameApp* g_app = nullptr;
@@ -65,16 +61,19 @@ float CGameApp::staticScissorOffsetX() { return scissorOffsetX; }
 float CGameApp::staticScissorOffsetY() { return scissorOffsetY; }
 
 void CGameApp::computeLetterbox(float w, float h, float& scale, float& offsetX, float& offsetY) {
-    float sx = w / kDesignWidth;
-    float sy = h / kDesignHeight;
-    scale = sx < sy ? sx : sy;
-    offsetX = static_cast<float>((static_cast<double>(w) - static_cast<double>(scale) * kDesignWidth) / 2.0);
-    offsetY = static_cast<float>((static_cast<double>(h) - static_cast<double>(scale) * kDesignHeight) / 2.0);
+    eng::Point offset;
+    eng::Director::showAllFit(eng::Size(w, h), eng::Size(kDesignWidth, kDesignHeight), scale, offset);
+    offsetX = offset.x;
+    offsetY = offset.y;
 }
 
 int CGameApp::lifeNotificationDelay(int lives) {
-    if (lives > 4) return kFullLivesNotificationDelay;
-    return kLifeRefillSeconds * kMaxLives - kLifeRefillSeconds * lives;
+    // With full lives the notice only calls the player back after two days.
+    // Otherwise whole refill periods are counted, without the part of the
+    // current one already run, so the notice never comes before the lives
+    // are full.
+    if (lives >= CRecordManager::MAX_LIVES) return kFullLivesNotificationDelay;
+    return CRecordManager::LIFE_REFILL_SECONDS * (CRecordManager::MAX_LIVES - lives);
 }
 
 bool CGameApp::applicationDidFinishLaunching() {

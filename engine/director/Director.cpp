@@ -35,15 +35,18 @@ void Director::setDesignResolutionSize(float width, float height) {
     applyViewTransform();
 }
 
+void Director::showAllFit(const Size& frame, const Size& design, float& scale, Point& offset) {
+    const float scaleX = frame.width / design.width, scaleY = frame.height / design.height;
+    scale = scaleX < scaleY ? scaleX : scaleY;
+    // The borders in double precision, so the stored floats are the nearest
+    // to the exact split.
+    const double s = scale;
+    offset = Point(static_cast<float>((static_cast<double>(frame.width) - s * design.width) / 2),
+                   static_cast<float>((static_cast<double>(frame.height) - s * design.height) / 2));
+}
+
 void Director::applyViewTransform() {
-    // Show-all: the smaller of the two ratios, the rest split evenly into
-    // borders on both sides of the longer dimension.
-    const double frameW = m_frameSize.width, frameH = m_frameSize.height;
-    const double scaleX = frameW / m_designSize.width, scaleY = frameH / m_designSize.height;
-    const double scale = scaleX < scaleY ? scaleX : scaleY;
-    m_viewScale = static_cast<float>(scale);
-    m_viewOffset = Point(static_cast<float>((frameW - scale * m_designSize.width) / 2),
-                         static_cast<float>((frameH - scale * m_designSize.height) / 2));
+    showAllFit(m_frameSize, m_designSize, m_viewScale, m_viewOffset);
     Renderer::shared().setViewTransform(m_viewScale, m_viewOffset.x, m_viewOffset.y);
 }
 

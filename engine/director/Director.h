@@ -32,6 +32,10 @@ public:
     Size getFrameSize() const { return m_frameSize; }
     // Show-all: the whole design area stays visible, scaled uniformly, centred.
     void setDesignResolutionSize(float width, float height);
+    // The show-all fit of a design area into a frame: the smaller of the two
+    // ratios, the rest split evenly into borders on both sides of the longer
+    // dimension (offset in pixels from the lower left).
+    static void showAllFit(const Size& frame, const Size& design, float& scale, Point& offset);
     Size getWinSize() const { return m_designSize; }   // design units
     Size getVisibleSize() const { return m_designSize; }
     float getViewScale() const { return m_viewScale; }

@@ -98,12 +98,15 @@ TEST_F(WallClock, BackgroundSchedulesTheLivesNotificationAndForegroundCancelsIt)
     options.pixels = false;
     TestHost game(options);
     game.platform().elapsedRealtime = 12000.5;
-    for (int lives : {0, 2, 4, 5}) {
-        CRecordManager::sharedRecord()->lives = lives;
+    const int expected[][2] = {{0, 7500}, {2, 4500}, {4, 1500}, {5, 172800}};
+    for (const auto& e : expected) {
+        CRecordManager::sharedRecord()->lives = e[0];
+        CRecordManager::sharedRecord()->lifeCountdown = 300;  // not taken into account
         game.background();
-        ASSERT_FALSE(game.platform().pendingAlarms.empty());
-        EXPECT_EQ(game.platform().pendingAlarms.back().seconds, CGameApp::lifeNotificationDelay(lives));
-        EXPECT_FALSE(game.platform().pendingAlarms.back().text.empty());
+        ASSERT_EQ(game.platform().pendingAlarms.size(), 1u);
+        EXPECT_EQ(game.platform().pendingAlarms.back().seconds, e[1]) << e[0];
+        EXPECT_EQ(game.platform().pendingAlarms.back().text,
+                  "Your lives are full again! Come back and pop some bubbles!");
         EXPECT_DOUBLE_EQ(eng::UserDefault::shared().getDoubleForKey("lastTime"), 12000.5);
         game.foreground();
         EXPECT_TRUE(game.platform().pendingAlarms.empty());
