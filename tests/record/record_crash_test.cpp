@@ -36,14 +36,14 @@ void setProgress(CRecordManager* record, int k) {
     }
 }
 
-// The progress step the record holds, or -1 when its fields disagree.
+// The progress step the record holds, or -1 when its fields disagree. The
+// record is overwritten with step k to compare every field at once.
 int progressOf(CRecordManager* record) {
     const int k = record->coins - 100000;
     if (k < kFirstProgress) return -1;
-    CRecordManager* expected = record;  // compare field by field through a fresh copy
-    std::string actual = expected->serialize();
-    setProgress(expected, k);
-    return expected->serialize() == actual ? k : -1;
+    const std::string actual = record->serialize();
+    setProgress(record, k);
+    return record->serialize() == actual ? k : -1;
 }
 
 [[noreturn]] void saveForever() {
@@ -66,7 +66,6 @@ TEST_F(RecordCrashTest, KilledWhileSavingLeavesOldOrNewProgress) {
     record->saveRecord();
 
     eng::Random::seed(20261223);
-    int lastProgress = kFirstProgress;
     for (int round = 0; round < 40; ++round) {
         pid_t child = fork();
         ASSERT_GE(child, 0);
@@ -84,11 +83,9 @@ TEST_F(RecordCrashTest, KilledWhileSavingLeavesOldOrNewProgress) {
         readBack->readRecord();
         const int progress = progressOf(readBack);
         ASSERT_GE(progress, kFirstProgress) << "round " << round << ": the record lost its progress";
-        lastProgress = progress;
-        // The next child starts from what this round left.
+        // Every round starts again from the first step on disk.
         setProgress(readBack, kFirstProgress);
         readBack->saveRecord();
     }
     eng::setLogSink({});
-    EXPECT_GE(lastProgress, kFirstProgress);
 }

@@ -177,3 +177,9 @@ TEST_F(LocalizedStringTest, MissingTextDictionaryFindsNothing) {
     EXPECT_EQ(dict->count(), 0u);
     EXPECT_EQ(dict->stringForKey("STAGE_NAME_1"), nullptr);
 }
+
+TEST_F(LocalizedStringTest, WithoutALanguageEntryTheDictionaryIsNamedAfterTheKey) {
+    writeFile("Localized_en", "\"Story\" = \"Story text\";\n");
+    EXPECT_EQ(LocalizedText::textDictionaryFileName(), "text_LANGUAGE.plist");
+    EXPECT_EQ(LocalizedText::loadTextDictionary()->count(), 0u);
+}

@@ -69,17 +69,25 @@ bool writeFile(const std::string& path, const std::string& bytes) {
     return std::rename(temp.c_str(), path.c_str()) == 0;
 }
 
+// The text of member `key`; a value that is no text is left out with a warning.
+bool textOf(const Json::Value& members, const char* memberName, const std::string& key,
+            const std::string& sourceName, int& skipped, std::string& text) {
+    const Json::Value& value = members[key];
+    if (!value.isString()) {
+        std::cerr << sourceName << ": warning: " << memberName << "." << key << " is not a text; left out\n";
+        ++skipped;
+        return false;
+    }
+    text = value.asString();
+    return true;
+}
+
 std::string stringsFile(const Json::Value& strings, const std::string& sourceName, int& skipped) {
     std::ostringstream out;
     out << "/* Strings of the game, generated from " << sourceName << " */\n";
     for (const std::string& key : strings.getMemberNames()) {
-        const Json::Value& value = strings[key];
-        if (!value.isString()) {
-            std::cerr << sourceName << ": warning: strings." << key << " is not a text; left out\n";
-            ++skipped;
-            continue;
-        }
-        const std::string text = value.asString();
+        std::string text;
+        if (!textOf(strings, "strings", key, sourceName, skipped, text)) continue;
         std::string problem = keyProblem(key);
         if (problem.empty()) problem = valueProblem(text);
         if (!problem.empty()) {
@@ -101,17 +109,13 @@ std::string textDictionary(const Json::Value& texts, const std::string& sourceNa
     tinyxml2::XMLElement* dict = doc.NewElement("dict");
     plist->InsertEndChild(dict);
     for (const std::string& key : texts.getMemberNames()) {
-        const Json::Value& value = texts[key];
-        if (!value.isString()) {
-            std::cerr << sourceName << ": warning: text." << key << " is not a text; left out\n";
-            ++skipped;
-            continue;
-        }
+        std::string text;
+        if (!textOf(texts, "text", key, sourceName, skipped, text)) continue;
         tinyxml2::XMLElement* keyElement = doc.NewElement("key");
         keyElement->SetText(key.c_str());
         dict->InsertEndChild(keyElement);
         tinyxml2::XMLElement* stringElement = doc.NewElement("string");
-        stringElement->SetText(value.asCString());
+        stringElement->SetText(text.c_str());
         dict->InsertEndChild(stringElement);
     }
     tinyxml2::XMLPrinter printer;
