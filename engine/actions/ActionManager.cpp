@@ -4,6 +4,7 @@
 
 #include "engine/actions/Action.h"
 #include "engine/base/Log.h"
+#include "engine/base/RemovalMarks.h"
 #include "engine/nodes/Node.h"
 
 namespace eng {
@@ -34,18 +35,12 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
 }
 
 void ActionManager::removeAllActionsFromTarget(Node* target) {
-    bool marked = false;
-    for (auto* list : {&m_running, &m_added})
-        for (auto& r : *list)
-            if (r.target == target && !r.removed) r.removed = marked = true;
+    bool marked = markRemoved(m_running, m_added, [&](const Running& r) { return r.target == target; });
     if (marked && !m_updating) releaseRemoved();
 }
 
 void ActionManager::removeAction(Action* action) {
-    bool marked = false;
-    for (auto* list : {&m_running, &m_added})
-        for (auto& r : *list)
-            if (r.action == action && !r.removed) r.removed = marked = true;
+    bool marked = markRemoved(m_running, m_added, [&](const Running& r) { return r.action == action; });
     if (marked && !m_updating) releaseRemoved();
 }
 
@@ -87,8 +82,7 @@ void ActionManager::resumeTarget(Node* target) {
 }
 
 void ActionManager::removeAllActions() {
-    for (auto* list : {&m_running, &m_added})
-        for (auto& r : *list) r.removed = true;
+    markRemoved(m_running, m_added, [](const Running&) { return true; });
     if (!m_updating) releaseRemoved();
 }
 

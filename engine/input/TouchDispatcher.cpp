@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/base/Log.h"
+#include "engine/base/RemovalMarks.h"
 
 namespace eng {
 
@@ -61,32 +62,24 @@ void TouchDispatcher::addStandardDelegate(StandardTouchDelegate* delegate, int p
 }
 
 void TouchDispatcher::removeDelegate(TargetedTouchDelegate* delegate) {
-    for (auto* list : {&m_targeted, &m_pendingTargeted})
-        for (auto& e : *list)
-            if (e.delegate == delegate) e.removed = true;
+    markRemoved(m_targeted, m_pendingTargeted, [&](const Targeted& e) { return e.delegate == delegate; });
     if (m_dispatchDepth == 0) applyPendingChanges();
 }
 
 void TouchDispatcher::removeDelegate(StandardTouchDelegate* delegate) {
-    for (auto* list : {&m_standard, &m_pendingStandard})
-        for (auto& e : *list)
-            if (e.delegate == delegate) e.removed = true;
+    markRemoved(m_standard, m_pendingStandard, [&](const Standard& e) { return e.delegate == delegate; });
     if (m_dispatchDepth == 0) applyPendingChanges();
 }
 
 void TouchDispatcher::removeAllDelegates() {
-    for (auto* list : {&m_targeted, &m_pendingTargeted})
-        for (auto& e : *list) e.removed = true;
-    for (auto* list : {&m_standard, &m_pendingStandard})
-        for (auto& e : *list) e.removed = true;
+    markRemoved(m_targeted, m_pendingTargeted, [](const Targeted&) { return true; });
+    markRemoved(m_standard, m_pendingStandard, [](const Standard&) { return true; });
     if (m_dispatchDepth == 0) applyPendingChanges();
 }
 
 void TouchDispatcher::applyPendingChanges() {
-    m_targeted.erase(std::remove_if(m_targeted.begin(), m_targeted.end(), [](const Targeted& e) { return e.removed; }),
-                     m_targeted.end());
-    m_standard.erase(std::remove_if(m_standard.begin(), m_standard.end(), [](const Standard& e) { return e.removed; }),
-                     m_standard.end());
+    eraseRemoved(m_targeted);
+    eraseRemoved(m_standard);
     std::vector<Targeted> targeted;
     targeted.swap(m_pendingTargeted);
     for (auto& e : targeted)

@@ -40,25 +40,16 @@ void UserDefault::ensureLoaded() {
     for (const auto& key : root.getMemberNames()) {
         const Json::Value& entry = root[key];
         if (!entry.isObject() || !entry["t"].isString()) continue;
-        Value v;
         const std::string type = entry["t"].asString();
         const Json::Value& raw = entry["v"];
-        if (type == "b" && raw.isBool()) {
-            v.kind = Kind::Bool;
-            v.b = raw.asBool();
-        } else if (type == "i" && raw.isInt64()) {
-            v.kind = Kind::Int;
-            v.i = raw.asInt64();
-        } else if (type == "d" && raw.isNumeric()) {
-            v.kind = Kind::Double;
-            v.d = raw.asDouble();
-        } else if (type == "s" && raw.isString()) {
-            v.kind = Kind::String;
-            v.s = raw.asString();
-        } else {
-            continue;
-        }
-        m_values[key] = v;
+        if (type == "b" && raw.isBool())
+            m_values[key] = Value::ofBool(raw.asBool());
+        else if (type == "i" && raw.isInt64())
+            m_values[key] = Value::ofInt(raw.asInt64());
+        else if (type == "d" && raw.isNumeric())
+            m_values[key] = Value::ofDouble(raw.asDouble());
+        else if (type == "s" && raw.isString())
+            m_values[key] = Value::ofString(raw.asString());
     }
 }
 
@@ -116,36 +107,44 @@ std::string UserDefault::getStringForKey(const std::string& key, const std::stri
     return fallback;
 }
 
-void UserDefault::setBoolForKey(const std::string& key, bool value) {
-    ensureLoaded();
-    Value v;
-    v.kind = Kind::Bool;
-    v.b = value;
-    m_values[key] = v;
+UserDefault::Value UserDefault::Value::ofBool(bool v) {
+    Value value;
+    value.kind = Kind::Bool;
+    value.b = v;
+    return value;
 }
 
-void UserDefault::setIntegerForKey(const std::string& key, int value) {
-    ensureLoaded();
-    Value v;
-    v.kind = Kind::Int;
-    v.i = value;
-    m_values[key] = v;
+UserDefault::Value UserDefault::Value::ofInt(long long v) {
+    Value value;
+    value.kind = Kind::Int;
+    value.i = v;
+    return value;
 }
 
-void UserDefault::setDoubleForKey(const std::string& key, double value) {
-    ensureLoaded();
-    Value v;
-    v.kind = Kind::Double;
-    v.d = value;
-    m_values[key] = v;
+UserDefault::Value UserDefault::Value::ofDouble(double v) {
+    Value value;
+    value.kind = Kind::Double;
+    value.d = v;
+    return value;
 }
 
+UserDefault::Value UserDefault::Value::ofString(std::string v) {
+    Value value;
+    value.kind = Kind::String;
+    value.s = std::move(v);
+    return value;
+}
+
+void UserDefault::store(const std::string& key, Value value) {
+    ensureLoaded();  // a first write must not hide the values still on disk
+    m_values[key] = std::move(value);
+}
+
+void UserDefault::setBoolForKey(const std::string& key, bool value) { store(key, Value::ofBool(value)); }
+void UserDefault::setIntegerForKey(const std::string& key, int value) { store(key, Value::ofInt(value)); }
+void UserDefault::setDoubleForKey(const std::string& key, double value) { store(key, Value::ofDouble(value)); }
 void UserDefault::setStringForKey(const std::string& key, const std::string& value) {
-    ensureLoaded();
-    Value v;
-    v.kind = Kind::String;
-    v.s = value;
-    m_values[key] = v;
+    store(key, Value::ofString(value));
 }
 
 bool UserDefault::hasKey(const std::string& key) { return find(key) != nullptr; }

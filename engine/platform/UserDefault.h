@@ -37,8 +37,13 @@ private:
         long long i = 0;
         double d = 0.0;
         std::string s;
+        static Value ofBool(bool v);
+        static Value ofInt(long long v);
+        static Value ofDouble(double v);
+        static Value ofString(std::string v);
     };
     void ensureLoaded();
+    void store(const std::string& key, Value value);
     const Value* find(const std::string& key);
 
     bool m_loaded = false;

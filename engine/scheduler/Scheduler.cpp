@@ -4,6 +4,7 @@
 
 #include "engine/actions/ActionManager.h"
 #include "engine/base/Log.h"
+#include "engine/base/RemovalMarks.h"
 
 namespace eng {
 namespace {
@@ -41,10 +42,7 @@ void Scheduler::scheduleUpdate(const void* target, int priority, Callback update
 }
 
 void Scheduler::unscheduleUpdate(const void* target) {
-    bool marked = false;
-    for (auto* list : {&m_updates, &m_pendingUpdates})
-        for (auto& u : *list)
-            if (u.target == target && !u.removed) u.removed = marked = true;
+    bool marked = markRemoved(m_updates, m_pendingUpdates, [&](const Update& u) { return u.target == target; });
     if (marked && !m_ticking) compact();
 }
 
@@ -79,18 +77,13 @@ void Scheduler::schedule(const void* target, const std::string& key, Callback ca
 }
 
 void Scheduler::unschedule(const void* target, const std::string& key) {
-    bool marked = false;
-    for (auto* list : {&m_timers, &m_pendingTimers})
-        for (auto& t : *list)
-            if (t.target == target && !t.removed && t.key == key) t.removed = marked = true;
+    bool marked = markRemoved(m_timers, m_pendingTimers,
+                              [&](const Timer& t) { return t.target == target && t.key == key; });
     if (marked && !m_ticking) compact();
 }
 
 void Scheduler::unscheduleAllForTarget(const void* target) {
-    bool marked = false;
-    for (auto* list : {&m_timers, &m_pendingTimers})
-        for (auto& t : *list)
-            if (t.target == target && !t.removed) t.removed = marked = true;
+    bool marked = markRemoved(m_timers, m_pendingTimers, [&](const Timer& t) { return t.target == target; });
     if (marked && !m_ticking) compact();
     unscheduleUpdate(target);
 }
@@ -100,10 +93,8 @@ bool Scheduler::isScheduled(const void* target, const std::string& key) const {
 }
 
 void Scheduler::unscheduleAll() {
-    for (auto* list : {&m_timers, &m_pendingTimers})
-        for (auto& t : *list) t.removed = true;
-    for (auto* list : {&m_updates, &m_pendingUpdates})
-        for (auto& u : *list) u.removed = true;
+    markRemoved(m_timers, m_pendingTimers, [](const Timer&) { return true; });
+    markRemoved(m_updates, m_pendingUpdates, [](const Update&) { return true; });
     if (!m_ticking) compact();
 }
 
@@ -175,10 +166,8 @@ void Scheduler::tick(float dt) {
 }
 
 void Scheduler::compact() {
-    m_updates.erase(std::remove_if(m_updates.begin(), m_updates.end(), [](const Update& u) { return u.removed; }),
-                    m_updates.end());
-    m_timers.erase(std::remove_if(m_timers.begin(), m_timers.end(), [](const Timer& t) { return t.removed; }),
-                   m_timers.end());
+    eraseRemoved(m_updates);
+    eraseRemoved(m_timers);
     std::vector<Update> updates;
     updates.swap(m_pendingUpdates);
     for (auto& u : updates)
