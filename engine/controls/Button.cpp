@@ -15,6 +15,8 @@ constexpr int kTitleZ = 1;
 // The pressed look without a picture of its own: darker and a little lower.
 const Color3B kPressedTint{200, 200, 200};
 constexpr float kPressedDrop = 2;
+// Room kept free on either side of a title (the rounded ends of the picture).
+constexpr float kTitleMargin = 10;
 }  // namespace
 
 Button* Button::create() {
@@ -157,9 +159,18 @@ void Button::refresh() {
         m_titleLabel->setString(title);
         m_titleLabel->setVisible(!title.empty());
         if (!m_hasPreferredSize && !m_backgrounds[0]) setContentSize(m_titleLabel->getContentSize());
+        fitTitle();
         m_titleLabel->setPosition(getContentSize().width / 2,
                                   getContentSize().height / 2 - (state == ControlState::Highlighted ? kPressedDrop : 0));
     }
+}
+
+void Button::fitTitle() {
+    // A long translation shrinks to stay on the button instead of running
+    // over its edges.
+    float room = getContentSize().width - 2 * kTitleMargin;
+    float width = m_titleLabel->getContentSize().width;
+    m_titleLabel->setScale(room > 0 && width > room ? room / width : 1.0f);
 }
 
 void Button::addHandler(const ControlHandler& handler, int eventMask) {

@@ -83,6 +83,7 @@ public:
 private:
     Button();
     void refresh();
+    void fitTitle();
     Node* m_backgrounds[4] = {nullptr, nullptr, nullptr, nullptr};
     std::string m_titles[4];
     bool m_hasTitle[4] = {false, false, false, false};

@@ -220,3 +220,16 @@ TEST(LayoutReader, AMissingFileGivesNullAndALogLine) {
     EXPECT_EQ(eng::LayoutReader::readNodeGraphFromFile("ccbi/none_such.ccbi", nullptr), nullptr);
     EXPECT_TRUE(log.contains("ccbi/none_such.ccbi"));
 }
+
+TEST(Button, ALongTitleShrinksToStayOnTheButton) {
+    eng::Button* button = eng::Button::create();
+    button->setPreferredSize(eng::Size(90, 30));
+    button->setTitleForState("OK", eng::ControlState::Normal);
+    ASSERT_NE(button->getTitleLabel(), nullptr);
+    EXPECT_FLOAT_EQ(button->getTitleLabel()->getScale(), 1.0f);
+    button->setTitleForState("A title far too long for this button", eng::ControlState::Normal);
+    eng::Label* title = button->getTitleLabel();
+    EXPECT_LT(title->getScale(), 1.0f);
+    EXPECT_LE(title->getContentSize().width * title->getScale(), 90 - 2 * 10 + 0.01f);
+    eng::AutoreleasePool::shared().drain();
+}
