@@ -31,7 +31,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (int a = 0; a <= bank->actionCount() && a < 32; ++a) {
             CActor* actor = CActor::AllocActor(id, a, eng::Point(100, 100));
             if (!actor) continue;
-            for (int i = 0; i < 20; ++i) actor->nextFrame();
+            actor->setScale(0.7f);
+            for (int i = 0; i < 20; ++i) {
+                bank->DrawFrame(actor);
+                actor->nextFrame();
+            }
             scene->DeallocActor(actor);
         }
         scene->update(0);

@@ -17,8 +17,8 @@ namespace {
 eng::Array* s_banks = nullptr;
 const CAnimation::DrawContext* s_context = nullptr;
 
+constexpr int MODULE_BYTES = 8;  // x, y, w, h; one more with a texture index
 constexpr int PART_BYTES = 11;
-constexpr int BOX_BYTES = 8;
 constexpr int MOTION_SKIP_BYTES = 16;
 
 // Bytes left between the stream's position and its end.
@@ -90,15 +90,20 @@ bool CAnimation::LoadAnimationsFromData(const unsigned char* data, size_t size, 
 }
 
 bool CAnimation::Load(std::istream& stream, int id) {
-    const float scale = eng::Director::shared().getContentScaleFactor();
     m_textureMode = CTool::readByte(stream);
     CTool::readInt(stream);
     CTool::readUnsignedShort(stream);
-    const int moduleCount = CTool::readUnsignedShort(stream);
     m_id = id;
+    return readModules(stream) && readFrames(stream) && readActions(stream) && readMotion(stream);
+}
+
+bool CAnimation::readModules(std::istream& stream) {
+    const float scale = eng::Director::shared().getContentScaleFactor();
+    const int moduleCount = CTool::readUnsignedShort(stream);
     const bool perModuleTexture = m_textureMode >= 2;
-    if (!stream || remaining(stream) < int64_t(moduleCount) * (perModuleTexture ? 9 : 8)) return false;
-    if (perModuleTexture) m_moduleTextures.assign(static_cast<size_t>(moduleCount), 0);
+    const int moduleBytes = perModuleTexture ? MODULE_BYTES + 1 : MODULE_BYTES;
+    if (!stream || remaining(stream) < int64_t(moduleCount) * moduleBytes) return false;
+    m_moduleTextures.assign(perModuleTexture ? static_cast<size_t>(moduleCount) : 0, 0);
     m_moduleRects.clear();
     m_modules->removeAllObjects();
     for (int i = 0; i < moduleCount; ++i) {
@@ -113,7 +118,10 @@ bool CAnimation::Load(std::istream& stream, int id) {
         m_modules->addObject(sprite);
         sprite->release();
     }
+    return true;
+}
 
+bool CAnimation::readFrames(std::istream& stream) {
     const int frameCount = CTool::readUnsignedShort(stream);
     CTool::readUnsignedShort(stream);
     if (!stream || remaining(stream) < int64_t(frameCount) * 2) return false;
@@ -129,14 +137,17 @@ bool CAnimation::Load(std::istream& stream, int id) {
             part.value = CTool::readFloat(stream);
             part.dx = CTool::readShort(stream);
             part.dy = CTool::readShort(stream);
-            if (part.module >= moduleCount) return false;
+            if (part.module >= moduleCount()) return false;
         }
         if (frame.flags & 0x80)
             for (int16_t& v : frame.box1) v = CTool::readShort(stream);
         if (frame.flags & 0x40)
             for (int16_t& v : frame.box2) v = CTool::readShort(stream);
     }
+    return true;
+}
 
+bool CAnimation::readActions(std::istream& stream) {
     const int actionCount = CTool::readUnsignedShort(stream);
     if (!stream || remaining(stream) < int64_t(actionCount) * 2) return false;
     m_actions.assign(static_cast<size_t>(actionCount), Action());
@@ -147,13 +158,18 @@ bool CAnimation::Load(std::istream& stream, int id) {
         for (Step& step : action.steps) {
             step.frame = static_cast<uint8_t>(CTool::readByte(stream));
             step.duration = static_cast<uint8_t>(CTool::readByte(stream));
-            if (step.frame >= frameCount) return false;
+            if (step.frame >= frameCount()) return false;
         }
         action.motionFlag = static_cast<uint8_t>(CTool::readByte(stream));
     }
+    return true;
+}
 
+// The marker K: when K + 1 passes the action count, 16 bytes lie before the
+// motion records. Then action 0 and every flagged action carry a record.
+bool CAnimation::readMotion(std::istream& stream) {
     const int marker = CTool::readByte(stream);
-    if (marker + 1 > actionCount) skip(stream, MOTION_SKIP_BYTES);
+    if (marker + 1 > actionCount()) skip(stream, MOTION_SKIP_BYTES);
     for (size_t i = 0; i < m_actions.size(); ++i) {
         Action& action = m_actions[i];
         if (i == 0 || action.motionFlag != 0)

@@ -112,6 +112,10 @@ public:
     ~CAnimation() override;
 
 private:
+    bool readModules(std::istream& stream);
+    bool readFrames(std::istream& stream);
+    bool readActions(std::istream& stream);
+    bool readMotion(std::istream& stream);
     bool selectModuleTexture(int module);
     void applyTexture(eng::Sprite* sprite) const;
     // Parts are placed by `viewScale` for the view test and sized and placed
