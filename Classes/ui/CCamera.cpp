@@ -45,9 +45,8 @@ void CCamera::setPosition(const eng::Point& p) {
 }
 
 void CCamera::setCamera(const eng::Point& p, const eng::Size& s) {
-    position = p;
     size = s;
-    checkEdge();
+    setPosition(p);
 }
 
 void CCamera::checkEdge() {

@@ -49,6 +49,19 @@ TEST_F(CameraTest, ClampTable) {
     }
 }
 
+// On a map smaller than the view the limits cross: below the lower limit the
+// lower one is taken, above it the upper one.
+TEST_F(CameraTest, LowerLimitWinsOnASmallMap) {
+    camera->setMapSize(eng::Size(200, 300));
+    camera->setPosition(eng::Point(-200, -200));
+    EXPECT_EQ(camera->position, eng::Point(0, 0));
+    EXPECT_TRUE(camera->hitMinX && camera->hitMinY);
+    EXPECT_FALSE(camera->hitMaxX || camera->hitMaxY);
+    camera->setCamera(eng::Point(50, 50), eng::Size(320, 480));
+    EXPECT_EQ(camera->position, eng::Point(200 - 320, 300 - 480));
+    EXPECT_TRUE(camera->hitMaxX && camera->hitMaxY);
+}
+
 TEST_F(CameraTest, EdgesShiftBothLimits) {
     camera->setEdgeTop(-20.7f);  // edgeTop = 20
     camera->setPosition(eng::Point(0, 0));
