@@ -1,0 +1,97 @@
+// The bridge to the app's platform side: what each call sends, and what the
+// game gets when the platform side lacks a method.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "desktop/DesktopPlatform.h"
+#include "engine/base/Log.h"
+#include "engine/bridge/JavaBridge.h"
+#include "platform/CAppPlatform.h"
+
+namespace {
+
+class PlatformBridgeTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        CAppPlatform::purgeAppPlatform();
+        eng::setLogSink([this](const std::string& line) { lines.push_back(line); }, false);
+    }
+    void TearDown() override {
+        eng::setLogSink(nullptr, true);
+        DesktopPlatform::shared().uninstall();
+        CAppPlatform::purgeAppPlatform();
+    }
+    bool logged(const std::string& text) const {
+        for (const auto& line : lines)
+            if (line == text) return true;
+        return false;
+    }
+
+    DesktopPlatform& platform = DesktopPlatform::shared();
+    std::vector<std::string> lines;
+};
+
+}  // namespace
+
+TEST_F(PlatformBridgeTest, FirstUseConfiguresThePlatformSideOnce) {
+    platform.install();
+    platform.elapsedRealtime = 1;
+    CAppPlatform::getElapsedRealtime();
+    EXPECT_FALSE(platform.appDebug);
+    EXPECT_EQ(platform.gameName, "Glimmerdrops");
+    EXPECT_EQ(platform.appId, "com.manvex.glimmerdrop");
+    platform.gameName.clear();
+    CAppPlatform::getElapsedRealtime();
+    EXPECT_EQ(platform.gameName, "");  // not sent again
+}
+
+TEST_F(PlatformBridgeTest, CallsPassTheirArgumentsAndResultsUnchanged) {
+    platform.install();
+    platform.elapsedRealtime = 12000.5;
+    platform.networkConnected = true;
+    EXPECT_DOUBLE_EQ(CAppPlatform::getElapsedRealtime(), 12000.5);
+    EXPECT_TRUE(CAppPlatform::connectedToNet());
+
+    CAppPlatform::fireAlarm(7500, "Lives are full");
+    ASSERT_EQ(platform.firedAlarms.size(), 1u);
+    EXPECT_EQ(platform.firedAlarms[0].seconds, 7500);
+    EXPECT_EQ(platform.firedAlarms[0].text, "Lives are full");
+    CAppPlatform::cancelAllAlarms();
+    EXPECT_EQ(platform.cancelCount, 1);
+
+    CAppPlatform::initFlurry();
+    EXPECT_EQ(platform.analyticsKey.size(), 20u);
+    EXPECT_TRUE(logged("Flurry init successed!"));
+    CAppPlatform::displayFlurryAds("free_gems");
+    CAppPlatform::purchasePayment("gmdrops_gem3");
+    EXPECT_EQ(platform.adRequests, std::vector<std::string>{"free_gems"});
+    EXPECT_EQ(platform.paymentRequests, std::vector<std::string>{"gmdrops_gem3"});
+    EXPECT_FALSE(logged("jni:此函数不存在"));
+}
+
+TEST_F(PlatformBridgeTest, WithoutThePlatformSideCallsAreSkippedWithNeutralResults) {
+    eng::JavaBridge::shared().unregisterAll();
+    EXPECT_EQ(CAppPlatform::getElapsedRealtime(), 0.0);
+    EXPECT_FALSE(CAppPlatform::connectedToNet());
+    CAppPlatform::fireAlarm(1500, "text");
+    CAppPlatform::cancelAllAlarms();
+    EXPECT_TRUE(lines.empty());  // missing static methods are skipped silently
+
+    CAppPlatform::displayFlurryAds("free_coins");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], "jni:此函数不存在");
+    CAppPlatform::purchasePayment("gmdrops_coins1");
+    EXPECT_EQ(lines.size(), 2u);
+}
+
+TEST_F(PlatformBridgeTest, AMethodWithAnotherSignatureIsMissing) {
+    platform.install();
+    platform.removeMethod("com/manvex/common/AppPlatform", "getRealtime", "()Ljava/lang/String;");
+    eng::JavaBridge::shared().registerStaticMethod("com/manvex/common/AppPlatform", "getRealtime", "()D",
+                                                   [](const std::vector<eng::BridgeValue>&) {
+                                                       return eng::BridgeValue::ofDouble(99);
+                                                   });
+    EXPECT_EQ(CAppPlatform::getElapsedRealtime(), 0.0);
+}
