@@ -22,7 +22,6 @@ public:
     void onExit() override;
 
     int touchPriority = 0;
-    bool swallowsTouches() const { return m_swallow; }
 
 private:
     CTouchLayer() = default;

@@ -29,6 +29,22 @@ long indexInParent(const Node* child) {
     return it == children.end() ? 0 : static_cast<long>(it - children.begin());
 }
 
+// Negative when a is drawn before b, positive when after, 0 when one
+// contains the other or they are in different trees.
+int compareDrawOrder(const Node* a, const Node* b) {
+    if (a == b) return 0;
+    std::vector<const Node*> pa = pathFromRoot(a), pb = pathFromRoot(b);
+    if (pa.empty() || pb.empty() || pa[0] != pb[0]) return 0;
+    size_t i = 0;
+    while (i < pa.size() && i < pb.size() && pa[i] == pb[i]) ++i;
+    if (i == pa.size() || i == pb.size()) return 0;  // one contains the other
+    const Node* ca = pa[i];
+    const Node* cb = pb[i];
+    if (ca->getZOrder() != cb->getZOrder()) return ca->getZOrder() < cb->getZOrder() ? -1 : 1;
+    long ia = indexInParent(ca), ib = indexInParent(cb);
+    return ia < ib ? -1 : (ia > ib ? 1 : 0);
+}
+
 }  // namespace
 
 void TouchBlockers::add(Node* blocker) {
@@ -47,20 +63,6 @@ bool isVisibleInTree(const Node* node) {
         if (!n->isVisible()) return false;
     }
     return true;
-}
-
-int TouchBlockers::compareDrawOrder(const Node* a, const Node* b) {
-    if (a == b) return 0;
-    std::vector<const Node*> pa = pathFromRoot(a), pb = pathFromRoot(b);
-    if (pa.empty() || pb.empty() || pa[0] != pb[0]) return 0;
-    size_t i = 0;
-    while (i < pa.size() && i < pb.size() && pa[i] == pb[i]) ++i;
-    if (i == pa.size() || i == pb.size()) return 0;  // one contains the other
-    const Node* ca = pa[i];
-    const Node* cb = pb[i];
-    if (ca->getZOrder() != cb->getZOrder()) return ca->getZOrder() < cb->getZOrder() ? -1 : 1;
-    long ia = indexInParent(ca), ib = indexInParent(cb);
-    return ia < ib ? -1 : (ia > ib ? 1 : 0);
 }
 
 bool TouchBlockers::covers(const Node* node, const Point& worldPoint) {

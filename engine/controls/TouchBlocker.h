@@ -17,9 +17,6 @@ public:
     // True when a blocker on the stage and visible, drawn above `node`,
     // contains the design-space point.
     static bool covers(const Node* node, const Point& worldPoint);
-    // Negative when a is drawn before b, positive when after, 0 when one
-    // contains the other or they are in different trees.
-    static int compareDrawOrder(const Node* a, const Node* b);
 };
 
 // True when the node and all its ancestors are visible.
