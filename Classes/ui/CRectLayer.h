@@ -1,6 +1,8 @@
 #pragma once
 // A layer that draws its children clipped to a rectangle given in design
-// units, through the display's scissor with the letterbox values.
+// units, through the display's scissor with the letterbox values. Until
+// setRect is called it draws nothing. Clip layers nest: an inner one clips
+// within the outer rectangle and hands it back when it is done.
 #include "engine/base/Geometry.h"
 #include "engine/nodes/Layer.h"
 

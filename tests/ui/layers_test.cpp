@@ -129,3 +129,26 @@ TEST(RectLayer, DrawsOnlyInsideItsRectangleAndNothingBeforeSetRect) {
     ASSERT_TRUE(renderer.readLastFramePixel(350, 960 - 250, pixel));
     EXPECT_FALSE(pixel.r == 255 && pixel.g == 0 && pixel.b == 0);
 }
+
+// An inner clip layer narrows the outer one and gives it back when done:
+// what the outer layer draws after it stays inside the outer rectangle.
+TEST(RectLayer, AnInnerClipLayerDoesNotEndTheOuterOne) {
+    TestHost host(uitest::options(false, true));
+    host.step(2);
+    CRectLayer* outer = CRectLayer::create();
+    outer->setRect(eng::Rect(100, 100, 50, 50));
+    CRectLayer* inner = CRectLayer::create();
+    inner->setRect(eng::Rect(0, 0, 320, 480));
+    inner->addChild(eng::ColorLayer::create(eng::Color4B(255, 0, 0, 255), 320, 480));
+    outer->addChild(inner, 0);
+    outer->addChild(eng::ColorLayer::create(eng::Color4B(0, 255, 0, 255), 320, 480), 1);
+    uitest::currentScreen()->addChild(outer, 100);
+    host.step(1);
+    eng::Renderer& renderer = eng::Renderer::shared();
+    eng::Color4B pixel;
+    ASSERT_TRUE(renderer.readLastFramePixel(250, 960 - 250, pixel));  // inside both
+    EXPECT_EQ(pixel.g, 255);
+    ASSERT_TRUE(renderer.readLastFramePixel(40, 960 - 40, pixel));  // outside the outer one
+    EXPECT_FALSE(pixel.r == 255 && pixel.g == 0 && pixel.b == 0);
+    EXPECT_FALSE(pixel.r == 0 && pixel.g == 255 && pixel.b == 0);
+}
