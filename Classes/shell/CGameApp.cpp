@@ -27,8 +27,6 @@ constexpr float kDesignWidth = 320;
 constexpr float kDesignHeight = 480;
 constexpr int kFullLivesNotificationDelay = 172800;  // 48 hours
 
-CGameApp* g_app = nullptr;
-
 double wallClockNow() { return static_cast<double>(eng::Device::wallClockSeconds()); }
 
 void countSession() {
@@ -47,14 +45,6 @@ void initFirstRunSettings() {
 }
 
 }  // namespace
-
-CGameApp::CGameApp() { g_app = this; }
-
-CGameApp::~CGameApp() {
-    if (g_app == this) g_app = nullptr;
-}
-
-CGameApp* CGameApp::sharedApp() { return g_app; }
 
 float CGameApp::staticScissorScale() { return scissorScaleX; }
 float CGameApp::staticScissorOffsetX() { return scissorOffsetX; }

@@ -5,10 +5,6 @@
 
 class CGameApp {
 public:
-    CGameApp();
-    ~CGameApp();
-    static CGameApp* sharedApp();
-
     // Called by the host: once before the first frame, and on every move to
     // the background and back.
     bool applicationDidFinishLaunching();

@@ -31,8 +31,6 @@ CSceneManager* CSceneManager::sharedSceneManager() {
     return g_manager;
 }
 
-bool CSceneManager::hasSceneManager() { return g_manager != nullptr; }
-
 void CSceneManager::initSceneManager() {
     scheduleUpdate();
     schedule([this](float) { scheduleTimer(); }, "scheduleTimer", 1.0f, -1, 0.0f);

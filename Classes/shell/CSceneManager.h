@@ -11,7 +11,6 @@ class CSceneManager : public eng::Node {
 public:
     static CSceneManager* sharedSceneManager();
     static void purgeSceneManager();
-    static bool hasSceneManager();
 
     void initSceneManager();
     // The first request after launch switches at once; later ones wait for

@@ -30,7 +30,6 @@ public:
     void nextState(int s);
     void backState();
     bool isState(int s) const { return state == s; }
-    int getState() const { return state; }
 
     void addStatus(int mask);
     void removeStatus(int mask);
