@@ -17,7 +17,8 @@ void CHttpService::purgeService() {
 }
 
 void CHttpService::saleLogs() {
-    // Without a service exchange the request fails at once: the server time
-    // stays unknown and the lives fall back to the device clock.
+    // The exchange is not built yet: the request goes nowhere and no answer
+    // ever arrives, so the server time stays as the record holds it and no
+    // correction for the time away runs.
     eng::log("CHttpService::saleLogs : no service host configured");
 }

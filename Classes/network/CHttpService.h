@@ -1,7 +1,7 @@
 #pragma once
-// The game server's service calls. Today only the entry points exist; the
-// exchange itself (form-encoded JSON over HTTP, gzip answers) comes with the
-// network work, and until then every request ends as "no answer".
+// The game server's service calls. Only the entry points exist; the exchange
+// itself (form-encoded JSON over HTTP, gzip answers) is not built, and until
+// it is a request is logged and gets no answer at all.
 
 class CHttpService {
 public:
