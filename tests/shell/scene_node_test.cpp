@@ -1,6 +1,13 @@
-// The screen base: state stack, status bits, counters, selector resolution.
+// The screen base: state stack, status bits, counters, selector resolution,
+// entering and leaving the stage.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "engine/actions/Actions.h"
+#include "engine/base/Log.h"
+#include "engine/base/Ref.h"
 #include "shell/CSceneNode.h"
 
 namespace {
@@ -92,4 +99,63 @@ TEST(SceneNode, OutOfRangeStringsReadEmpty) {
     Screen s;
     EXPECT_STREQ(s.stringAt(0), "");
     EXPECT_STREQ(s.stringAt(-1), "");
+}
+
+namespace {
+
+struct Journal {
+    std::vector<std::string> lines;
+    void add(const std::string& line) { lines.push_back(line); }
+};
+
+// A child that notes when it leaves the stage.
+struct JournalNode : eng::Node {
+    Journal* journal = nullptr;
+    void onExit() override {
+        journal->add("child exit");
+        eng::Node::onExit();
+    }
+};
+
+// A screen with the base's initScene and handleButton, noting its release.
+struct BareScreen : CSceneNode {
+    Journal* journal = nullptr;
+    void releaseScene() override {
+        journal->add("release, children " + std::to_string(getChildren().size()));
+        CSceneNode::releaseScene();
+    }
+};
+
+}  // namespace
+
+TEST(SceneNode, StageNotificationsRunInOrderAndTheBaseHooksSaySo) {
+    Journal journal;
+    eng::setLogSink([&](const std::string& line) { journal.add(line); }, false);
+    auto* screen = new BareScreen();
+    screen->journal = &journal;
+    screen->onEnter();
+    EXPECT_TRUE(screen->running);
+    screen->handleButton(nullptr, 32);
+
+    auto* child = new JournalNode();
+    child->journal = &journal;
+    screen->addChild(child);
+    child->runAction(eng::MoveBy::create(1.0f, eng::Point(10, 0)));
+    screen->onExit();
+    eng::setLogSink(nullptr, true);
+
+    EXPECT_EQ(journal.lines, (std::vector<std::string>{
+                                 "CSceneNode::initScene : plz override",
+                                 "CSceneNode::handleButton : plz override",
+                                 "release, children 1",
+                                 "child exit",
+                                 "CSceneNode::onExit ",
+                             }));
+    EXPECT_FALSE(screen->running);
+    EXPECT_EQ(child->getParent(), nullptr);
+    EXPECT_EQ(child->numberOfRunningActions(), 0u);  // removed with cleanup
+    EXPECT_EQ(screen->stateStack, nullptr);
+    child->release();
+    screen->release();
+    eng::AutoreleasePool::shared().drain();
 }
