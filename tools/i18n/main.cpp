@@ -44,7 +44,6 @@ std::string valueProblem(const std::string& text) {
     if (hasCommentMarker(text)) return "text holds \"//\", \"/*\" or \"*/\"";
     if (contains(text, "\\n")) return "text holds a backslash followed by n";
     if (!text.empty() && (text.front() == '"' || text.back() == '"')) return "text starts or ends with a double quote";
-    if (text.size() >= 2 && text.compare(text.size() - 2, 2, "\";") == 0) return "text ends with a quote and semicolon";
     return "";
 }
 
