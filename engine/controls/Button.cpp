@@ -158,8 +158,9 @@ void Button::refresh() {
         }
         m_titleLabel->setString(title);
         m_titleLabel->setVisible(!title.empty());
-        if (!m_hasPreferredSize && !m_backgrounds[0]) setContentSize(m_titleLabel->getContentSize());
-        fitTitle();
+        bool sizedByTitle = !m_hasPreferredSize && !m_backgrounds[0];
+        if (sizedByTitle) setContentSize(m_titleLabel->getContentSize());
+        else fitTitle();
         m_titleLabel->setPosition(getContentSize().width / 2,
                                   getContentSize().height / 2 - (state == ControlState::Highlighted ? kPressedDrop : 0));
     }

@@ -231,5 +231,10 @@ TEST(Button, ALongTitleShrinksToStayOnTheButton) {
     eng::Label* title = button->getTitleLabel();
     EXPECT_LT(title->getScale(), 1.0f);
     EXPECT_LE(title->getContentSize().width * title->getScale(), 90 - 2 * 10 + 0.01f);
+    // A button without a picture or a size takes its title's size instead.
+    eng::Button* plain = eng::Button::create();
+    plain->setTitleForState("A title far too long for this button", eng::ControlState::Normal);
+    EXPECT_FLOAT_EQ(plain->getTitleLabel()->getScale(), 1.0f);
+    EXPECT_EQ(plain->getContentSize(), plain->getTitleLabel()->getContentSize());
     eng::AutoreleasePool::shared().drain();
 }
