@@ -9,11 +9,10 @@
 #include "engine/base/Random.h"
 #include "engine/director/Director.h"
 #include "engine/input/TouchDispatcher.h"
+#include "engine/platform/Device.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/Renderer.h"
 #include "shell/CGameApp.h"
-
-#include "engine/platform/Device.h"
 
 namespace {
 constexpr float kFrameSeconds = 1.0f / 60.0f;

@@ -20,6 +20,14 @@ std::string textArg(const Args& args, size_t index) {
     return index < args.size() && args[index].type == BridgeValue::Type::String ? args[index].s : "";
 }
 
+// A platform method that only keeps its one text argument.
+eng::BridgeMethod keepText(std::string& field) {
+    return [&field](const Args& a) {
+        field = textArg(a, 0);
+        return BridgeValue();
+    };
+}
+
 double bootClockSeconds() {
     timespec ts{};
     clock_gettime(CLOCK_BOOTTIME, &ts);
@@ -56,23 +64,11 @@ void DesktopPlatform::registerMethods() {
         appDebug = !a.empty() && a[0].b;
         return BridgeValue();
     });
-    bridge.registerStaticMethod(kConfigClass, "setAppGameName", "(Ljava/lang/String;)V", [this](const Args& a) {
-        gameName = textArg(a, 0);
-        return BridgeValue();
-    });
-    bridge.registerStaticMethod(kConfigClass, "setAppId", "(Ljava/lang/String;)V", [this](const Args& a) {
-        appId = textArg(a, 0);
-        return BridgeValue();
-    });
-    bridge.registerStaticMethod(kConfigClass, "setDeviceId", "(Ljava/lang/String;)V", [this](const Args& a) {
-        deviceId = textArg(a, 0);
-        return BridgeValue();
-    });
+    bridge.registerStaticMethod(kConfigClass, "setAppGameName", "(Ljava/lang/String;)V", keepText(gameName));
+    bridge.registerStaticMethod(kConfigClass, "setAppId", "(Ljava/lang/String;)V", keepText(appId));
+    bridge.registerStaticMethod(kConfigClass, "setDeviceId", "(Ljava/lang/String;)V", keepText(deviceId));
 
-    bridge.registerInstanceMethod(kPlatformClass, "initFlurry", "(Ljava/lang/String;)V", [this](const Args& a) {
-        analyticsKey = textArg(a, 0);
-        return BridgeValue();
-    });
+    bridge.registerInstanceMethod(kPlatformClass, "initFlurry", "(Ljava/lang/String;)V", keepText(analyticsKey));
     bridge.registerInstanceMethod(kPlatformClass, "displayFlurryAds", "(Ljava/lang/String;)V", [this](const Args& a) {
         adRequests.push_back(textArg(a, 0));
         if (adAnswer != Answer::Never)

@@ -1,5 +1,7 @@
 #include "desktop/GameTeardown.h"
 
+#include "data/CAnimation.h"
+#include "data/Cb2ShapeCache.h"
 #include "engine/actions/ActionManager.h"
 #include "engine/base/Ref.h"
 #include "engine/director/Director.h"
@@ -13,14 +15,11 @@
 #include "network/CHttpService.h"
 #include "platform/CAppFlurry.h"
 #include "platform/CAppPlatform.h"
-#include "shell/CSceneManager.h"
-#include "ui/LocalizedString.h"
-
-#include "shell/QPLKit.h"
 #include "record/CRecordManager.h"
+#include "shell/CSceneManager.h"
+#include "shell/QPLKit.h"
 #include "ui/CUINodeCache.h"
-#include "data/Cb2ShapeCache.h"
-#include "data/CAnimation.h"
+#include "ui/LocalizedString.h"
 
 namespace GameTeardown {
 

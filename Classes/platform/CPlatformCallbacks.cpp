@@ -1,7 +1,6 @@
 #include "platform/CPlatformCallbacks.h"
 
 #include "engine/base/Log.h"
-
 #include "shell/QPLKit.h"
 
 extern "C" {

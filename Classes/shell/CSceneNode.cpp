@@ -3,7 +3,6 @@
 #include "engine/base/Integer.h"
 #include "engine/base/Log.h"
 #include "engine/base/String.h"
-
 #include "ui/CStringTable.h"
 
 namespace {

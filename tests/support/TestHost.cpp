@@ -1,9 +1,7 @@
 #include "support/TestHost.h"
 
 #include <stdlib.h>
-#include <sys/stat.h>
 
-#include <cstdio>
 #include <filesystem>
 
 #include "engine/base/Log.h"
