@@ -35,10 +35,12 @@ public:
     static void purgeRecoreManager();
 
     // Loads the file into memory; with no file a new record is made and saved.
-    // Values the screens could not use (an unlocked level outside 0..72, a
-    // current level outside the normal and monthly ranges, lives outside
-    // 0..5, an unlocked monthly id above 1020) are brought into range and
-    // logged. Returns true.
+    // Levels above unlockedLevel read with no score and no stars. Once
+    // serverTimeSynced is set, lifeCountdown and serverTime keep their
+    // in-memory values. Values the screens could not use (an unlocked level
+    // outside 0..72, a current level outside the normal and monthly ranges,
+    // lives outside 0..5, stars outside 0..3, an unlocked monthly id above
+    // 1020) are brought into range and logged. Returns true.
     bool readRecord();
     // Writes the whole record. The old file is replaced only once the new one
     // is completely on disk; on failure it stays and the failure is logged.
