@@ -1,6 +1,7 @@
 #include "data/Cb2ShapeCache.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -37,11 +38,14 @@ class Reader {
 public:
     explicit Reader(const char* file) : m_file(file) {}
 
+    // A number that a float holds (so no infinity or NaN reaches Box2D).
     float number(eng::Dictionary* dict, const char* key) {
         double v = 0;
         if (!dict || !leafValue(dict->objectForKey(key), v, [](const eng::String& s) { return s.doubleValue(); }) ||
-            !std::isfinite(v))
+            !(std::fabs(v) <= FLT_MAX)) {
             fail(key);
+            return 0;
+        }
         return static_cast<float>(v);
     }
     int integer(eng::Dictionary* dict, const char* key) {

@@ -180,13 +180,20 @@ TEST_F(ShapesTest, MalformedDocumentsAreRefusedWithTheirName) {
     const std::string noCircle = document(body("b", {fixture("<key>fixture_type</key><string>CIRCLE</string>")}));
     const std::string twoVertices = document(body("b", {polygonFixture({polygon({{0, 0}, {10, 0}})})}));
     const std::string collinear = document(body("b", {polygonFixture({polygon({{0, 0}, {10, 0}, {20, 0}})})}));
+    const std::string hugeFriction = document(
+        body("b", {fixture("<key>fixture_type</key><string>CIRCLE</string><key>circle</key><dict><key>radius</key>"
+                           "<real>8</real><key>position</key>" + vertex(0, 0) + "</dict>",
+                           0, "<real>1e300</real>")}));  // no float holds it
+    const std::string nanVertex = document(body(
+        "b", {polygonFixture({polygon({{0, 0}, {10, 0}}, "<dict><key>x</key><real>nan</real><key>y</key><real>10</real></dict>")})}));
     const std::string noAnchor = document("<key>b</key><dict><key>fixtures</key><array/></dict>");
     const std::string zeroPtm = document(body("b", {}), 1, 0);
     const std::string noBodies =
         "<plist><dict><key>metadata</key><dict><key>format</key><integer>1</integer><key>ptm_ratio</key>"
         "<real>32</real></dict></dict></plist>";
     for (const std::string& text :
-         {noFriction, unknownType, noCircle, twoVertices, collinear, noAnchor, zeroPtm, noBodies}) {
+         {noFriction, unknownType, noCircle, twoVertices, collinear, hugeFriction, nanVertex, noAnchor, zeroPtm,
+          noBodies}) {
         log_.clear();
         Cb2ShapeCache::purgeShapeCache();
         EXPECT_FALSE(load(text, "bad_shapes.plist")) << text;
