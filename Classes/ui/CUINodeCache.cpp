@@ -73,13 +73,12 @@ eng::Node* CUINodeCache::addUINodeFromFile(const char* file, eng::Ref* owner, bo
     eng::Node* node = UINodeByName(name);
     if (!node) {
         if (!file) return nullptr;
-        CTouchLayer* touchLayer = CTouchLayer::create(swallowTouches);
         node = eng::LayoutReader::readNodeGraphFromFile(file, owner);
-        if (!node) return nullptr;  // the reader logged why; the touch layer goes with the pool
+        if (!node) return nullptr;  // the reader logged why
         // The catcher covers the root's own rectangle, in the root's space
         // (its box in the parent's space would be off for a root that is not
         // at the origin).
-        if (touchLayer) {
+        if (CTouchLayer* touchLayer = CTouchLayer::create(swallowTouches)) {
             touchLayer->setIgnoreAnchorPointForPosition(true);
             touchLayer->setContentSize(node->getContentSize());
             touchLayer->setPosition(0, 0);
