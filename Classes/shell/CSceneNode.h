@@ -15,22 +15,35 @@ public:
     // Screens that override it call the base first.
     virtual bool updateScene(float dt);
     void update(float dt) override { updateScene(dt); }
+    // Entering the stage gives the screen a fresh state stack and clear
+    // status bits, then builds it with initScene; `state` and the counters
+    // carry over from the last visit.
     void onEnter() override;
+    // Leaving releases the content (releaseScene) and removes every child
+    // with cleanup, so nothing of the old visit keeps running.
     void onExit() override;
 
+    // Builds the screen's content on every entry.
     virtual void initScene();
+    // Releases the string table and the state stack; overrides call the base.
     virtual void releaseScene();
     // event: 1 touch down, 16 drag exit, 32 touch up inside, 128 touch cancel.
     virtual void handleButton(eng::Ref* sender, int event);
 
+    // Layout buttons bind only to "handleButton" on this very screen; any
+    // other name or target gets no handler, and such a button does nothing.
     eng::ControlHandler resolveMenuItemSelector(eng::Ref* target, const std::string& selectorName) override;
     eng::ControlHandler resolveControlSelector(eng::Ref* target, const std::string& selectorName) override;
 
+    // setState also restarts stateFrames. nextState saves the current state
+    // (never -1) for backState, which does nothing on an empty stack.
     void setState(int s);
     void nextState(int s);
     void backState();
     bool isState(int s) const { return state == s; }
 
+    // All or nothing: addStatus sets the mask only when none of its bits is
+    // set; removeStatus clears the whole mask when any of its bits is set.
     void addStatus(int mask);
     void removeStatus(int mask);
     bool isStatus(int mask) const { return (status & mask) != 0; }
