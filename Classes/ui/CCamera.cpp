@@ -1,7 +1,5 @@
 #include "ui/CCamera.h"
 
-#include <cstdlib>
-
 #include "engine/director/Director.h"
 
 namespace {
@@ -11,6 +9,18 @@ int clampStep(int d) {
     if (d > CCamera::SMOOTH_STEP) return CCamera::SMOOTH_STEP;
     if (d < -CCamera::SMOOTH_STEP) return -CCamera::SMOOTH_STEP;
     return d;
+}
+
+// Clamps one axis to [low, high]; the lower limit is tested first, so it
+// wins when the limits cross (a map smaller than the view).
+void clampAxis(float& v, int low, float high, bool& hitLow, bool& hitHigh) {
+    if (v <= low) {
+        v = static_cast<float>(low);
+        hitLow = true;
+    } else if (v >= high) {
+        v = high;
+        hitHigh = true;
+    }
 }
 }  // namespace
 
@@ -51,22 +61,8 @@ void CCamera::setCamera(const eng::Point& p, const eng::Size& s) {
 
 void CCamera::checkEdge() {
     hitMinX = hitMaxX = hitMinY = hitMaxY = false;
-    const float maxX = mapSize.width - (size.width - edgeLeft);
-    const float maxY = mapSize.height - (size.height - edgeTop);
-    if (position.x <= edgeLeft) {
-        position.x = static_cast<float>(edgeLeft);
-        hitMinX = true;
-    } else if (position.x >= maxX) {
-        position.x = maxX;
-        hitMaxX = true;
-    }
-    if (position.y <= edgeTop) {
-        position.y = static_cast<float>(edgeTop);
-        hitMinY = true;
-    } else if (position.y >= maxY) {
-        position.y = maxY;
-        hitMaxY = true;
-    }
+    clampAxis(position.x, edgeLeft, mapSize.width - (size.width - edgeLeft), hitMinX, hitMaxX);
+    clampAxis(position.y, edgeTop, mapSize.height - (size.height - edgeTop), hitMinY, hitMaxY);
 }
 
 bool CCamera::updateCamera(const eng::Point& target, bool smooth) {
