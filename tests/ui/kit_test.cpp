@@ -126,3 +126,13 @@ TEST(KitFreeOffer, AFailedAdvertisementClosesTheWaitingBox) {
     host.step(3);  // the platform answers on the main thread
     EXPECT_EQ(cache()->UINodeByName("NETWORK_CONNECTING"), nullptr);
 }
+
+TEST(KitServerInfo, StartsTheSaleLogRequestWithTheAnalyticsSessionUp) {
+    TestHost host(uitest::options(true));
+    host.step(2);
+    EXPECT_FALSE(host.platform().analyticsKey.empty());  // the kit started it when it was made
+    host.clearLog();
+    QPLKit::getServerInfo(false);
+    EXPECT_TRUE(host.logContains("CHttpService::saleLogs"));
+    EXPECT_TRUE(QPLKit::showFree());
+}
