@@ -174,102 +174,134 @@ inline void packModules(BankDesc& bank) {
     }
 }
 
+// Reads the lines of one bank description into `bank`. Each reader takes
+// the words after the line's key and returns what is wrong with them, or an
+// empty text when the line is accepted.
+class BankParser {
+public:
+    explicit BankParser(BankDesc& bank) : m_bank(bank) {}
+
+    std::string line(const std::string& key, std::istringstream& words) {
+        if (key == "bank") return bankLine(words);
+        if (key == "mode") return modeLine(words);
+        if (key == "texture") return textureLine(words);
+        if (key == "module") return moduleLine(words);
+        if (key == "frame") return frameLine(words);
+        if (key == "action") return actionLine(words);
+        return "unknown key '" + key + "'";
+    }
+    bool haveBank() const { return m_haveBank; }
+
+private:
+    std::string bankLine(std::istringstream& words) {
+        if (!(words >> m_bank.id) || m_bank.id < 0 || m_bank.id > 255) return "expected 'bank <id>'";
+        m_haveBank = true;
+        return "";
+    }
+    std::string modeLine(std::istringstream& words) {
+        if (!(words >> m_bank.mode) || m_bank.mode < 0 || m_bank.mode > 255) return "expected 'mode <M>'";
+        return "";
+    }
+    std::string textureLine(std::istringstream& words) {
+        TextureDesc t;
+        if (!(words >> t.file >> t.width) || t.width <= 0) return "expected 'texture <file> <width> [height]'";
+        if (!(words >> t.height)) t.height = 0;
+        m_bank.textures.push_back(t);
+        return "";
+    }
+    std::string moduleLine(std::istringstream& words) {
+        ModuleDesc m;
+        if (!(words >> m.name >> m.look >> m.w >> m.h) || m.w <= 0 || m.h <= 0)
+            return "expected 'module <name> <look> <w> <h> [texture <i>] [at <x> <y>]'";
+        std::string opt;
+        while (words >> opt) {
+            if (opt == "texture" && (words >> m.texture)) continue;
+            if (opt == "at" && (words >> m.x >> m.y)) {
+                m.placed = true;
+                continue;
+            }
+            return "bad module option '" + opt + "'";
+        }
+        if (m.texture < 0 || m.texture >= static_cast<int>(m_bank.textures.size()))
+            return "module " + m.name + " names no texture";
+        if (m_moduleIds.count(m.name)) return "module " + m.name + " defined twice";
+        m_moduleIds[m.name] = static_cast<int>(m_bank.modules.size());
+        m_bank.modules.push_back(m);
+        return "";
+    }
+    std::string frameLine(std::istringstream& words) {
+        FrameDesc f;
+        if (!(words >> f.name)) return "expected 'frame <name> <module>@<dx>,<dy>...'";
+        std::string part;
+        while (words >> part) {
+            const size_t at = part.find('@'), comma = part.find(',');
+            if (at == std::string::npos || comma == std::string::npos || comma < at)
+                return "bad part '" + part + "'";
+            const std::string module = part.substr(0, at);
+            if (!m_moduleIds.count(module)) return "unknown module '" + module + "'";
+            PartDesc p;
+            p.module = m_moduleIds[module];
+            p.dx = std::stoi(part.substr(at + 1, comma - at - 1));
+            p.dy = std::stoi(part.substr(comma + 1));
+            f.parts.push_back(p);
+        }
+        if (f.parts.empty() || f.parts.size() > 255) return "a frame needs 1 to 255 parts";
+        if (m_frameIds.count(f.name)) return "frame " + f.name + " defined twice";
+        m_frameIds[f.name] = static_cast<int>(m_bank.frames.size());
+        m_bank.frames.push_back(f);
+        return "";
+    }
+    std::string actionLine(std::istringstream& words) {
+        int index = -1;
+        if (!(words >> index) || index < 0 || index > 1000) return "expected 'action <index> ...'";
+        ActionDesc a;
+        std::string word;
+        while (words >> word) {
+            if (word == "motion") {
+                a.hasMotion = true;
+                if (!(words >> a.motion[0] >> a.motion[1] >> a.motion[2] >> a.motion[3]))
+                    return "expected 'motion <vx> <vy> <ax> <ay>'";
+                continue;
+            }
+            const size_t colon = word.find(':');
+            const std::string frame = word.substr(0, colon);
+            if (!m_frameIds.count(frame)) return "unknown frame '" + frame + "'";
+            const int duration = colon == std::string::npos ? 0 : std::stoi(word.substr(colon + 1));
+            if (duration < 0 || duration > 255) return "a duration is 0..255 drawn frames";
+            if (m_frameIds[frame] > 255) return "frame index above 255";
+            a.steps.emplace_back(m_frameIds[frame], duration);
+        }
+        if (a.steps.size() > 255) return "an action has at most 255 steps";
+        if (static_cast<int>(m_bank.actions.size()) <= index) m_bank.actions.resize(static_cast<size_t>(index) + 1);
+        m_bank.actions[static_cast<size_t>(index)] = a;
+        return "";
+    }
+
+    BankDesc& m_bank;
+    std::map<std::string, int> m_moduleIds, m_frameIds;
+    bool m_haveBank = false;
+};
+
 // Parses one bank description. False with `error` ("line N: ...") when it is
 // not valid.
 inline bool parseBank(const std::string& text, BankDesc& bank, std::string& error) {
     bank = BankDesc();
-    std::map<std::string, int> moduleIds, frameIds;
+    BankParser parser(bank);
     std::istringstream in(text);
     std::string line;
-    int lineNo = 0;
-    bool haveBank = false;
-    auto fail = [&](const std::string& what) {
-        error = "line " + std::to_string(lineNo) + ": " + what;
-        return false;
-    };
-    while (std::getline(in, line)) {
-        ++lineNo;
+    for (int lineNo = 1; std::getline(in, line); ++lineNo) {
         const size_t hash = line.find('#');
         if (hash != std::string::npos) line.erase(hash);
         std::istringstream words(line);
         std::string key;
         if (!(words >> key)) continue;
-        if (key == "bank") {
-            if (!(words >> bank.id) || bank.id < 0 || bank.id > 255) return fail("expected 'bank <id>'");
-            haveBank = true;
-        } else if (key == "mode") {
-            if (!(words >> bank.mode) || bank.mode < 0 || bank.mode > 255) return fail("expected 'mode <M>'");
-        } else if (key == "texture") {
-            TextureDesc t;
-            if (!(words >> t.file >> t.width) || t.width <= 0) return fail("expected 'texture <file> <width> [height]'");
-            if (!(words >> t.height)) t.height = 0;
-            bank.textures.push_back(t);
-        } else if (key == "module") {
-            ModuleDesc m;
-            if (!(words >> m.name >> m.look >> m.w >> m.h) || m.w <= 0 || m.h <= 0)
-                return fail("expected 'module <name> <look> <w> <h> [texture <i>] [at <x> <y>]'");
-            std::string opt;
-            while (words >> opt) {
-                if (opt == "texture" && (words >> m.texture)) continue;
-                if (opt == "at" && (words >> m.x >> m.y)) {
-                    m.placed = true;
-                    continue;
-                }
-                return fail("bad module option '" + opt + "'");
-            }
-            if (bank.textures.empty() || m.texture < 0 || m.texture >= static_cast<int>(bank.textures.size()))
-                return fail("module " + m.name + " names no texture");
-            if (moduleIds.count(m.name)) return fail("module " + m.name + " defined twice");
-            moduleIds[m.name] = static_cast<int>(bank.modules.size());
-            bank.modules.push_back(m);
-        } else if (key == "frame") {
-            FrameDesc f;
-            if (!(words >> f.name)) return fail("expected 'frame <name> <module>@<dx>,<dy>...'");
-            std::string part;
-            while (words >> part) {
-                const size_t at = part.find('@'), comma = part.find(',');
-                if (at == std::string::npos || comma == std::string::npos || comma < at)
-                    return fail("bad part '" + part + "'");
-                const std::string module = part.substr(0, at);
-                if (!moduleIds.count(module)) return fail("unknown module '" + module + "'");
-                PartDesc p;
-                p.module = moduleIds[module];
-                p.dx = std::stoi(part.substr(at + 1, comma - at - 1));
-                p.dy = std::stoi(part.substr(comma + 1));
-                f.parts.push_back(p);
-            }
-            if (f.parts.empty() || f.parts.size() > 255) return fail("a frame needs 1 to 255 parts");
-            if (frameIds.count(f.name)) return fail("frame " + f.name + " defined twice");
-            frameIds[f.name] = static_cast<int>(bank.frames.size());
-            bank.frames.push_back(f);
-        } else if (key == "action") {
-            int index = -1;
-            if (!(words >> index) || index < 0 || index > 1000) return fail("expected 'action <index> ...'");
-            ActionDesc a;
-            std::string word;
-            while (words >> word) {
-                if (word == "motion") {
-                    a.hasMotion = true;
-                    if (!(words >> a.motion[0] >> a.motion[1] >> a.motion[2] >> a.motion[3]))
-                        return fail("expected 'motion <vx> <vy> <ax> <ay>'");
-                    continue;
-                }
-                const size_t colon = word.find(':');
-                const std::string frame = word.substr(0, colon);
-                if (!frameIds.count(frame)) return fail("unknown frame '" + frame + "'");
-                int duration = colon == std::string::npos ? 0 : std::stoi(word.substr(colon + 1));
-                if (duration < 0 || duration > 255) return fail("a duration is 0..255 drawn frames");
-                if (frameIds[frame] > 255) return fail("frame index above 255");
-                a.steps.emplace_back(frameIds[frame], duration);
-            }
-            if (a.steps.size() > 255) return fail("an action has at most 255 steps");
-            if (static_cast<int>(bank.actions.size()) <= index) bank.actions.resize(static_cast<size_t>(index) + 1);
-            bank.actions[static_cast<size_t>(index)] = a;
-        } else {
-            return fail("unknown key '" + key + "'");
+        const std::string problem = parser.line(key, words);
+        if (!problem.empty()) {
+            error = "line " + std::to_string(lineNo) + ": " + problem;
+            return false;
         }
     }
-    if (!haveBank) {
+    if (!parser.haveBank()) {
         error = "no 'bank <id>' line";
         return false;
     }
