@@ -219,7 +219,10 @@ void CActor::onExit() {
 void CActor::draw(eng::Renderer& renderer, const eng::AffineTransform& transform, float opacity) {
     if (m_texture) eng::Sprite::draw(renderer, transform, opacity);
     if (m_anim && m_kind >= 0) {
-        CAnimation::DrawContext context(renderer, transform, opacity);
+        // The parts carry the actor's own opacity; what is cascaded from
+        // above the actor reaches them through the context.
+        const float own = getOpacity() / 255.0f;
+        CAnimation::DrawContext context(renderer, transform, own > 0 ? opacity / own : 0.0f);
         m_anim->DrawFrame(this);
         nextFrame();
     }

@@ -319,7 +319,7 @@ eng::Rect CAnimation::cameraView() {
 // Draws in the innermost drawing context, or on the screen when none is set.
 void CAnimation::visitInContext(eng::Sprite* sprite) {
     if (const DrawContext* context = DrawContext::current())
-        sprite->visit(*context->renderer, context->transform, 1.0f);
+        sprite->visit(*context->renderer, context->transform, context->opacity);
     else
         sprite->visit(eng::Renderer::shared(), eng::AffineTransform::identity(), 1.0f);
 }

@@ -60,6 +60,7 @@ public:
 
         eng::Renderer* renderer;
         eng::AffineTransform transform;
+        // Opacity cascaded from above (0..1); the parts add their own.
         float opacity;
 
     private:

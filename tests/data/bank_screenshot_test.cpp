@@ -104,7 +104,7 @@ TEST_F(BankScreenshotTest, EveryBubbleLookIsDrawnCrisply) {
 // A white 16 x 16 pixel module centred on the actor (8 design units at
 // content scale 2), drawn for actors of scale 0.5 and 2: the actor's scale
 // applies once, so the squares are 4 and 16 units wide.
-TEST_F(BankScreenshotTest, ScaledActorIsScaledOnce) {
+TEST_F(BankScreenshotTest, ScaledOrFadedActorIsScaledAndFadedOnce) {
     banks::BankDesc bank;
     banks::ModuleDesc module;
     module.w = module.h = 16;
@@ -132,7 +132,14 @@ TEST_F(BankScreenshotTest, ScaledActorIsScaledOnce) {
         actor->setScale(c.scale);
         actor->visit(renderer, eng::AffineTransform::identity(), 1.0f);
     }
+    // Opacity also applies once: half its own, a quarter with a half-faded parent.
+    CActor* faded = CActor::AllocActor(2, 0, eng::Point(100, 400));
+    faded->setOpacity(128);
+    faded->visit(renderer, eng::AffineTransform::identity(), 0.5f);
     renderer.endFrame();
+    eng::Color4B fadedPixel;
+    ASSERT_TRUE(renderer.readLastFramePixel(200, 960 - 800, fadedPixel));
+    EXPECT_NEAR(fadedPixel.r, 64, 3);
     for (const Case& c : cases) {
         const float half = 4 * c.scale;  // design units
         auto lit = [&](float dx) {
