@@ -57,60 +57,65 @@ inline int editorX(int row, int column) {
 }
 inline int editorY(int row) { return static_cast<int>(std::lround(FIRST_Y + ROW_PITCH * row)); }
 
+// A line before "field": "bubbles <n>" or "target <n>" (or "field" itself,
+// which sets `inField`). Returns what is wrong with it, empty when accepted.
+inline std::string headerLine(const std::string& line, Level& level, bool& inField, bool& haveBubbles,
+                              bool& haveTarget) {
+    std::istringstream words(line);
+    std::string key;
+    long value = 0;
+    words >> key;
+    if (key == "field") {
+        inField = true;
+        return "";
+    }
+    if (!(words >> value) || value < 0 || value > 1000000) return "expected '" + key + " <number>'";
+    if (key == "bubbles") {
+        level.bubbleCount = static_cast<int>(value);
+        haveBubbles = true;
+    } else if (key == "target") {
+        level.targetScore = static_cast<int>(value);
+        haveTarget = true;
+    } else {
+        return "unknown key '" + key + "'";
+    }
+    return "";
+}
+
+// One row of the field, spaces removed. Returns what is wrong with it,
+// empty when accepted.
+inline std::string fieldRow(const std::string& cells, Level& level) {
+    if (static_cast<int>(cells.size()) > FIELD_COLUMNS) return "more than 10 cells in a row";
+    for (int column = 0; column < static_cast<int>(cells.size()); ++column) {
+        const char cell = cells[static_cast<size_t>(column)];
+        const int code = codeForChar(cell);
+        if (code == -2) return std::string("unknown cell '") + cell + "'";
+        if (code >= 0) level.bubbles.push_back({level.rows, column, code});
+    }
+    ++level.rows;
+    return "";
+}
+
 // Parses a level source. False with `error` set ("line N: ...") when the text
 // is not a valid level.
 inline bool parseLevel(const std::string& text, Level& level, std::string& error) {
     level = Level();
     std::istringstream in(text);
     std::string line;
-    int lineNo = 0;
     bool inField = false, haveBubbles = false, haveTarget = false;
-    while (std::getline(in, line)) {
-        ++lineNo;
+    for (int lineNo = 1; std::getline(in, line); ++lineNo) {
         const size_t hash = line.find('#');
         if (hash != std::string::npos) line.erase(hash);
         std::string compact;
         for (char c : line)
             if (!std::isspace(static_cast<unsigned char>(c))) compact += c;
         if (compact.empty()) continue;
-        if (!inField) {
-            std::istringstream words(line);
-            std::string key;
-            long value = 0;
-            words >> key;
-            if (key == "field") {
-                inField = true;
-                continue;
-            }
-            if (!(words >> value) || value < 0 || value > 1000000) {
-                error = "line " + std::to_string(lineNo) + ": expected '" + key + " <number>'";
-                return false;
-            }
-            if (key == "bubbles") {
-                level.bubbleCount = static_cast<int>(value);
-                haveBubbles = true;
-            } else if (key == "target") {
-                level.targetScore = static_cast<int>(value);
-                haveTarget = true;
-            } else {
-                error = "line " + std::to_string(lineNo) + ": unknown key '" + key + "'";
-                return false;
-            }
-            continue;
-        }
-        if (static_cast<int>(compact.size()) > FIELD_COLUMNS) {
-            error = "line " + std::to_string(lineNo) + ": more than 10 cells in a row";
+        const std::string problem =
+            inField ? fieldRow(compact, level) : headerLine(line, level, inField, haveBubbles, haveTarget);
+        if (!problem.empty()) {
+            error = "line " + std::to_string(lineNo) + ": " + problem;
             return false;
         }
-        for (int column = 0; column < static_cast<int>(compact.size()); ++column) {
-            const int code = codeForChar(compact[static_cast<size_t>(column)]);
-            if (code == -2) {
-                error = "line " + std::to_string(lineNo) + ": unknown cell '" + compact[column] + "'";
-                return false;
-            }
-            if (code >= 0) level.bubbles.push_back({level.rows, column, code});
-        }
-        ++level.rows;
     }
     if (!haveBubbles || !haveTarget || !inField) {
         error = "a level needs 'bubbles', 'target' and a 'field'";
@@ -137,6 +142,5 @@ inline std::vector<ActorRecord> levelRecords(const Level& level) {
     }
     return records;
 }
-
 
 }  // namespace levels
