@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "../../tools/banks/BankFormat.h"
@@ -7,6 +8,7 @@
 #include "actors/Cb2Body.h"
 #include "data/CAnimation.h"
 #include "data/CScene.h"
+#include "engine/base/Random.h"
 #include "engine/director/Director.h"
 #include "level/CGameScene.h"
 
@@ -38,7 +40,10 @@ protected:
         a2.motion[0] = 3, a2.motion[1] = 4, a2.motion[2] = -5, a2.motion[3] = 6;
         a3.steps = {{2, 1}};
         bank.actions = {a0, a1, a2, a3};
-        const levels::Bytes bytes = banks::animationFile({banks::BankDesc(), bank});
+        // Banks 5 and 6 (map decorations) reuse the table: they start at a random step.
+        const levels::Bytes bytes =
+            banks::animationFile({banks::BankDesc(), bank, banks::BankDesc(), banks::BankDesc(), banks::BankDesc(),
+                                  bank, bank});
         ASSERT_TRUE(CAnimation::LoadAnimationsFromData(bytes.data(), bytes.size(), "test"));
     }
     void TearDown() override {
@@ -103,6 +108,23 @@ TEST_F(ActorTest, MissingActionShowsNothingAndDoesNotCrash) {
     EXPECT_EQ(shown(actor, 3), std::vector<int>(3, -1));
     CActor* noBank = CActor::AllocActor(7, 0, eng::Point(0, 0));
     EXPECT_EQ(noBank->m_anim, nullptr);
+}
+
+TEST_F(ActorTest, DecorationsStartAtARandomStep) {
+    for (int kind : {5, 6}) {
+        eng::Random::seed(42);
+        std::vector<int> expected, steps;
+        for (int i = 0; i < 8; ++i) expected.push_back(static_cast<int>(eng::Random::below(3)));
+        eng::Random::seed(42);
+        for (int i = 0; i < 8; ++i) {
+            CActor* actor = CActor::AllocActor(kind, 0, eng::Point(0, 0));
+            ASSERT_NE(actor, nullptr);
+            steps.push_back(actor->m_step);
+            EXPECT_EQ(actor->m_tick, 1);  // nextFrame has counted one draw of it
+        }
+        EXPECT_EQ(steps, expected) << "kind " << kind;
+        EXPECT_NE(*std::min_element(steps.begin(), steps.end()), *std::max_element(steps.begin(), steps.end()));
+    }
 }
 
 TEST_F(ActorTest, StatusMasksAreAddedOnlyWhenNoneIsSet) {
