@@ -1,6 +1,7 @@
-// The test level holding every bubble code, drawn through bank 1 on the
-// off-screen target at content scale 2 (640 x 960 pixels), saved as
-// shots/bank1_all_codes.png in the build directory.
+// Banks drawn on the off-screen target at content scale 2 (640 x 960
+// pixels): the test level holding every bubble code through bank 1, saved as
+// shots/bank1_all_codes.png in the build directory, and scaled and faded
+// actors read back pixel by pixel.
 #include <gtest/gtest.h>
 
 #include <cmath>
