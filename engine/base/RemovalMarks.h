@@ -19,9 +19,16 @@ bool markRemoved(std::vector<Entry>& live, std::vector<Entry>& waiting, Match ma
     return marked;
 }
 
-template <typename Entry>
-void eraseRemoved(std::vector<Entry>& list) {
-    list.erase(std::remove_if(list.begin(), list.end(), [](const Entry& e) { return e.removed; }), list.end());
+// Once no walk is under way: erases the marked live entries, then moves the
+// unmarked waiting ones into the live list through `admit` (which keeps the
+// registry's order).
+template <typename Entry, typename Admit>
+void sweepRemoved(std::vector<Entry>& live, std::vector<Entry>& waiting, Admit admit) {
+    live.erase(std::remove_if(live.begin(), live.end(), [](const Entry& e) { return e.removed; }), live.end());
+    std::vector<Entry> arrivals;
+    arrivals.swap(waiting);
+    for (Entry& entry : arrivals)
+        if (!entry.removed) admit(std::move(entry));
 }
 
 }  // namespace eng

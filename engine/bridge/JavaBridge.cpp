@@ -25,20 +25,22 @@ void JavaBridge::unregisterMethod(const std::string& className, const std::strin
 
 void JavaBridge::unregisterAll() { m_methods.clear(); }
 
+bool JavaBridge::findMethod(BridgeMethodInfo& info, const std::string& className, const std::string& name,
+                            const std::string& signature, bool isStatic) const {
+    auto it = m_methods.find(Key(className, name, signature, isStatic));
+    if (it == m_methods.end()) return false;
+    info = {className, name, signature, isStatic, &it->second};
+    return true;
+}
+
 bool JavaBridge::getStaticMethodInfo(BridgeMethodInfo& info, const std::string& className,
                                      const std::string& name, const std::string& signature) const {
-    auto it = m_methods.find(Key(className, name, signature, true));
-    if (it == m_methods.end()) return false;
-    info = {className, name, signature, true, &it->second};
-    return true;
+    return findMethod(info, className, name, signature, true);
 }
 
 bool JavaBridge::getMethodInfo(BridgeMethodInfo& info, const std::string& className,
                                const std::string& name, const std::string& signature) const {
-    auto it = m_methods.find(Key(className, name, signature, false));
-    if (it == m_methods.end()) return false;
-    info = {className, name, signature, false, &it->second};
-    return true;
+    return findMethod(info, className, name, signature, false);
 }
 
 BridgeValue JavaBridge::call(const BridgeMethodInfo& info, const std::vector<BridgeValue>& args) const {

@@ -54,6 +54,8 @@ public:
     BridgeValue call(const BridgeMethodInfo& info, const std::vector<BridgeValue>& args) const;
 
 private:
+    bool findMethod(BridgeMethodInfo& info, const std::string& className, const std::string& name,
+                    const std::string& signature, bool isStatic) const;
     using Key = std::tuple<std::string, std::string, std::string, bool>;
     std::map<Key, BridgeMethod> m_methods;
 };

@@ -78,16 +78,10 @@ void TouchDispatcher::removeAllDelegates() {
 }
 
 void TouchDispatcher::applyPendingChanges() {
-    eraseRemoved(m_targeted);
-    eraseRemoved(m_standard);
-    std::vector<Targeted> targeted;
-    targeted.swap(m_pendingTargeted);
-    for (auto& e : targeted)
-        if (!e.removed) insertByPriority(m_targeted, std::move(e));
-    std::vector<Standard> standard;
-    standard.swap(m_pendingStandard);
-    for (auto& e : standard)
-        if (!e.removed) insertByPriority(m_standard, e);
+    sweepRemoved(m_targeted, m_pendingTargeted,
+                 [this](Targeted&& e) { insertByPriority(m_targeted, std::move(e)); });
+    sweepRemoved(m_standard, m_pendingStandard,
+                 [this](Standard&& e) { insertByPriority(m_standard, std::move(e)); });
 }
 
 void TouchDispatcher::touchBegan(int id, const Point& designLocation) {

@@ -166,16 +166,8 @@ void Scheduler::tick(float dt) {
 }
 
 void Scheduler::compact() {
-    eraseRemoved(m_updates);
-    eraseRemoved(m_timers);
-    std::vector<Update> updates;
-    updates.swap(m_pendingUpdates);
-    for (auto& u : updates)
-        if (!u.removed) addUpdateSorted(std::move(u));
-    std::vector<Timer> timers;
-    timers.swap(m_pendingTimers);
-    for (auto& t : timers)
-        if (!t.removed) m_timers.push_back(std::move(t));
+    sweepRemoved(m_updates, m_pendingUpdates, [this](Update&& u) { addUpdateSorted(std::move(u)); });
+    sweepRemoved(m_timers, m_pendingTimers, [this](Timer&& t) { m_timers.push_back(std::move(t)); });
 }
 
 }  // namespace eng
