@@ -2,6 +2,7 @@
 // a screen resets; and the manager's one-second timer.
 #include <gtest/gtest.h>
 
+#include "data/CAnimation.h"
 #include "engine/director/Director.h"
 #include "engine/render/Renderer.h"
 #include "map/CMapScene.h"
@@ -11,6 +12,7 @@
 #include "shell/CSceneNode.h"
 #include "shell/CSplashScene.h"
 #include "support/TestHost.h"
+#include "ui/CUINodeCache.h"
 
 namespace {
 
@@ -137,6 +139,28 @@ TEST(SceneFlow, OnlyTheStoryIsEnteredWithAHalfSecondCrossFade) {
     game.tap(160, 240);
     EXPECT_EQ(CSceneManager::sharedSceneManager()->currentScreen, CMapScene::sharedScene());
     EXPECT_FALSE(eng::Director::shared().isInTransition());
+}
+
+TEST(SceneFlow, ASwitchEmptiesTheNodeCacheAndTheAnimationBanks) {
+    TestHost::Options options;
+    options.pixels = false;
+    TestHost game(options);
+    game.step(2);
+    CSceneManager* manager = CSceneManager::sharedSceneManager();
+    ASSERT_TRUE(CAnimation::LoadAnimations("a.bin"));
+    ASSERT_GT(CAnimation::bankCount(), 0);
+    eng::Node* panel = eng::Node::create();
+    manager->currentScreen->addChild(panel);
+    CUINodeCache::sharedUINodeCache()->addUINode(panel, "panel");
+
+    auto* next = new CountingScreen();
+    manager->nextScene(next);
+    game.step(1);
+    EXPECT_EQ(manager->currentScreen, next);
+    EXPECT_EQ(CUINodeCache::sharedUINodeCache()->UINodeByName("panel"), nullptr);
+    EXPECT_EQ(CAnimation::bankCount(), 0);
+    game.quit();
+    next->release();
 }
 
 namespace {
