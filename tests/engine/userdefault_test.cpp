@@ -15,6 +15,7 @@
 #include "engine/base/Random.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/UserDefault.h"
+#include "support/TempDir.h"
 
 using namespace eng;
 
@@ -22,17 +23,12 @@ class UserDefaultTest : public ::testing::Test {
 protected:
     void SetUp() override {
         m_previousDir = FileUtils::shared().getWritablePath();
-        char pattern[] = "/tmp/gd-settings-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_dir = pattern;
-        FileUtils::shared().setWritablePath(m_dir);
+        ASSERT_TRUE(m_temp.valid());
+        FileUtils::shared().setWritablePath(m_temp.path());
         store.reload();
     }
     void TearDown() override {
         setLogSink({});
-        std::remove(store.filePath().c_str());
-        std::remove((store.filePath() + ".tmp").c_str());
-        rmdir(m_dir.c_str());
         FileUtils::shared().setWritablePath(m_previousDir);
         store.reload();
     }
@@ -41,7 +37,8 @@ protected:
         out << text;
     }
     UserDefault& store = UserDefault::shared();
-    std::string m_dir, m_previousDir;
+    TempDir m_temp{"gd-settings"};
+    std::string m_previousDir;
 };
 
 TEST_F(UserDefaultTest, ValuesSurviveARestart) {

@@ -14,13 +14,13 @@
 
 #include "engine/platform/FileUtils.h"
 #include "record/CRecordManager.h"
+#include "support/TempDir.h"
 
 class RecordDirTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/gd_record_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_dir = std::string(pattern) + "/";
+        ASSERT_TRUE(m_temp.valid());
+        m_dir = m_temp.path();
         m_oldWritable = eng::FileUtils::shared().getWritablePath();
         eng::FileUtils::shared().setWritablePath(m_dir);
         CRecordManager::purgeRecoreManager();
@@ -29,8 +29,6 @@ protected:
     void TearDown() override {
         CRecordManager::purgeRecoreManager();
         eng::FileUtils::shared().setWritablePath(m_oldWritable);
-        std::string command = "rm -rf '" + m_dir + "'";
-        (void)std::system(command.c_str());
     }
 
     std::string recordFile() const { return m_dir + CRecordManager::RECORD_FILE_NAME; }
@@ -53,6 +51,7 @@ protected:
         return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
 
+    TempDir m_temp{"gd-record"};
     std::string m_dir;
     std::string m_oldWritable;
 };

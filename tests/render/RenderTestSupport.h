@@ -1,6 +1,6 @@
 #pragma once
-// Small helpers for the renderer, texture, atlas and audio tests: a temporary
-// directory, captured log lines and solid-colour images.
+// Small helpers for the renderer, texture, atlas and audio tests: captured
+// log lines and solid-colour images (and the shared temporary directory).
 #include <SDL.h>
 #include <SDL_image.h>
 #include <stdlib.h>
@@ -13,30 +13,11 @@
 #include "engine/base/Geometry.h"
 #include "engine/base/Log.h"
 #include "engine/base/Ref.h"
+#include "support/TempDir.h"
 
 namespace rendertest {
 
-class TempDir {
-public:
-    TempDir() {
-        char pattern[] = "/tmp/gd-render-XXXXXX";
-        const char* dir = mkdtemp(pattern);
-        m_path = dir ? std::string(dir) + "/" : std::string("/tmp/");
-    }
-    ~TempDir() {
-        std::error_code ignored;
-        std::filesystem::remove_all(m_path, ignored);
-    }
-    const std::string& path() const { return m_path; }
-    std::string file(const std::string& name) const { return m_path + name; }
-    std::string write(const std::string& name, const std::string& text) const {
-        std::ofstream(file(name), std::ios::binary) << text;
-        return file(name);
-    }
-
-private:
-    std::string m_path;
-};
+using ::TempDir;
 
 // Collects log lines while alive.
 class LogCapture {

@@ -1,28 +1,17 @@
 #include "support/TestHost.h"
 
-#include <stdlib.h>
 
 #include <filesystem>
 
 #include "engine/base/Log.h"
-
-namespace {
-
-std::string makeTempDir() {
-    char pattern[] = "/tmp/gd-test-XXXXXX";
-    const char* dir = mkdtemp(pattern);
-    return dir ? std::string(dir) + "/" : std::string("/tmp/gd-test-fallback/");
-}
-
-}  // namespace
 
 TestHost::TestHost() : TestHost(Options()) {}
 
 TestHost::TestHost(const Options& options) : m_options(options) {
     m_dataDir = options.dataDir;
     if (m_dataDir.empty()) {
-        m_dataDir = makeTempDir();
-        m_ownsDataDir = true;
+        m_ownDataDir = std::make_unique<TempDir>("gd-game");
+        m_dataDir = m_ownDataDir->path();
     }
     eng::setLogSink([this](const std::string& line) { m_log.push_back(line); }, false);
     if (options.launchNow) launch();
@@ -31,10 +20,6 @@ TestHost::TestHost(const Options& options) : m_options(options) {
 TestHost::~TestHost() {
     quit();
     eng::setLogSink(nullptr, true);
-    if (m_ownsDataDir) {
-        std::error_code ignored;
-        std::filesystem::remove_all(m_dataDir, ignored);
-    }
 }
 
 void TestHost::launch() {

@@ -11,6 +11,7 @@
 #include "desktop/DesktopPlatform.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Geometry.h"
+#include "support/TempDir.h"
 
 class TestHost {
 public:
@@ -67,8 +68,8 @@ public:
 
 private:
     Options m_options;
+    std::unique_ptr<TempDir> m_ownDataDir;  // when no directory was given
     std::string m_dataDir;
-    bool m_ownsDataDir = false;
     std::unique_ptr<DesktopHost> m_host;
     std::vector<std::string> m_log;
 };

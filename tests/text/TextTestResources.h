@@ -12,14 +12,14 @@
 #include "engine/base/Ref.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/FileUtils.h"
+#include "support/TempDir.h"
 #include "ui/LocalizedString.h"
 
 class TextResourcesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/gd_text_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_dir = pattern;
+        ASSERT_TRUE(m_temp.valid());
+        m_dir = m_temp.path();
         auto& files = eng::FileUtils::shared();
         m_oldRoot = files.resourceRoot();
         m_oldSearchPaths = files.searchPaths();
@@ -37,8 +37,6 @@ protected:
         LocalizedText::purgeTable();
         eng::Device::setLanguage("");
         eng::AutoreleasePool::shared().drain();
-        std::string command = "rm -rf '" + m_dir + "'";
-        (void)std::system(command.c_str());
     }
 
     void writeFile(const std::string& name, const std::string& bytes) {
@@ -47,6 +45,7 @@ protected:
         eng::FileUtils::shared().purgeCachedEntries();
     }
 
+    TempDir m_temp{"gd-text"};
     std::string m_dir;
     std::string m_oldRoot;
     std::vector<std::string> m_oldSearchPaths;
