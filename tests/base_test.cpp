@@ -3,6 +3,7 @@
 #include "engine/base/Array.h"
 #include "engine/base/Dictionary.h"
 #include "engine/base/Integer.h"
+#include "engine/base/Random.h"
 #include "engine/base/String.h"
 
 using namespace eng;
@@ -43,4 +44,20 @@ TEST(Containers, DictionaryReplacesAndTypesValues) {
     EXPECT_EQ(d->intForKey("a"), 2);
     d->release();
     AutoreleasePool::shared().drain();
+}
+
+TEST(RandomSource, SameSeedReplaysAndSmallSeedsSpread) {
+    Random::seed(7);
+    uint32_t first = Random::next();
+    Random::seed(7);
+    EXPECT_EQ(Random::next(), first);
+
+    // The first draw of a three-way choice must not be the same for every
+    // small seed.
+    bool seen[3] = {false, false, false};
+    for (uint32_t s = 1; s <= 16; ++s) {
+        Random::seed(s);
+        seen[Random::below(3)] = true;
+    }
+    EXPECT_TRUE(seen[0] && seen[1] && seen[2]);
 }

@@ -1,6 +1,5 @@
 #include "support/TestHost.h"
 
-
 #include <filesystem>
 
 #include "engine/base/Log.h"
