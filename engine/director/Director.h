@@ -44,7 +44,8 @@ public:
     // design units.
     Point convertToDesign(const Point& pixelFromTopLeft) const;
 
-    void setContentScaleFactor(float scale) { m_contentScale = scale; }
+    // Artwork pixels per design unit; always positive (anything else reads 1).
+    void setContentScaleFactor(float scale) { m_contentScale = scale > 0 ? scale : 1.0f; }
     float getContentScaleFactor() const { return m_contentScale; }
 
     void setAnimationInterval(double seconds) { m_interval = seconds; }

@@ -12,14 +12,6 @@
 #include "engine/render/TextureCache.h"
 
 namespace eng {
-namespace {
-
-float contentScale() {
-    float scale = Director::shared().getContentScaleFactor();
-    return scale > 0 ? scale : 1.0f;
-}
-
-}  // namespace
 
 Sprite::Sprite() { setAnchorPoint(Point(0.5f, 0.5f)); }
 
@@ -88,7 +80,7 @@ void Sprite::setDisplayFrame(SpriteFrame* frame) {
 // `offsetPixels` moves the piece's centre from the centre of the untrimmed
 // box (y up), so trimmed frames keep their place when they animate.
 void Sprite::showPiece(const Rect& rectPixels, bool rotated, const Size& untrimmedPixels, const Point& offsetPixels) {
-    const float scale = contentScale();
+    const float scale = Director::shared().getContentScaleFactor();
     m_rect = rectPixels;
     m_rectRotated = rotated;
     m_frameOffset = Point((untrimmedPixels.width - rectPixels.size.width) * 0.5f + offsetPixels.x,
@@ -130,7 +122,7 @@ void Sprite::quadTexCoords(Point uv[4]) const {
 
 void Sprite::draw(Renderer& renderer, const AffineTransform& transform, float opacity) {
     if (!m_texture || m_texture->pixelsWide() <= 0 || m_texture->pixelsHigh() <= 0) return;
-    const float scale = contentScale();
+    const float scale = Director::shared().getContentScaleFactor();
     const float w = m_rect.size.width / scale, h = m_rect.size.height / scale;
     // A flipped trimmed piece mirrors its place inside the untrimmed box too.
     const float x = m_flipX ? m_contentSize.width - m_frameOffset.x - w : m_frameOffset.x;

@@ -28,7 +28,6 @@ SpriteFrame::~SpriteFrame() { releaseAndNull(m_texture); }
 
 Size SpriteFrame::contentSize() const {
     float scale = Director::shared().getContentScaleFactor();
-    if (!(scale > 0)) scale = 1;
     return Size(m_originalSize.width / scale, m_originalSize.height / scale);
 }
 

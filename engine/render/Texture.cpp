@@ -116,7 +116,6 @@ SDL_Texture* Texture::backendTexture() const {
 
 Size Texture::contentSize() const {
     float scale = Director::shared().getContentScaleFactor();
-    if (!(scale > 0)) scale = 1;
     return Size(static_cast<float>(m_width) / scale, static_cast<float>(m_height) / scale);
 }
 

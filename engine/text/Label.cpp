@@ -12,13 +12,8 @@ namespace eng {
 
 namespace {
 
-float contentScale() {
-    float s = Director::shared().getContentScaleFactor();
-    return s > 0 ? s : 1;
-}
-
 int toPixels(float designUnits) {
-    float px = designUnits * contentScale();
+    float px = designUnits * Director::shared().getContentScaleFactor();
     if (!(px > 0)) return 0;
     return static_cast<int>(std::lround(std::fmin(px, 4096.0f)));
 }
@@ -116,8 +111,8 @@ void Label::render() {
     style.outlineColor = m_outlineColor;
     style.shadow = m_shadow;
     style.shadowColor = m_shadowColor;
-    style.shadowDx = static_cast<int>(std::lround(m_shadowOffset.x * contentScale()));
-    style.shadowDy = static_cast<int>(std::lround(-m_shadowOffset.y * contentScale()));
+    style.shadowDx = static_cast<int>(std::lround(m_shadowOffset.x * Director::shared().getContentScaleFactor()));
+    style.shadowDy = static_cast<int>(std::lround(-m_shadowOffset.y * Director::shared().getContentScaleFactor()));
 
     TextBitmap bitmap;
     releaseAndNull(m_texture);
@@ -128,7 +123,7 @@ void Label::render() {
         return;
     }
     m_lineCount = bitmap.lines;
-    float s = contentScale();
+    float s = Director::shared().getContentScaleFactor();
     setContentSize(Size(static_cast<float>(bitmap.width) / s, static_cast<float>(bitmap.height) / s));
     if (bitmap.width > 0 && bitmap.height > 0) {
         m_texture = Texture::createWithRGBA(bitmap.rgba.data(), bitmap.width, bitmap.height);

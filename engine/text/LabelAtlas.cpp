@@ -10,13 +10,6 @@
 
 namespace eng {
 
-namespace {
-float contentScale() {
-    float s = Director::shared().getContentScaleFactor();
-    return s > 0 ? s : 1;
-}
-}  // namespace
-
 LabelAtlas* LabelAtlas::create(const std::string& text, const std::string& charMapFile, int itemWidth,
                                int itemHeight, char startChar) {
     if (itemWidth <= 0 || itemHeight <= 0) {
@@ -49,7 +42,7 @@ float LabelAtlas::pixelsPerUnit() const {
     // A one-row atlas exactly as high as the glyph size was given in pixels;
     // otherwise the size is in design units, drawn at the content scale.
     if (m_texture && m_texture->pixelsHigh() == m_itemHeight) return 1;
-    return contentScale();
+    return Director::shared().getContentScaleFactor();
 }
 
 int LabelAtlas::glyphCount() const {
@@ -62,7 +55,7 @@ int LabelAtlas::glyphCount() const {
 }
 
 Size LabelAtlas::glyphSize() const {
-    float k = pixelsPerUnit() / contentScale();
+    float k = pixelsPerUnit() / Director::shared().getContentScaleFactor();
     return Size(static_cast<float>(m_itemWidth) * k, static_cast<float>(m_itemHeight) * k);
 }
 

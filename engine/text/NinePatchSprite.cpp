@@ -13,13 +13,6 @@
 
 namespace eng {
 
-namespace {
-float contentScale() {
-    float s = Director::shared().getContentScaleFactor();
-    return s > 0 ? s : 1;
-}
-}  // namespace
-
 NinePatchSprite* NinePatchSprite::create(const std::string& imageFile, const Rect& insets) {
     Texture* texture = TextureCache::shared().addImage(imageFile);
     if (!texture) {
@@ -47,7 +40,7 @@ NinePatchSprite* NinePatchSprite::createWithTexture(Texture* texture, const Rect
     sprite->setAnchorPoint(Point(0.5f, 0.5f));
     sprite->m_insets = insets;
     sprite->setTexture(texture, rectPixels);
-    float s = contentScale();
+    float s = Director::shared().getContentScaleFactor();
     sprite->setContentSize(Size(rectPixels.size.width / s, rectPixels.size.height / s));
     sprite->autorelease();
     return sprite;
@@ -74,7 +67,7 @@ bool NinePatchSprite::setImage(const std::string& imageFile) {
 
 void NinePatchSprite::draw(Renderer& renderer, const AffineTransform& transform, float opacity) {
     if (!m_texture) return;
-    float s = contentScale();
+    float s = Director::shared().getContentScaleFactor();
     const Size& size = getContentSize();
     if (size.width <= 0 || size.height <= 0) return;
     // Borders in design units, shrunk when the drawn size is smaller than

@@ -96,7 +96,9 @@ TEST_F(SpriteTest, LandsAtTheViewTransformedPixels) {
         EXPECT_TRUE(near(pixel(329, bar + 489), kRed)) << bar;
         EXPECT_TRUE(near(pixel(306, bar + 480), kClear)) << bar;
         EXPECT_TRUE(near(pixel(320, bar + 494), kClear)) << bar;
-        if (bar) EXPECT_TRUE(near(pixel(320, 5), Color4B(0, 0, 0, 255)));
+        if (bar) {
+            EXPECT_TRUE(near(pixel(320, 5), Color4B(0, 0, 0, 255)));
+        }
         root->removeAllChildren();
     }
 }
