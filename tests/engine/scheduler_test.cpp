@@ -61,7 +61,7 @@ TEST_F(SchedulerTest, PausedSchedulerAndPausedTargetsRunNothing) {
 
 TEST_F(SchedulerTest, UpdatesRunByPriorityThenSchedulingOrderBeforeTimers) {
     std::vector<std::string> order;
-    int a, b, c, d;
+    int a = 0, b = 0, c = 0, d = 0;  // only their addresses serve, as targets
     scheduler.schedule(&d, "timer", [&](float) { order.push_back("timer"); }, 0, -1, 0);
     scheduler.scheduleUpdate(&a, 5, [&](float) { order.push_back("a5"); });
     scheduler.scheduleUpdate(&b, -3, [&](float) { order.push_back("b-3"); });
