@@ -3,6 +3,9 @@
 #include <time.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <set>
 
 #include "engine/base/Log.h"
 #include "engine/bridge/JavaBridge.h"
@@ -15,6 +18,7 @@ using Args = std::vector<BridgeValue>;
 
 const char* const kPlatformClass = "com/manvex/common/AppPlatform";
 const char* const kConfigClass = "com/manvex/common/AppConfig";
+const char* const kDeviceInfoClass = "com/manvex/common/DeviceInfo";
 
 std::string textArg(const Args& args, size_t index) {
     return index < args.size() && args[index].type == BridgeValue::Type::String ? args[index].s : "";
@@ -32,6 +36,20 @@ double bootClockSeconds() {
     timespec ts{};
     clock_gettime(CLOCK_BOOTTIME, &ts);
     return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
+}
+
+// The address of the first interface (by name) with a non-zero one.
+std::string firstHardwareAddress() {
+    std::error_code ignored;
+    std::set<std::string> interfaces;
+    for (const auto& entry : std::filesystem::directory_iterator("/sys/class/net", ignored))
+        interfaces.insert(entry.path().filename().string());
+    for (const std::string& name : interfaces) {
+        std::ifstream in("/sys/class/net/" + name + "/address");
+        std::string address;
+        if (in >> address && address.size() == 17 && address != "00:00:00:00:00:00") return address;
+    }
+    return "02:00:00:00:00:00";
 }
 
 }  // namespace
@@ -67,6 +85,11 @@ void DesktopPlatform::registerMethods() {
     bridge.registerStaticMethod(kConfigClass, "setAppGameName", "(Ljava/lang/String;)V", keepText(gameName));
     bridge.registerStaticMethod(kConfigClass, "setAppId", "(Ljava/lang/String;)V", keepText(appId));
     bridge.registerStaticMethod(kConfigClass, "setDeviceId", "(Ljava/lang/String;)V", keepText(deviceId));
+
+    bridge.registerStaticMethod(kDeviceInfoClass, "getMacAddress", "()Ljava/lang/String;", [this](const Args&) {
+        ++macAddressCalls;
+        return BridgeValue::ofString(macAddress.empty() ? firstHardwareAddress() : macAddress);
+    });
 
     bridge.registerInstanceMethod(kPlatformClass, "initFlurry", "(Ljava/lang/String;)V", keepText(analyticsKey));
     bridge.registerInstanceMethod(kPlatformClass, "displayFlurryAds", "(Ljava/lang/String;)V", [this](const Args& a) {

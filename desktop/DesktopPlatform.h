@@ -29,6 +29,9 @@ public:
     double elapsedRealtime = -1;
     Answer adAnswer = Answer::Fail;
     Answer paymentAnswer = Answer::Fail;
+    // Hardware address reported by DeviceInfo.getMacAddress; empty = the
+    // address of the first network interface found (a fixed text when none).
+    std::string macAddress;
     // Drop a method, as on a device where the platform side lacks it.
     void removeMethod(const std::string& className, const std::string& name, const std::string& signature);
 
@@ -36,6 +39,7 @@ public:
     std::vector<Alarm> pendingAlarms;
     std::vector<Alarm> firedAlarms;     // every fireNotification call, in order
     int cancelCount = 0;
+    int macAddressCalls = 0;
     std::vector<std::string> adRequests;
     std::vector<std::string> paymentRequests;
     std::string analyticsKey;

@@ -6,6 +6,7 @@
 #include "engine/base/Ref.h"
 #include "engine/director/Director.h"
 #include "engine/input/TouchDispatcher.h"
+#include "engine/net/HttpClient.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/render/Animation.h"
@@ -24,6 +25,8 @@
 namespace GameTeardown {
 
 void run() {
+    // No answer may reach the objects purged below.
+    eng::HttpClient::shared().shutdown();
     CUINodeCache::purgeSharedUINodeCache();
     CSceneManager::purgeSceneManager();
     QPLKit::purgeSharedKit();

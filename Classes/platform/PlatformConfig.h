@@ -1,14 +1,17 @@
 #pragma once
-// Build settings of the platform side. The analytics application key is a
-// setting, not a constant in the code: GD_ANALYTICS_KEY in the environment
-// overrides the build's default.
+// Build settings of the platform side. Each has a build default that the
+// environment overrides: GD_ANALYTICS_KEY for the analytics application key,
+// GD_SERVICE_HOST for the game service's host:port.
 #include <string>
 
 namespace PlatformConfig {
 
 std::string analyticsKey();
-// The device's unique identifier, once the device-identity code exists; an
-// empty text until then.
+// "host" or "host:port" of the game service; empty when the build names no
+// service (or the configured text is not a plain host:port), and then no
+// request leaves the device.
+std::string serviceHost();
+// The device's unique identifier (CDevice).
 std::string deviceId();
 
 }  // namespace PlatformConfig

@@ -1,0 +1,20 @@
+#pragma once
+// JSON values as text and as engine containers. An object becomes a
+// dictionary, an array an array, and every other value a string object
+// holding its text: numbers and booleans as the writer spells them, null as
+// null, strings without their quotation marks (escapes inside stay).
+#include <json/value.h>
+
+#include <string>
+
+namespace eng {
+class Array;
+class Dictionary;
+}  // namespace eng
+
+// The compact writer's text of a value; a string without its quotes.
+std::string JsonValueToString(const Json::Value& value);
+// Adds every member of `object` to `dictionary` (replacing entries of the same name).
+void JsonValueToDictionary(const Json::Value& object, eng::Dictionary* dictionary);
+// Appends every element of `array`; anything but an array is logged and ignored.
+void JsonArrayToArray(const Json::Value& array, eng::Array* target);

@@ -1,0 +1,285 @@
+#include "engine/net/HttpClient.h"
+
+#include <curl/curl.h>
+
+#include <map>
+
+#include "engine/base/Log.h"
+#include "engine/scheduler/Scheduler.h"
+
+namespace eng {
+
+// What the worker needs of a request: a copy, so it never touches the
+// reference-counted object (whose count belongs to the main thread).
+struct HttpClient::Job {
+    HttpRequest* request = nullptr;  // an id for the worker, never dereferenced there
+    std::string url;
+    bool post = false;
+    std::vector<std::string> headers;
+    std::vector<char> data;
+    long connectTimeoutMs = 0, totalTimeoutMs = 0;
+    size_t maxResponseSize = 0;
+};
+
+struct HttpClient::Result {
+    HttpRequest* request = nullptr;
+    std::string url;
+    bool succeed = false;
+    long responseCode = -1;
+    std::vector<char> body;
+    std::string error;
+};
+
+namespace {
+
+const char* const kDeliveryKey = "HttpClient";
+
+// One transfer on the worker.
+struct Transfer {
+    std::unique_ptr<HttpClient::Job> job;
+    CURL* easy = nullptr;
+    curl_slist* headers = nullptr;
+    std::vector<char> body;
+    bool tooLarge = false;
+    char error[CURL_ERROR_SIZE] = {0};
+};
+
+size_t collectBody(char* data, size_t size, size_t count, void* user) {
+    Transfer* transfer = static_cast<Transfer*>(user);
+    size_t bytes = size * count;
+    if (bytes > transfer->job->maxResponseSize - transfer->body.size()) {
+        transfer->tooLarge = true;
+        return 0;  // aborts the transfer with a write error
+    }
+    transfer->body.insert(transfer->body.end(), data, data + bytes);
+    return bytes;
+}
+
+void configure(Transfer& t) {
+    const HttpClient::Job& job = *t.job;
+    CURL* easy = t.easy;
+    curl_easy_setopt(easy, CURLOPT_URL, job.url.c_str());
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, job.connectTimeoutMs);
+    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, job.totalTimeoutMs);
+    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(job.maxResponseSize));
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, t.error);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, collectBody);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &t);
+    for (const std::string& header : job.headers) t.headers = curl_slist_append(t.headers, header.c_str());
+    // No "Expect: 100-continue" round trip for larger bodies.
+    t.headers = curl_slist_append(t.headers, "Expect:");
+    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, t.headers);
+    if (job.post) {
+        curl_easy_setopt(easy, CURLOPT_POST, 1L);
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(job.data.size()));
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, job.data.empty() ? "" : job.data.data());
+    }
+}
+
+std::unique_ptr<HttpClient::Result> resultOf(Transfer& t, CURLcode code) {
+    auto result = std::make_unique<HttpClient::Result>();
+    result->request = t.job->request;
+    result->url = t.job->url;
+    long status = 0;
+    curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
+    result->responseCode = status > 0 ? status : -1;
+    if (code == CURLE_OK) {
+        result->succeed = status >= 200 && status < 300;
+        if (!result->succeed) result->error = "HTTP status " + std::to_string(status);
+        result->body.swap(t.body);
+    } else if (t.tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
+        result->error = "answer larger than " + std::to_string(t.job->maxResponseSize) + " bytes";
+    } else {
+        result->error = t.error[0] ? t.error : curl_easy_strerror(code);
+    }
+    return result;
+}
+
+void release(Transfer& t) {
+    curl_easy_cleanup(t.easy);
+    curl_slist_free_all(t.headers);
+    t.easy = nullptr;
+    t.headers = nullptr;
+}
+
+}  // namespace
+
+HttpRequest* HttpRequest::create() {
+    HttpRequest* request = new HttpRequest();
+    request->autorelease();
+    return request;
+}
+
+HttpRequest::~HttpRequest() {
+    releaseAndNull(m_userData);
+    releaseAndNull(m_target);
+}
+
+void HttpRequest::setResponseCallback(Ref* target, Callback callback) {
+    assignRetained(m_target, target);
+    m_callback = std::move(callback);
+}
+
+HttpClient& HttpClient::shared() {
+    static HttpClient client;
+    return client;
+}
+
+HttpClient::~HttpClient() {
+    // Static destruction: join the worker but leave reference-counted
+    // objects alone, their pool may be gone already.
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_stopping = true;
+        if (m_multi) curl_multi_wakeup(static_cast<CURLM*>(m_multi));
+    }
+    if (m_worker.joinable()) m_worker.join();
+    if (m_multi) curl_multi_cleanup(static_cast<CURLM*>(m_multi));
+}
+
+void HttpClient::send(HttpRequest* request) {
+    if (!request) return;
+    request->retain();
+    ++m_pending;
+    ensureDelivery();
+    auto job = std::make_unique<Job>();
+    job->request = request;
+    job->url = request->getUrl();
+    job->post = request->getRequestType() == HttpRequest::Type::Post;
+    job->headers = request->getHeaders();
+    job->data = request->getRequestData();
+    job->connectTimeoutMs = m_connectTimeout * 1000L;
+    job->totalTimeoutMs = m_totalTimeout * 1000L;
+    job->maxResponseSize = m_maxResponseSize;
+
+    const std::string& url = job->url;
+    if (url.rfind("http://", 0) != 0 && url.rfind("https://", 0) != 0) {
+        // Never reaches the worker; fails on the next frame like any other.
+        auto result = std::make_unique<Result>();
+        result->request = request;
+        result->url = url;
+        result->error = "unsupported URL";
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_finished.push_back(std::move(result));
+        return;
+    }
+    ensureWorker();
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_incoming.push_back(std::move(job));
+    curl_multi_wakeup(static_cast<CURLM*>(m_multi));
+}
+
+void HttpClient::ensureDelivery() {
+    Scheduler& scheduler = Scheduler::shared();
+    if (scheduler.isScheduled(this, kDeliveryKey)) return;
+    scheduler.schedule(this, kDeliveryKey, [this](float) { dispatchResponses(); }, 0, -1, 0);
+}
+
+void HttpClient::ensureWorker() {
+    if (m_worker.joinable()) return;
+    static std::once_flag curlReady;
+    std::call_once(curlReady, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    m_stopping = false;
+    m_multi = curl_multi_init();
+    m_worker = std::thread([this] { workerLoop(); });
+}
+
+void HttpClient::workerLoop() {
+    CURLM* multi = static_cast<CURLM*>(m_multi);
+    std::map<CURL*, std::unique_ptr<Transfer>> active;
+    for (;;) {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            if (m_stopping) break;
+            while (!m_incoming.empty()) {
+                auto transfer = std::make_unique<Transfer>();
+                transfer->job = std::move(m_incoming.front());
+                m_incoming.pop_front();
+                transfer->easy = curl_easy_init();
+                configure(*transfer);
+                curl_multi_add_handle(multi, transfer->easy);
+                active[transfer->easy] = std::move(transfer);
+            }
+        }
+        int running = 0;
+        curl_multi_perform(multi, &running);
+        int queued = 0;
+        while (CURLMsg* message = curl_multi_info_read(multi, &queued)) {
+            if (message->msg != CURLMSG_DONE) continue;
+            auto found = active.find(message->easy_handle);
+            if (found == active.end()) continue;
+            Transfer& transfer = *found->second;
+            std::unique_ptr<Result> result = resultOf(transfer, message->data.result);
+            curl_multi_remove_handle(multi, transfer.easy);
+            release(transfer);
+            active.erase(found);
+            finish(std::move(result));
+        }
+        curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+    }
+    std::lock_guard<std::mutex> lock(m_mutex);
+    for (auto& entry : active) {
+        curl_multi_remove_handle(multi, entry.first);
+        release(*entry.second);
+        m_cancelled.push_back(entry.second->job->request);
+    }
+}
+
+void HttpClient::finish(std::unique_ptr<Result> result) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_finished.push_back(std::move(result));
+}
+
+void HttpClient::dispatchResponses() {
+    std::deque<std::unique_ptr<Result>> finished;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        finished.swap(m_finished);
+    }
+    for (auto& result : finished) {
+        HttpRequest* request = result->request;
+        if (!result->succeed)
+            log("HttpClient: %s failed (%ld): %s", result->url.c_str(), result->responseCode, result->error.c_str());
+        HttpResponse response;
+        response.request = request;
+        response.succeed = result->succeed;
+        response.responseCode = result->responseCode;
+        response.body.swap(result->body);
+        response.errorBuffer = result->error;
+        --m_pending;
+        if (request->getCallback()) request->getCallback()(this, &response);
+        request->release();
+    }
+}
+
+void HttpClient::shutdown() {
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_stopping = true;
+        if (m_multi) curl_multi_wakeup(static_cast<CURLM*>(m_multi));
+    }
+    if (m_worker.joinable()) m_worker.join();
+    if (m_multi) curl_multi_cleanup(static_cast<CURLM*>(m_multi));
+    m_multi = nullptr;
+
+    std::deque<std::unique_ptr<Job>> incoming;
+    std::deque<std::unique_ptr<Result>> finished;
+    std::vector<HttpRequest*> cancelled;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        incoming.swap(m_incoming);
+        finished.swap(m_finished);
+        cancelled.swap(m_cancelled);
+        m_stopping = false;
+    }
+    for (auto& job : incoming) job->request->release();
+    for (auto& result : finished) result->request->release();
+    for (HttpRequest* request : cancelled) request->release();
+    m_pending = 0;
+    Scheduler::shared().unschedule(this, kDeliveryKey);
+}
+
+}  // namespace eng

@@ -1,0 +1,128 @@
+#pragma once
+// Asynchronous HTTP exchanges. `HttpClient::send` hands a request to one
+// worker thread, which runs every transfer in flight at once; finished
+// exchanges wait in a queue until the main thread collects them.
+//
+// Delivery: the client registers itself with the scheduler (a timer of
+// interval 0 under the key "HttpClient") whenever a request is sent, so the
+// director's frame tick calls `dispatchResponses` once per frame and every
+// response callback runs on the main thread, never on the worker. While the
+// scheduler is paused (the app in the background) answers wait for resume.
+//
+// Limits, for servers that cannot be trusted: a connect timeout, a total
+// timeout, a cap on the answer body (a larger answer fails and its bytes are
+// dropped), no redirects followed and only http and https URLs.
+//
+// `shutdown` cancels every outstanding exchange, drops answers not yet
+// delivered (their callbacks never run) and joins the worker. A later `send`
+// starts a fresh worker.
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/base/Ref.h"
+
+namespace eng {
+
+class HttpClient;
+class HttpRequest;
+
+struct HttpResponse {
+    HttpRequest* request = nullptr;  // the originating request
+    bool succeed = false;            // transfer complete with a 2xx status
+    long responseCode = -1;          // -1 when no answer arrived
+    std::vector<char> body;
+    std::string errorBuffer;
+};
+
+class HttpRequest : public Ref {
+public:
+    enum class Type { Get, Post };
+    // The callback runs on the main thread; `target` is retained until the
+    // request goes away, so it outlives the exchange.
+    using Callback = std::function<void(HttpClient* client, HttpResponse* response)>;
+
+    static HttpRequest* create();
+    ~HttpRequest() override;
+
+    void setUrl(const std::string& url) { m_url = url; }
+    const std::string& getUrl() const { return m_url; }
+    void setRequestType(Type type) { m_type = type; }
+    Type getRequestType() const { return m_type; }
+    void setHeaders(const std::vector<std::string>& headers) { m_headers = headers; }
+    const std::vector<std::string>& getHeaders() const { return m_headers; }
+    void setRequestData(const char* data, size_t length) { m_data.assign(data, data + length); }
+    const std::vector<char>& getRequestData() const { return m_data; }
+    void setTag(const std::string& tag) { m_tag = tag; }
+    const std::string& getTag() const { return m_tag; }
+    // Retained while the request lives.
+    void setUserData(Ref* userData) { assignRetained(m_userData, userData); }
+    Ref* getUserData() const { return m_userData; }
+    void setResponseCallback(Ref* target, Callback callback);
+    Ref* getTarget() const { return m_target; }
+    const Callback& getCallback() const { return m_callback; }
+
+private:
+    std::string m_url;
+    Type m_type = Type::Get;
+    std::vector<std::string> m_headers;
+    std::vector<char> m_data;
+    std::string m_tag;
+    Ref* m_userData = nullptr;
+    Ref* m_target = nullptr;
+    Callback m_callback;
+};
+
+class HttpClient {
+public:
+    static HttpClient& shared();
+    ~HttpClient();
+
+    // Retains the request until its callback has run (or shutdown).
+    void send(HttpRequest* request);
+
+    void setTimeoutForConnect(int seconds) { m_connectTimeout = seconds; }
+    int getTimeoutForConnect() const { return m_connectTimeout; }
+    void setTimeoutForRead(int seconds) { m_totalTimeout = seconds; }  // whole exchange
+    int getTimeoutForRead() const { return m_totalTimeout; }
+    // Largest answer body accepted, in bytes.
+    void setMaxResponseSize(size_t bytes) { m_maxResponseSize = bytes; }
+    size_t getMaxResponseSize() const { return m_maxResponseSize; }
+
+    // Main thread: runs the callbacks of every finished exchange.
+    void dispatchResponses();
+    // Requests sent and not yet delivered.
+    size_t pendingCount() const { return m_pending; }
+
+    void shutdown();
+
+    struct Job;
+    struct Result;
+
+private:
+    HttpClient() = default;
+    void ensureWorker();
+    void ensureDelivery();
+    void workerLoop();
+    void finish(std::unique_ptr<Result> result);
+
+    int m_connectTimeout = 10;
+    int m_totalTimeout = 30;
+    size_t m_maxResponseSize = 4u << 20;
+    size_t m_pending = 0;  // main thread only
+
+    std::mutex m_mutex;
+    std::deque<std::unique_ptr<Job>> m_incoming;       // sent, not yet on the worker
+    std::deque<std::unique_ptr<Result>> m_finished;    // done, not yet delivered
+    std::vector<HttpRequest*> m_cancelled;             // on the worker when it stopped
+    bool m_stopping = false;
+    void* m_multi = nullptr;  // the worker's transfer set, for waking it
+    std::thread m_worker;
+};
+
+}  // namespace eng
