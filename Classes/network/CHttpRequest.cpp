@@ -52,7 +52,8 @@ std::string decodeUrl(const std::string& text) {
         char c = text[i];
         if (c == '+') {
             decoded += ' ';
-        } else if (c == '%' && i + 2 < text.size() && upperHexValue(text[i + 1]) >= 0 && upperHexValue(text[i + 2]) >= 0) {
+        } else if (c == '%' && i + 2 < text.size() && upperHexValue(text[i + 1]) >= 0 &&
+                   upperHexValue(text[i + 2]) >= 0) {
             decoded += static_cast<char>(upperHexValue(text[i + 1]) * 16 + upperHexValue(text[i + 2]));
             i += 2;
         } else {
@@ -126,7 +127,8 @@ void CHttpRequest::sendPost() {
     request->setResponseCallback(this, [this](eng::HttpClient* client, eng::HttpResponse* response) {
         onHttpRequestCompleted(client, response);
     });
-    request->setUserData(eng::String::create(m_postData["key"].isString() ? m_postData["key"].asString() : ""));
+    const Json::Value& kind = m_postData.get("key", "");
+    request->setUserData(eng::String::create(kind.isString() ? kind.asString() : ""));
     request->setRequestData(body.data(), body.size());
     request->setTag("POST Request");
     eng::HttpClient::shared().send(request);

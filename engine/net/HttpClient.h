@@ -8,6 +8,8 @@
 // director's frame tick calls `dispatchResponses` once per frame and every
 // response callback runs on the main thread, never on the worker. While the
 // scheduler is paused (the app in the background) answers wait for resume.
+// `Scheduler::unscheduleAll` drops the hook too; the next `send` puts it
+// back, and `dispatchResponses` may also be called by hand.
 //
 // Limits, for servers that cannot be trusted: a connect timeout, a total
 // timeout, a cap on the answer body (a larger answer fails and its bytes are

@@ -19,11 +19,15 @@
 class LoopbackServer {
 public:
     struct Answer {
+        Answer(int status_, std::string body_, int delaySeconds_ = 0, std::string extraHeaders_ = "")
+            : status(status_), body(std::move(body_)), delaySeconds(delaySeconds_),
+              extraHeaders(std::move(extraHeaders_)) {}
         int status = 200;
         std::string body;
         // Seconds to wait before answering (longer than the client's
         // timeout: the client gives up first).
         int delaySeconds = 0;
+        std::string extraHeaders;  // whole lines, each ending in "\r\n"
     };
     struct Received {
         std::string requestLine;
@@ -97,7 +101,7 @@ private:
                 std::this_thread::sleep_for(std::chrono::milliseconds(50));
             std::string reply = "HTTP/1.1 " + std::to_string(answer.status) + " Scripted\r\n" +
                                 "Content-Length: " + std::to_string(answer.body.size()) +
-                                "\r\nConnection: close\r\n\r\n" + answer.body;
+                                "\r\nConnection: close\r\n" + answer.extraHeaders + "\r\n" + answer.body;
             ::send(client, reply.data(), reply.size(), MSG_NOSIGNAL);
             ::close(client);
         }

@@ -217,3 +217,20 @@ TEST_F(HttpRequestTest, ShutdownCancelsOutstandingExchangesWithoutCallbacks) {
     EXPECT_EQ(receiver->referenceCount(), 1u);  // the request let go of it
     EXPECT_EQ(eng::HttpClient::shared().pendingCount(), 0u);
 }
+
+TEST_F(HttpRequestTest, RedirectsAreNotFollowed) {
+    LoopbackServer::Answer redirect{302, "", 0, "Location: file:///etc/passwd\r\n"};
+    LoopbackServer server({redirect, {200, nettest::compress("{}")}});
+    exchange(server.hostAndPort());
+    expectFailureWithoutAnswer();
+    EXPECT_TRUE(logged("response code: 302"));
+    EXPECT_EQ(server.received().size(), 1u);
+}
+
+TEST_F(HttpRequestTest, AMessageWithoutAKindIsLeftAsItWas) {
+    CHttpRequest* request = CHttpRequest::create();
+    request->setPostData(Json::Value("not an object"));
+    request->sendPost();  // no host: fails on a later frame, nobody listens
+    EXPECT_FALSE(request->postData().isMember("key"));
+    EXPECT_EQ(request->postData()["appVersion"].asString(), "15");
+}
