@@ -12,6 +12,7 @@
 #include "engine/platform/Device.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/Renderer.h"
+#include "level/CGameScene.h"
 #include "shell/CGameApp.h"
 
 namespace {
@@ -69,6 +70,7 @@ bool DesktopHost::boot() {
     m_app = std::make_unique<CGameApp>();
     m_booted = true;
     m_app->applicationDidFinishLaunching();
+    if (m_options.level > 0) CGameScene::startDebugLevel(m_options.level);
     return true;
 }
 

@@ -39,6 +39,7 @@ const char* hostUsage() {
            "  --resources DIR     resource root (the directory holding hd/)\n"
            "  --size WxH          surface size in pixels (default 640x960)\n"
            "  --online            report a network connection to the game\n"
+           "  --level N           start level N (1..72, or 1001..1020 for a monthly stage)\n"
            "  --help              this text\n";
 }
 
@@ -74,6 +75,12 @@ bool parseHostOptions(int argc, char** argv, HostOptions& o, std::string& error)
         } else if (!std::strcmp(arg, "--size")) {
             if (!value(v)) return false;
             if (!parseSize(v, o.width, o.height)) return error = "bad --size value (WxH)", false;
+        } else if (!std::strcmp(arg, "--level")) {
+            long level = 0;
+            if (!value(v)) return false;
+            if (!parseLong(v, 1, level) || (level > 72 && (level < 1001 || level > 1020)))
+                return error = "bad --level value (1..72 or 1001..1020)", false;
+            o.level = static_cast<int>(level);
         } else if (!std::strcmp(arg, "--screenshot")) {
             if (!value(v)) return false;
             o.screenshot = v;

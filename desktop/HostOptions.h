@@ -15,6 +15,7 @@ struct HostOptions {
     std::string resources;      // resource root (holds "hd/")
     int width = 640, height = 960;  // surface size in pixels
     bool online = false;        // the desktop platform reports a network connection
+    int level = 0;              // start this level (1..72, 1001..1020) after launch; 0 = title
     bool showHelp = false;
 };
 

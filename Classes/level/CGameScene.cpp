@@ -1,13 +1,67 @@
 #include "level/CGameScene.h"
 
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
 #include "actors/CActor.h"
 #include "actors/CBodyContactListener.h"
 #include "actors/Cb2Body.h"
+#include "data/CAnimation.h"
+#include "data/CAnimationHelper.h"
 #include "data/CScene.h"
 #include "data/CTool.h"
+#include "data/Cb2ShapeCache.h"
+#include "engine/actions/Actions.h"
+#include "engine/base/Log.h"
+#include "engine/base/Random.h"
+#include "engine/director/Director.h"
+#include "engine/nodes/Layer.h"
+#include "engine/nodes/Sprite.h"
+#include "engine/platform/Device.h"
+#include "engine/render/Animation.h"
+#include "engine/render/SpriteFrameCache.h"
+#include "engine/render/Texture.h"
+#include "engine/render/TextureCache.h"
+#include "engine/text/Label.h"
+#include "platform/CAppFlurry.h"
+#include "shell/CSceneManager.h"
+#include "shell/QPLKit.h"
+#include "ui/CCamera.h"
+#include "ui/CUINodeCache.h"
+
+eng::Size winSize;
+CActor* m_fireBubble = nullptr;
+int lastBubbleNum = 0;
+int totalBubbleNum = 0;
+int bubbleRndIndex = 0;
+bool gameWin = false;
+bool allowFire = true;
+CActor* bgActor = nullptr;
+CActor* swapBubbleActor = nullptr;
+CActor* fattyActor = nullptr;
+CActor* bubbleNumActor = nullptr;
+CActor* dogActor = nullptr;
+eng::Node* gameTopLayer = nullptr;
 
 namespace {
 CGameScene* s_screen = nullptr;
+
+constexpr float BUBBLE_DIAMETER = 28.8f;
+constexpr float BUBBLE_RADIUS = BUBBLE_DIAMETER / 2;
+constexpr float ROW_PITCH = 24.94153f;
+constexpr float NEIGHBOUR_DISTANCE = BUBBLE_DIAMETER + 5;
+constexpr float CEILING_MARGIN = 30;  // the ceiling line's distance below the top
+constexpr float FIT_LINE_OFFSET = 194.04918f;
+constexpr float COVER_SECONDS = 1.0f;
+constexpr int STAGE_MUSIC_FIRST = 21;  // sound table: "stage1.mp3" .. "stage3.mp3"
+constexpr int STAGE_PICTURES = 9;
+constexpr int MONTHLY_PICTURE = 6;
+
+const eng::Point COUNTER_POINT(159, 55);
+const eng::Point DOG_POINT(28, 180);
+const eng::Point LAUNCHER_POINT(160, 100);
+const eng::Point BASKET_POINTS[5] = {{42, 60}, {106, 55}, {160, 57}, {217, 55}, {281, 60}};
 
 b2Fixture* addEdge(b2Body* body, const b2Vec2& from, const b2Vec2& to, float friction, float restitution) {
     b2EdgeShape edge;
@@ -18,6 +72,42 @@ b2Fixture* addEdge(b2Body* body, const b2Vec2& from, const b2Vec2& to, float fri
     def.friction = friction;
     def.restitution = restitution;
     return body->CreateFixture(&def);
+}
+
+eng::SpriteFrame* frameOrLog(const std::string& name) {
+    eng::SpriteFrame* frame = eng::SpriteFrameCache::shared().spriteFrameByName(name);
+    if (!frame) eng::log("CGameScene: no sprite frame %s", name.c_str());
+    return frame;
+}
+
+// A picture actor; a missing picture leaves an empty actor (and the texture
+// cache's log line).
+CActor* pictureActor(int kind, int z, const std::string& image, const eng::Point& anchor, const eng::Point& at) {
+    CActor* actor = CActor::actorWithFile(kind, z, image.c_str());
+    if (!actor) return nullptr;
+    actor->setAnchorPoint(anchor);
+    actor->setPosition(at);
+    return actor;
+}
+
+// Frames "<prefix>0.png".. from `plist` into the frame cache, then the
+// animation of `count` numbered frames into the animation cache as `name`.
+void addFrameAnimation(const std::string& name, const std::string& plist, const std::string& prefix, int count,
+                       float delay, bool restore = false) {
+    if (!eng::SpriteFrameCache::shared().addSpriteFramesWithFile(plist)) {
+        eng::log("CGameScene: %s is missing, no animation %s", plist.c_str(), name.c_str());
+        return;
+    }
+    eng::Animation* animation = CAnimationHelper::animationWithFrame(prefix.c_str(), count, delay);
+    if (!animation) return;
+    animation->setRestoreOriginalFrame(restore);
+    eng::AnimationCache::shared().addAnimation(animation, name);
+}
+
+const char* logoForLanguage(const std::string& language) {
+    if (language == "zh") return "bubble_logo_Chinese.png";
+    if (language == "ja" || language == "jp") return "bubble_logo_Japanese.png";
+    return "bubble_logo_English.png";
 }
 }  // namespace
 
@@ -32,7 +122,36 @@ CGameScene::CGameScene() = default;
 
 CGameScene::~CGameScene() {
     releaseWorld();
+    eng::releaseAndNull(m_bubbleList);
+    eng::releaseAndNull(m_shooterQueue);
     delete[] m_params;
+}
+
+// --- what the map hands over --------------------------------------------------------
+
+void CGameScene::setLevel(int curLevel, int bubbleCount, int targetScore) {
+    m_curLevel = curLevel;
+    m_bubbleCount = bubbleCount;
+    m_targetScore = targetScore;
+    setItems(nullptr, nullptr);
+}
+
+void CGameScene::setItems(const int* itemCount, const int* bagSlot) {
+    for (int i = 0; i < ITEM_COUNT; ++i) m_itemCount[i] = itemCount ? itemCount[i] : -1;
+    for (int i = 0; i < BAG_SLOTS; ++i) m_bagSlot[i] = bagSlot ? bagSlot[i] : -1;
+}
+
+void CGameScene::startDebugLevel(int levelId) {
+    CGameScene* screen = sharedScene();
+    screen->setLevel(levelId - 1, DEBUG_BUBBLES, 0);
+    eng::log("CGameScene: starting level %d directly", levelId);
+    CSceneManager::sharedSceneManager()->nextScene(screen);
+}
+
+int CGameScene::worldPicture() const {
+    if (isMonthly()) return MONTHLY_PICTURE;
+    const int stage = m_curLevel / 8;
+    return stage < 0 ? 0 : (stage >= STAGE_PICTURES ? STAGE_PICTURES - 1 : stage);
 }
 
 float CGameScene::param(int index) const {
@@ -44,6 +163,327 @@ void CGameScene::setParams(const float* values, int count) {
     if (!m_params) m_params = new float[PARAM_COUNT];
     for (int i = 0; i < PARAM_COUNT; ++i) m_params[i] = (values && i < count) ? values[i] : 0.0f;
 }
+
+// --- stage life ------------------------------------------------------------------------
+
+void CGameScene::initScene() {
+    setTouchEnabled(true);
+    winSize = eng::Director::shared().getVisibleSize();
+    CAppFlurry::sharedAppFlurry()->sessionGameCount += 1;
+
+    createEdgeActors();
+    m_playRect = eng::Rect(2, winSize.height - CEILING_MARGIN, winSize.width - 4, m_playRect.size.height);
+    m_levelScore = m_stars = m_coins = m_combo = m_rowShift = 0;
+    for (CActor*& slot : m_ninjaSlots) slot = nullptr;
+    totalBubbleNum = lastBubbleNum = m_bubbleCount;
+    gameWin = false;
+    allowFire = true;
+
+    initBox2dWorld(winSize.width, winSize.height);
+    CCamera::sharedCamera()->initCamera();
+    buildLoadingCover();
+    nextState(1);
+}
+
+void CGameScene::buildLoadingCover() {
+    const float W = winSize.width, H = winSize.height;
+    eng::ColorLayer* cover = eng::ColorLayer::create(eng::Color4B(0, 0, 0, 255), W, H);
+    cover->setPosition(getPosition());
+    const int picture = isMonthly() ? MONTHLY_PICTURE : m_curLevel / 8;
+    float mapHeight = 0;
+    if (eng::Sprite* map = eng::Sprite::create(eng::format("smallMap%d.png", picture))) {
+        map->setPosition(W / 2, H / 2 + 50);
+        mapHeight = map->getContentSize().height;
+        cover->addChild(map);
+    }
+    if (eng::Sprite* caption = eng::Sprite::create("loading3.png")) {
+        caption->setPosition(W / 2, H / 2 + 50 - mapHeight / 2 - 40);
+        caption->setTag(1);
+        cover->addChild(caption, 0);
+    }
+    if (eng::Sprite* logo = eng::Sprite::create(logoForLanguage(eng::Device::getLanguage()))) {
+        logo->setAnchorPoint(eng::Point(1, 0));
+        logo->setPosition(W - 10, 10);
+        cover->addChild(logo);
+    }
+    loadingLayer = cover;
+    if (getParent()) getParent()->addChild(cover, 99);
+    else addChild(cover, 99);  // no container yet: the cover still hides the screen
+}
+
+bool CGameScene::updateScene(float dt) {
+    const bool second = CSceneNode::updateScene(dt);
+    if (isState(1)) {
+        loadScene();
+        QPLKit::playBackgroundMusic(QPLKit::soundName(STAGE_MUSIC_FIRST + std::abs(m_curLevel % 3)), true);
+        nextState(3);
+    }
+    return second;
+}
+
+void CGameScene::loadScene() {
+    loadString("s.bin");
+    float values[PARAM_COUNT] = {};
+    for (int i = 0; i < PARAM_COUNT; ++i) values[i] = std::strtof(stringAt(i), nullptr);
+    setParams(values, PARAM_COUNT);
+
+    if (!CAnimation::LoadAnimations("a.bin")) eng::log("CGameScene: a.bin did not load, the level has no banks");
+    if (CAnimation* bubbles = CAnimation::AnimationForId(KIND_BUBBLE))
+        if (eng::Texture* texture = eng::TextureCache::shared().addImage("bubble.png")) bubbles->setTexture(texture);
+    eng::TextureCache::shared().addImage("star.png");
+    loadFrameAnimations();
+    loadFixedActors();
+    if (!Cb2ShapeCache::sharedShapeCache()->addShapesWithFile("shapes.plist"))
+        eng::log("CGameScene: shapes.plist did not load, baskets get no bodies");
+    loadBaskets();
+    loadFrames();
+
+    eng::releaseAndNull(m_bubbleList);
+    eng::releaseAndNull(m_shooterQueue);
+    m_bubbleList = new eng::Array();
+    m_shooterQueue = new eng::Array();
+    initBubbles();
+
+    bubbleNumActor = CActor::AllocActor(KIND_PLAIN, -1, COUNTER_POINT + eng::Point(25, 0), 10);
+    if (bubbleNumActor) {
+        if (eng::Label* counter = eng::Label::create(eng::format("%d", lastBubbleNum), "MarkerFelt-Wide.ttf", 14)) {
+            counter->setTag(0);
+            bubbleNumActor->addChild(counter);
+        }
+    }
+    loadTopStars();
+    loadTopBar();
+
+    // The cover stays up for a second after the load.
+    scheduleOnce(
+        [this](float) {
+            if (loadingLayer) loadingLayer->removeFromParentAndCleanup(true);
+            loadingLayer = nullptr;
+        },
+        "removeLoadingCover", COVER_SECONDS);
+}
+
+void CGameScene::loadFrameAnimations() {
+    addFrameAnimation("dog_appear", "dog_appear.plist", "dog_appear", 9, 0.05f);
+    addFrameAnimation("dog_disappear", "dog_disappear.plist", "dog_disappear", 7, 0.05f);
+    addFrameAnimation("dog_happy", "dog_happy.plist", "dog_happy", 3, 0.2f);
+    addFrameAnimation("dog_sad", "dog_sad.plist", "dog_sad", 3, 0.2f);
+    // The world map's second map is not built yet, so the first set is used.
+    addFrameAnimation("fatty", "fatty.plist", "fatty", 6, 0.05f);
+    addFrameAnimation("smoke", "smoke.plist", "smoke", 6, 0.1f);
+    addFrameAnimation("thunder", "thunder.plist", "thunder", 5, 0.1f);
+    const int ninjaSet = isMonthly() ? 8 : worldPicture();
+    addFrameAnimation("ninja", eng::format("ninja%d.plist", ninjaSet), eng::format("ninja%d", ninjaSet), 4, 0.05f,
+                      true);
+    addFrameAnimation("ninja_special", "ninja_special.plist", "ninja_special0", 4, 0.05f, true);
+    for (int colour = 0; colour < BUBBLE_COLOURS; ++colour) {
+        const std::string name = eng::format("bubble_break%d", colour);
+        addFrameAnimation(name, name + ".plist", name, 6, 0.05f);
+    }
+    addFrameAnimation("top_star", "top_star.plist", "top_star", 4, 0.05f);
+    eng::SpriteFrameCache::shared().addSpriteFramesWithFile("items.plist");
+    eng::SpriteFrameCache::shared().addSpriteFramesWithFile("items_grey.plist");
+}
+
+void CGameScene::loadFixedActors() {
+    const float W = winSize.width;
+    dogActor = CActor::AllocActor(KIND_DOG, 0, DOG_POINT, -12);
+    if (dogActor) dogActor->setState(0);
+    fattyActor = CActor::actorWithFrame(KIND_LAUNCHER, -8, frameOrLog("fatty0.png"));
+    if (fattyActor) fattyActor->setPosition(LAUNCHER_POINT);
+
+    const std::string background = isMonthly() ? "game_bg8.jpg" : eng::format("game_bg%d.jpg", worldPicture());
+    bgActor = pictureActor(KIND_BACKGROUND, -20, background, eng::Point(0, 0), eng::Point(0, 0));
+    if (CActor* left = pictureActor(KIND_PLAIN, -10, "game_side.png", eng::Point(0, 0), eng::Point(0, 0)))
+        left->setFlipX(true);
+    pictureActor(KIND_PLAIN, -10, "game_side.png", eng::Point(1, 0), eng::Point(W, 0));
+}
+
+void CGameScene::loadBaskets() {
+    eng::SpriteFrameCache::shared().addSpriteFramesWithFile("basket.plist");
+    for (int i = 0; i < 5; ++i) {
+        if (CActor* back = CActor::actorWithFrame(KIND_BASKET, -5, frameOrLog(eng::format("basket1%d.png", i))))
+            back->setPosition(BASKET_POINTS[i]);
+        CActor* front = CActor::actorWithFrame(KIND_BASKET, 5, frameOrLog(eng::format("basket0%d.png", i)));
+        if (!front) continue;
+        front->setPosition(BASKET_POINTS[i]);
+        front->m_grade = (i == 0 || i == 4) ? 1 : (i == 2 ? 3 : 2);
+        front->m_score = static_cast<int>(param(3 + front->m_grade));
+        front->setType(i);
+        front->createBody();
+    }
+}
+
+void CGameScene::loadFrames() {
+    const int n = worldPicture();
+    const float H = winSize.height;
+    swapBubbleActor = pictureActor(KIND_PLAIN, 10, eng::format("swap_bubble%d.png", n), eng::Point(0.5f, 0.5f),
+                                   COUNTER_POINT);
+    pictureActor(KIND_PLAIN, 12, eng::format("game_top%d.png", n), eng::Point(0, 1), eng::Point(0, H));
+    pictureActor(KIND_PLAIN, 8, eng::format("game_bottom%d.png", n), eng::Point(0, 0), eng::Point(0, -15));
+}
+
+void CGameScene::loadTopStars() {
+    const int count = static_cast<int>(winSize.width / 28.8f);
+    eng::Animation* twinkle = eng::AnimationCache::shared().animationByName("top_star");
+    for (int k = 0; k < count; ++k) {
+        CActor* star = CActor::AllocActor(KIND_TOP_STAR, 0,
+                                          eng::Point(16.4f + 28.8f * k, m_playRect.origin.y - BUBBLE_RADIUS), -1);
+        if (star && twinkle) star->runAction(eng::RepeatForever::create(eng::Animate::create(twinkle)));
+    }
+}
+
+void CGameScene::loadTopBar() {
+    gameTopLayer = CUINodeCache::sharedUINodeCache()->addUINodeFromFile("ccbi/game_top.ccbi", this, "game_top");
+    if (!gameTopLayer) {
+        eng::log("CGameScene: ccbi/game_top.ccbi did not load, the level has no top bar");
+        return;
+    }
+    gameTopLayer->retain();
+    const eng::Point at = gameTopLayer->getPosition();
+    if (gameTopLayer->getParent()) gameTopLayer->removeFromParentAndCleanup(false);
+    if (CActor* holder = CActor::AllocActor(KIND_PLAIN, -1, at, 20)) {
+        gameTopLayer->setPosition(0, 0);
+        holder->addChild(gameTopLayer);
+    }
+    gameTopLayer->release();
+    if (auto* bar = dynamic_cast<eng::Sprite*>(gameTopLayer->getChildByTag(1))) {
+        eng::Rect rect = bar->getTextureRect();
+        rect.size.width = 0;
+        bar->setTextureRect(rect);
+    }
+}
+
+void CGameScene::draw(eng::Renderer& renderer, const eng::AffineTransform& transform, float opacity) {
+    CScene* scene = CScene::sharedScene();
+    eng::Array* dead = scene->deadList();
+    const bool anyDead = dead && dead->count() > 0;
+    for (eng::Ref* r : *scene->actorList()) {
+        if (anyDead && dead->containsObject(r)) continue;
+        static_cast<CActor*>(r)->visit(renderer, transform, opacity);
+    }
+}
+
+void CGameScene::releaseScene() {
+    if (loadingLayer) loadingLayer->removeFromParentAndCleanup(true);
+    loadingLayer = nullptr;
+    unschedule("removeLoadingCover");
+    if (m_ceilingActor && m_ceilingActor->m_contactList) m_ceilingActor->m_contactList->removeAllObjects();
+    if (m_bubbleList) m_bubbleList->removeAllObjects();
+    if (m_shooterQueue) m_shooterQueue->removeAllObjects();
+    eng::releaseAndNull(m_bubbleList);
+    eng::releaseAndNull(m_shooterQueue);
+    CScene::sharedScene()->ActorListRelease();
+    // The container has released every actor, the edge proxies with them.
+    m_leftWallActor = m_rightWallActor = m_ceilingActor = m_floorActor = nullptr;
+    for (CActor*& slot : m_ninjaSlots) slot = nullptr;
+    m_fireBubble = nullptr;
+    bgActor = swapBubbleActor = fattyActor = bubbleNumActor = dogActor = nullptr;
+    gameTopLayer = nullptr;
+    Cb2ShapeCache::purgeShapeCache();
+    delete[] m_params;
+    m_params = nullptr;
+    releaseWorld();
+    CSceneNode::releaseScene();
+}
+
+// --- bubbles ------------------------------------------------------------------------------
+
+int CGameScene::rotatedBubbleCode(int code, int rotation) {
+    if (code >= 0 && code < BUBBLE_COLOURS) return (code + rotation) % BUBBLE_COLOURS;
+    if (code >= BUBBLE_VIRUS_LOOK && code < BUBBLE_VIRUS_LOOK + BUBBLE_COLOURS)
+        return (code + rotation - BUBBLE_VIRUS_LOOK) % BUBBLE_COLOURS + BUBBLE_VIRUS_LOOK;
+    return code;
+}
+
+float CGameScene::fieldShift(float highest, float lowest, float screenHeight) {
+    const int fitLine = static_cast<int>(screenHeight - FIT_LINE_OFFSET);
+    if (lowest > fitLine && highest > screenHeight - CEILING_MARGIN)
+        return static_cast<float>((static_cast<int>(lowest) - fitLine) / 24) * ROW_PITCH;
+    return 0;
+}
+
+void CGameScene::initBubbles() {
+    CScene* scene = CScene::sharedScene();
+    if (isMonthly()) {
+        scene->LoadScene("game_mc.bin", m_curLevel - MONTHLY_BASE);
+        eng::log("CScene::sharedScene()-> LoadScene(game_mc.bin ,m_curLevel-1000) : %d", m_curLevel - MONTHLY_BASE);
+    } else {
+        scene->LoadScene("game_c.bin", m_curLevel);
+        eng::log("CScene::sharedScene()-> LoadScene(game_c.bin ,m_curLevel) : %d", m_curLevel);
+    }
+    if (!scene->LoadActors() || scene->recordCount() == 0)
+        eng::log("CGameScene: level %d has no actors, the field stays empty", m_curLevel);
+
+    m_fireBubble = nullptr;
+    bubbleRndIndex = static_cast<int>(eng::Random::below(7));
+    const int records = scene->recordCount();
+    eng::log("actors count : %d", records);
+    float highest = 0, lowest = 999;
+    for (int i = 0; i < records; ++i) placeRecord(i, highest, lowest);
+
+    const float shift = fieldShift(highest, lowest, winSize.height);
+    if (shift != 0) {
+        for (eng::Ref* r : *scene->actorList()) {
+            CActor* actor = static_cast<CActor*>(r);
+            if (actor->m_kind == KIND_BUBBLE) actor->setPosition(actor->getPosition() - eng::Point(0, shift));
+        }
+    }
+    m_playRect.origin.y = static_cast<float>(static_cast<int>(highest + shift + BUBBLE_RADIUS));
+    updateLimitEdge();
+    for (eng::Ref* r : *m_bubbleList) checkCollide(static_cast<CActor*>(r));
+    m_aimDir = eng::Point(0, 1);
+}
+
+void CGameScene::placeRecord(int index, float& highest, float& lowest) {
+    CScene* scene = CScene::sharedScene();
+    CActor* actor = scene->AllocActor(index, 0, true);
+    if (!actor) return;
+    scene->updateActorZ(actor, 0);
+    if (actor->m_kind == KIND_BACKGROUND) {
+        scene->DeallocActor(actor);
+        return;
+    }
+    const eng::Point record = actor->getPosition();
+    const eng::Point placed(record.x + 2, winSize.height - CEILING_MARGIN - (record.y - 1000));
+    if (actor->m_kind != KIND_BUBBLE) {
+        actor->setPosition(placed);
+        scene->updateActorZ(actor, 1);
+        return;
+    }
+    const int code = rotatedBubbleCode(actor->m_action, bubbleRndIndex);
+    actor->changeAction(code);
+    if (code >= BUBBLE_VIRUS_LOOK && code < BUBBLE_VIRUS_LOOK + BUBBLE_COLOURS) {
+        actor->addStatus(STATUS_VIRUS);
+        actor->m_type = code - BUBBLE_VIRUS_LOOK;
+    } else if (code >= BUBBLE_EXTRA_LOOK && code < BUBBLE_EXTRA_LOOK + BUBBLE_COLOURS) {
+        actor->addStatus(STATUS_EXTRA_BUBBLES);
+        actor->m_type = code - BUBBLE_EXTRA_LOOK;
+    } else {
+        actor->m_type = code;
+    }
+    actor->setState(BUBBLE_STATE_REST);
+    actor->setPosition(placed);
+    m_bubbleList->addObject(actor);
+    const float y = static_cast<float>(static_cast<int>(placed.y));
+    if (y > highest) highest = y;
+    if (y < lowest) lowest = y;
+}
+
+void CGameScene::checkCollide(CActor* bubble) {
+    if (!bubble || !m_bubbleList) return;
+    const eng::Point at = bubble->getPosition();
+    for (eng::Ref* r : *m_bubbleList) {
+        CActor* other = static_cast<CActor*>(r);
+        if (other == bubble) continue;
+        const eng::Point d = other->getPosition() - at;
+        if (d.x * d.x + d.y * d.y > NEIGHBOUR_DISTANCE * NEIGHBOUR_DISTANCE) continue;
+        bubble->addContact(other);
+        other->addContact(bubble);
+    }
+}
+
+// --- world ------------------------------------------------------------------------------------
 
 void CGameScene::createEdgeActors() {
     CActor** proxies[] = {&m_leftWallActor, &m_rightWallActor, &m_ceilingActor, &m_floorActor};
