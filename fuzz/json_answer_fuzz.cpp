@@ -1,0 +1,87 @@
+// Service answers as a hostile server could send them: the completion of a
+// service request with arbitrary body bytes, through inflation, JSON parsing
+// and conversion into dictionaries. The first byte chooses whether the rest
+// is delivered as it stands or compressed first (so the JSON reader and the
+// converter see arbitrary text, not only what survives the inflater), and
+// whether the exchange reports success.
+#include <zlib.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/base/Array.h"
+#include "engine/base/Dictionary.h"
+#include "engine/base/Log.h"
+#include "engine/base/String.h"
+#include "engine/net/HttpClient.h"
+#include "network/CHttpRequest.h"
+
+namespace {
+
+class Receiver : public eng::Ref {
+public:
+    void onAnswer(eng::Dictionary* answer) {
+        if (answer) walk(answer, 0);
+    }
+    size_t leaves = 0;
+
+private:
+    void walk(eng::Ref* object, int depth) {
+        if (auto* dictionary = dynamic_cast<eng::Dictionary*>(object)) {
+            for (const auto& entry : dictionary->entries()) walk(entry.second, depth + 1);
+        } else if (auto* array = dynamic_cast<eng::Array*>(object)) {
+            for (eng::Ref* item : *array) walk(item, depth + 1);
+        } else if (auto* string = dynamic_cast<eng::String*>(object)) {
+            leaves += string->length() > 0;
+        }
+    }
+};
+
+std::vector<char> compressed(const uint8_t* data, size_t size) {
+    uLongf length = compressBound(size);
+    std::vector<char> out(length);
+    if (compress2(reinterpret_cast<Bytef*>(out.data()), &length, data, size, 1) != Z_OK) return {};
+    out.resize(length);
+    return out;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static bool quiet = [] {
+        eng::setLogSink([](const std::string&) {}, false);
+        return true;
+    }();
+    (void)quiet;
+    if (size == 0) return 0;
+    uint8_t mode = data[0];
+    ++data;
+    --size;
+
+    Receiver* receiver = new Receiver();
+    CHttpRequest* request = CHttpRequest::create();
+    request->setTarget(receiver);
+    request->setOnSuccess(CHttpRequest::handler(&Receiver::onAnswer));
+    request->setOnFailure(CHttpRequest::handler(&Receiver::onAnswer));
+    request->setResponseHeaders();
+
+    eng::HttpRequest* engineRequest = eng::HttpRequest::create();
+    engineRequest->setUserData(eng::String::create("lssl"));
+
+    eng::HttpResponse response;
+    response.request = engineRequest;
+    response.succeed = (mode & 2) == 0;
+    response.responseCode = response.succeed ? 200 : 500;
+    response.errorBuffer = "HTTP status 500";
+    if (mode & 1)
+        response.body = compressed(data, size);
+    else
+        response.body.assign(data, data + size);
+    request->onHttpRequestCompleted(nullptr, &response);
+
+    eng::AutoreleasePool::shared().drain();
+    receiver->release();
+    return 0;
+}
