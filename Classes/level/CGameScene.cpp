@@ -43,6 +43,7 @@ CActor* fattyActor = nullptr;
 CActor* bubbleNumActor = nullptr;
 CActor* dogActor = nullptr;
 eng::Node* gameTopLayer = nullptr;
+int helpStep = -1;
 
 namespace {
 CGameScene* s_screen = nullptr;
@@ -61,6 +62,9 @@ constexpr int MONTHLY_PICTURE = 6;
 const eng::Point COUNTER_POINT(159, 55);
 const eng::Point DOG_POINT(28, 180);
 const eng::Point LAUNCHER_POINT(160, 100);
+// Normal levels (0-based) that open with a tutorial, by tutorial row.
+const int TUTORIAL_LEVELS[] = {0, 1, 3, 6, 8, 16, 24, 48, 56, 64};
+
 const eng::Point BASKET_POINTS[5] = {{42, 60}, {106, 55}, {160, 57}, {217, 55}, {281, 60}};
 
 b2Fixture* addEdge(b2Body* body, const b2Vec2& from, const b2Vec2& to, float friction, float restitution) {
@@ -223,6 +227,9 @@ bool CGameScene::updateScene(float dt) {
 
 void CGameScene::loadScene() {
     loadString("s.bin");
+    if (!strings || strings->count() < PARAM_COUNT)
+        eng::log("CGameScene: s.bin holds %d of the %d tuning values, the rest are 0",
+                 strings ? static_cast<int>(strings->count()) : 0, PARAM_COUNT);
     float values[PARAM_COUNT] = {};
     for (int i = 0; i < PARAM_COUNT; ++i) values[i] = std::strtof(stringAt(i), nullptr);
     setParams(values, PARAM_COUNT);
@@ -246,10 +253,11 @@ void CGameScene::loadScene() {
 
     bubbleNumActor = CActor::AllocActor(KIND_PLAIN, -1, COUNTER_POINT + eng::Point(25, 0), 10);
     if (bubbleNumActor) {
-        if (eng::Label* counter = eng::Label::create(eng::format("%d", lastBubbleNum), "MarkerFelt-Wide.ttf", 14)) {
+        if (eng::Label* counter = eng::Label::create("", "MarkerFelt-Wide.ttf", 14)) {
             counter->setTag(0);
             bubbleNumActor->addChild(counter);
         }
+        showBubbleCount();
     }
     loadTopStars();
     loadTopBar();
@@ -261,6 +269,39 @@ void CGameScene::loadScene() {
             loadingLayer = nullptr;
         },
         "removeLoadingCover", COVER_SECONDS);
+}
+
+void CGameScene::showBubbleCount() {
+    if (!bubbleNumActor) return;
+    if (auto* counter = dynamic_cast<eng::Label*>(bubbleNumActor->getChildByTag(0)))
+        counter->setString(eng::format("%d", lastBubbleNum));
+}
+
+void CGameScene::ReadyInit() {
+    helpStep = -1;
+    m_helpId = -1;
+    m_tutorialIndex = -1;
+    if (!isMonthly()) {
+        for (int i = 0; i < static_cast<int>(sizeof TUTORIAL_LEVELS / sizeof TUTORIAL_LEVELS[0]); ++i) {
+            if (TUTORIAL_LEVELS[i] != m_curLevel) continue;
+            helpStep = 0;
+            m_tutorialIndex = i;
+            break;
+        }
+    }
+    if (m_itemCount[ITEM_ADD_BUBBLES] != -1) {
+        m_bubbleCount += ADDED_BUBBLES;
+        totalBubbleNum = lastBubbleNum = m_bubbleCount;
+        showBubbleCount();
+        if (CActor* effect = CActor::AllocActor(KIND_PLAIN, -1, COUNTER_POINT + eng::Point(50, 0), 10))
+            effect->createScoreEffect(2, ADDED_BUBBLES);
+    }
+    if (m_itemCount[ITEM_BOMB_BUBBLE] != -1) loadBombAnimation();
+}
+
+void CGameScene::loadBombAnimation() {
+    if (eng::AnimationCache::shared().animationByName("bubble_bomb")) return;
+    addFrameAnimation("bubble_bomb", "bubble_bomb.plist", "bubble_bomb", 12, 0.05f);
 }
 
 void CGameScene::loadFrameAnimations() {
@@ -431,7 +472,14 @@ void CGameScene::initBubbles() {
     }
     m_playRect.origin.y = static_cast<float>(static_cast<int>(highest + shift + BUBBLE_RADIUS));
     updateLimitEdge();
-    for (eng::Ref* r : *m_bubbleList) checkCollide(static_cast<CActor*>(r));
+    bool holdsBomb = false;
+    for (eng::Ref* r : *m_bubbleList) {
+        checkCollide(static_cast<CActor*>(r));
+        holdsBomb = holdsBomb || static_cast<CActor*>(r)->m_type == BUBBLE_BOMB;
+    }
+    // A bomb bubble of the level breaks with the bomb's animation even when
+    // the bomb item was not chosen.
+    if (holdsBomb) loadBombAnimation();
     m_aimDir = eng::Point(0, 1);
 }
 

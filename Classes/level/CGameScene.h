@@ -23,6 +23,10 @@ public:
     static constexpr int BAG_SLOTS = 3;
     // m_curLevel of a monthly stage is this plus the stage index.
     static constexpr int MONTHLY_BASE = 1000;
+    // Item ids that act when play begins.
+    static constexpr int ITEM_ADD_BUBBLES = 0;
+    static constexpr int ITEM_BOMB_BUBBLE = 1;
+    static constexpr int ADDED_BUBBLES = 5;
 
     static CGameScene* sharedScene();
     static void purgeScene();
@@ -52,6 +56,9 @@ public:
     // Loads the level's resources, actors and bubbles; the cover goes one
     // second later.
     virtual void loadScene();
+    // When play begins: the level's tutorial row, and the chosen items that
+    // act at the start (five more bubbles, the bomb bubble's animation).
+    void ReadyInit();
     void releaseScene() override;
     // Draws the level container's actors in Z order.
     void draw(eng::Renderer& renderer, const eng::AffineTransform& transform, float opacity) override;
@@ -123,6 +130,8 @@ private:
     void loadTopStars();
     void loadTopBar();
     void placeRecord(int index, float& highest, float& lowest);
+    void loadBombAnimation();
+    void showBubbleCount();
 };
 
 // Run-time state of the level-play unit, shared with the actors.
@@ -139,3 +148,4 @@ extern CActor* fattyActor;
 extern CActor* bubbleNumActor;
 extern CActor* dogActor;
 extern eng::Node* gameTopLayer;
+extern int helpStep;

@@ -10,12 +10,15 @@
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "../../tools/levels/LevelSource.h"
 #include "actors/CActor.h"
 #include "actors/CBodyContactListener.h"
 #include "data/CScene.h"
+#include "desktop/HostOptions.h"
 #include "engine/nodes/Sprite.h"
+#include "engine/text/Label.h"
 #include "engine/render/TextureCache.h"
 #include "level/CGameScene.h"
 #include "shell/CSceneManager.h"
@@ -104,15 +107,25 @@ TEST(LevelLoad, LevelOnePlacesItsSourceBubblesWithBodiesUnderTheCeiling) {
     EXPECT_TRUE(playedMusic(host, "stage1.mp3"));
     EXPECT_EQ(screen->param(0), 10);
     EXPECT_EQ(lastBubbleNum, 25);
-    int baskets = 0;
-    for (eng::Ref* r : *CScene::sharedScene()->actorList())
-        if (static_cast<CActor*>(r)->m_kind == KIND_BASKET && static_cast<CActor*>(r)->m_body) ++baskets;
-    EXPECT_EQ(baskets, 5);
+    // Scoring baskets carry the 5th, 6th and 7th tuning value by basket
+    // number; the outer two share one.
+    int gradeOfBasket[5] = {};
+    for (eng::Ref* r : *CScene::sharedScene()->actorList()) {
+        CActor* basket = static_cast<CActor*>(r);
+        if (basket->m_kind != KIND_BASKET || !basket->m_body) continue;
+        ASSERT_GE(basket->m_type, 0);
+        ASSERT_LT(basket->m_type, 5);
+        gradeOfBasket[basket->m_type] = basket->m_grade;
+        EXPECT_EQ(basket->m_score, static_cast<int>(screen->param(3 + basket->m_grade)));
+    }
+    EXPECT_EQ((std::vector<int>(gradeOfBasket, gradeOfBasket + 5)), (std::vector<int>{1, 2, 3, 2, 1}));
 
     // The cover stays a second, then goes.
     ASSERT_NE(screen->loadingLayer, nullptr);
     EXPECT_NE(screen->loadingLayer->getParent(), nullptr);
-    host.stepSeconds(1.1f);
+    host.stepSeconds(0.9f);
+    EXPECT_NE(screen->loadingLayer, nullptr);
+    host.stepSeconds(0.2f);
     EXPECT_EQ(screen->loadingLayer, nullptr);
 
     EXPECT_TRUE(host.screenshot(TestHost::shotPath("level1")));
@@ -181,4 +194,44 @@ TEST(LevelLoad, BubblesWithin33Point8UnitsAreNeighbours) {
     EXPECT_FALSE(a->m_contactList->containsObject(far));
     screen->checkCollide(a);
     EXPECT_EQ(a->m_contactList->count(), 1u) << "a neighbour is listed once";
+}
+
+TEST(LevelLoad, AddBubblesItemRaisesTheCounterWhenPlayBeginsNotAtTheLoad) {
+    TestHost host;
+    CGameScene* screen = CGameScene::sharedScene();
+    screen->setLevel(0, 25, 1500);
+    const int items[CGameScene::ITEM_COUNT] = {1, -1, -1, -1, -1, -1, -1};
+    const int bag[CGameScene::BAG_SLOTS] = {0, -1, -1};
+    screen->setItems(items, bag);
+    CSceneManager::sharedSceneManager()->nextScene(screen);
+    host.step(3);
+    auto counterText = [] {
+        auto* label = bubbleNumActor ? dynamic_cast<eng::Label*>(bubbleNumActor->getChildByTag(0)) : nullptr;
+        return label ? label->getString() : std::string("(none)");
+    };
+    EXPECT_EQ(lastBubbleNum, 25);
+    EXPECT_EQ(counterText(), "25");
+    screen->ReadyInit();
+    EXPECT_EQ(screen->m_bubbleCount, 30);
+    EXPECT_EQ(lastBubbleNum, 30);
+    EXPECT_EQ(totalBubbleNum, 30);
+    EXPECT_EQ(counterText(), "30");
+    EXPECT_EQ(screen->m_tutorialIndex, 0) << "level index 0 opens with the first tutorial";
+    EXPECT_EQ(helpStep, 0);
+}
+
+TEST(LevelLoad, LevelOptionTakesLevelAndMonthlyNumbers) {
+    struct Case {
+        const char* value;
+        bool accepted;
+        int level;
+    } cases[] = {{"1", true, 1}, {"72", true, 72}, {"1001", true, 1001}, {"1020", true, 1020},
+                 {"0", false, 0}, {"73", false, 0}, {"1021", false, 0}, {"x", false, 0}};
+    for (const Case& c : cases) {
+        const char* argv[] = {"glimmerdrops", "--level", c.value};
+        HostOptions options;
+        std::string error;
+        EXPECT_EQ(parseHostOptions(3, const_cast<char**>(argv), options, error), c.accepted) << c.value;
+        if (c.accepted) EXPECT_EQ(options.level, c.level);
+    }
 }
