@@ -199,6 +199,14 @@ void HttpClient::workerLoop() {
                 transfer->job = std::move(m_incoming.front());
                 m_incoming.pop_front();
                 transfer->easy = curl_easy_init();
+                if (!transfer->easy) {
+                    auto result = std::make_unique<Result>();
+                    result->request = transfer->job->request;
+                    result->url = transfer->job->url;
+                    result->error = "out of transfer handles";
+                    m_finished.push_back(std::move(result));
+                    continue;
+                }
                 configure(*transfer);
                 curl_multi_add_handle(multi, transfer->easy);
                 active[transfer->easy] = std::move(transfer);
