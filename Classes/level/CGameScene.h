@@ -82,7 +82,8 @@ public:
     // The colour rotation of the level applied to a record's bubble code.
     static int rotatedBubbleCode(int code, int rotation);
     // How far the field moves down so that its lowest bubble fits above the
-    // launcher: whole rows, only for a field that also rises above `ceilingY`.
+    // launcher: whole rows, and only for a field whose top also rises above
+    // the ceiling line (30 below the top of the screen).
     static float fieldShift(float highest, float lowest, float screenHeight);
 
     // The tuning value `index`, 0 when none is loaded.

@@ -21,12 +21,20 @@
 #include "engine/text/Label.h"
 #include "engine/render/TextureCache.h"
 #include "level/CGameScene.h"
+#include "map/CMapScene.h"
 #include "shell/CSceneManager.h"
 #include "support/TestHost.h"
 
 namespace {
 
 constexpr float H = 480;
+
+// Runs without drawing: only the screenshot test needs pixels.
+TestHost::Options quiet() {
+    TestHost::Options options;
+    options.pixels = false;
+    return options;
+}
 
 levels::Level levelSource(const std::string& file) {
     const std::filesystem::path root = std::filesystem::path(__FILE__).parent_path().parent_path().parent_path();
@@ -148,7 +156,7 @@ TEST(LevelLoad, StageArtAndMusicFollowTheLevelIndex) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.curLevel);
-        TestHost host;
+        TestHost host(quiet());
         CGameScene* screen = startLevel(host, c.curLevel);
         ASSERT_NE(screen->loadingLayer, nullptr);
         ASSERT_FALSE(screen->loadingLayer->getChildren().empty());
@@ -181,7 +189,7 @@ TEST(LevelLoad, TallFieldMovesDownByWholeRows) {
 }
 
 TEST(LevelLoad, BubblesWithin33Point8UnitsAreNeighbours) {
-    TestHost host;
+    TestHost host(quiet());
     CGameScene* screen = startLevel(host, 0);
     CActor* a = CActor::AllocActor(KIND_BUBBLE, 0, eng::Point(100, 200));
     CActor* near = CActor::AllocActor(KIND_BUBBLE, 0, eng::Point(133.7f, 200));
@@ -196,8 +204,26 @@ TEST(LevelLoad, BubblesWithin33Point8UnitsAreNeighbours) {
     EXPECT_EQ(a->m_contactList->count(), 1u) << "a neighbour is listed once";
 }
 
+TEST(LevelLoad, EveryEntryStartsFromAFreshLoad) {
+    TestHost host(quiet());
+    CGameScene* screen = startLevel(host, 0);
+    const size_t bubbles = screen->m_bubbleList->count();
+    const int live = CScene::sharedScene()->liveCount();
+    CSceneManager::sharedSceneManager()->nextScene(CMapScene::sharedScene());
+    host.step(2);
+    EXPECT_EQ(screen->m_world, nullptr);
+    EXPECT_EQ(screen->m_bubbleList, nullptr);
+    screen = startLevel(host, 0);
+    ASSERT_NE(screen->m_bubbleList, nullptr);
+    EXPECT_EQ(screen->m_bubbleList->count(), bubbles);
+    EXPECT_EQ(CScene::sharedScene()->liveCount(), live);
+    EXPECT_NE(screen->m_ceilingActor, nullptr);
+    host.stepSeconds(1.1f);
+    EXPECT_EQ(screen->loadingLayer, nullptr);
+}
+
 TEST(LevelLoad, AddBubblesItemRaisesTheCounterWhenPlayBeginsNotAtTheLoad) {
-    TestHost host;
+    TestHost host(quiet());
     CGameScene* screen = CGameScene::sharedScene();
     screen->setLevel(0, 25, 1500);
     const int items[CGameScene::ITEM_COUNT] = {1, -1, -1, -1, -1, -1, -1};
