@@ -470,7 +470,10 @@ void CGameScene::initBubbles() {
             if (actor->m_kind == KIND_BUBBLE) actor->setPosition(actor->getPosition() - eng::Point(0, shift));
         }
     }
-    m_playRect.origin.y = static_cast<float>(static_cast<int>(highest + shift + BUBBLE_RADIUS));
+    // An empty field keeps the ceiling at the top line; from its highest
+    // bubble (none, so 0) the ceiling would drop to the floor.
+    if (m_bubbleList->count() > 0)
+        m_playRect.origin.y = static_cast<float>(static_cast<int>(highest + shift + BUBBLE_RADIUS));
     updateLimitEdge();
     bool holdsBomb = false;
     for (eng::Ref* r : *m_bubbleList) {

@@ -170,6 +170,7 @@ TEST(LevelLoad, StageArtAndMusicFollowTheLevelIndex) {
         ASSERT_NE(screen->m_bubbleList, nullptr);
         EXPECT_EQ(screen->m_bubbleList->count(), 0u);
         EXPECT_TRUE(host.logContains("has no actors, the field stays empty"));
+        EXPECT_EQ(screen->m_playRect.origin.y, H - 30) << "an empty field keeps the ceiling at the top line";
     }
 }
 
