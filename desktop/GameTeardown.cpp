@@ -13,6 +13,7 @@
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scheduler/Scheduler.h"
+#include "network/CDevice.h"
 #include "network/CHttpService.h"
 #include "platform/CAppFlurry.h"
 #include "platform/CAppPlatform.h"
@@ -34,6 +35,7 @@ void run() {
     Cb2ShapeCache::purgeShapeCache();
     CAnimation::purgeAnimations();
     CHttpService::purgeService();
+    CDevice::purgeCachedIdentifier();
     CAppFlurry::purgeAppFlurry();
     CAppPlatform::purgeAppPlatform();
 

@@ -8,13 +8,23 @@
 #include "desktop/DesktopPlatform.h"
 #include "engine/base/Log.h"
 #include "engine/bridge/JavaBridge.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/UserDefault.h"
+#include "network/CDevice.h"
 #include "platform/CAppPlatform.h"
+#include "support/TempDir.h"
 
 namespace {
 
 class PlatformBridgeTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The platform's configuration stores the device identifier in the
+        // settings: keep them in a directory of this test's own.
+        m_previousDir = eng::FileUtils::shared().getWritablePath();
+        eng::FileUtils::shared().setWritablePath(m_dir.path());
+        eng::UserDefault::shared().reload();
+        CDevice::purgeCachedIdentifier();
         CAppPlatform::purgeAppPlatform();
         eng::setLogSink([this](const std::string& line) { lines.push_back(line); }, false);
     }
@@ -22,6 +32,9 @@ protected:
         eng::setLogSink(nullptr, true);
         DesktopPlatform::shared().uninstall();
         CAppPlatform::purgeAppPlatform();
+        CDevice::purgeCachedIdentifier();
+        eng::FileUtils::shared().setWritablePath(m_previousDir);
+        eng::UserDefault::shared().reload();
     }
     bool logged(const std::string& text) const {
         for (const auto& line : lines)
@@ -29,6 +42,8 @@ protected:
         return false;
     }
 
+    TempDir m_dir{"gd-bridge"};
+    std::string m_previousDir;
     DesktopPlatform& platform = DesktopPlatform::shared();
     std::vector<std::string> lines;
 };
