@@ -444,6 +444,13 @@ float CGameScene::fieldShift(float highest, float lowest, float screenHeight) {
     return 0;
 }
 
+float CGameScene::ceilingLine(float highest, float shift) {
+    // The top row moved down with the rest of the field, so the ceiling
+    // follows it down: raised by the shift instead, it would leave the top
+    // row hanging in the air, two shifts below a ceiling it never touches.
+    return static_cast<float>(static_cast<int>(highest - shift + BUBBLE_RADIUS));
+}
+
 void CGameScene::initBubbles() {
     CScene* scene = CScene::sharedScene();
     if (isMonthly()) {
@@ -472,8 +479,7 @@ void CGameScene::initBubbles() {
     }
     // An empty field keeps the ceiling at the top line; from its highest
     // bubble (none, so 0) the ceiling would drop to the floor.
-    if (m_bubbleList->count() > 0)
-        m_playRect.origin.y = static_cast<float>(static_cast<int>(highest + shift + BUBBLE_RADIUS));
+    if (m_bubbleList->count() > 0) m_playRect.origin.y = ceilingLine(highest, shift);
     updateLimitEdge();
     bool holdsBomb = false;
     for (eng::Ref* r : *m_bubbleList) {

@@ -85,6 +85,9 @@ public:
     // launcher: whole rows, and only for a field whose top also rises above
     // the ceiling line (30 below the top of the screen).
     static float fieldShift(float highest, float lowest, float screenHeight);
+    // The ceiling line one radius above the top row once the field has moved
+    // down by `shift` (truncated to a whole unit).
+    static float ceilingLine(float highest, float shift);
 
     // The tuning value `index`, 0 when none is loaded.
     float param(int index) const;

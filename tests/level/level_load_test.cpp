@@ -187,6 +187,10 @@ TEST(LevelLoad, TallFieldMovesDownByWholeRows) {
     EXPECT_EQ(CGameScene::fieldShift(440, 300, H), 0) << "fits below the line";
     EXPECT_FLOAT_EQ(CGameScene::fieldShift(600, g + 50, H), 2 * 24.94153f);
     EXPECT_EQ(CGameScene::fieldShift(440, g + 50, H), 0) << "does not rise above the ceiling line";
+    // The ceiling stays one radius above the moved top row.
+    const float shift = CGameScene::fieldShift(600, g + 50, H);
+    EXPECT_EQ(CGameScene::ceilingLine(600, shift), static_cast<int>(600 - shift + 14.4f));
+    EXPECT_EQ(CGameScene::ceilingLine(435.6f, 0), 450);
 }
 
 TEST(LevelLoad, BubblesWithin33Point8UnitsAreNeighbours) {
