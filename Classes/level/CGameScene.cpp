@@ -120,7 +120,10 @@ CGameScene* CGameScene::sharedScene() {
     return s_screen;
 }
 
-void CGameScene::purgeScene() { eng::releaseAndNull(s_screen); }
+void CGameScene::purgeScene() {
+    if (s_screen && s_screen->running) s_screen->releaseLevel();
+    eng::releaseAndNull(s_screen);
+}
 
 CGameScene::CGameScene() = default;
 
@@ -172,6 +175,7 @@ void CGameScene::setParams(const float* values, int count) {
 
 void CGameScene::initScene() {
     setTouchEnabled(true);
+    m_levelLive = true;
     winSize = eng::Director::shared().getVisibleSize();
     CAppFlurry::sharedAppFlurry()->sessionGameCount += 1;
 
@@ -406,6 +410,13 @@ void CGameScene::draw(eng::Renderer& renderer, const eng::AffineTransform& trans
 }
 
 void CGameScene::releaseScene() {
+    releaseLevel();
+    CSceneNode::releaseScene();
+}
+
+void CGameScene::releaseLevel() {
+    if (!m_levelLive) return;
+    m_levelLive = false;
     if (loadingLayer) loadingLayer->removeFromParentAndCleanup(true);
     loadingLayer = nullptr;
     unschedule("removeLoadingCover");
@@ -425,7 +436,6 @@ void CGameScene::releaseScene() {
     delete[] m_params;
     m_params = nullptr;
     releaseWorld();
-    CSceneNode::releaseScene();
 }
 
 // --- bubbles ------------------------------------------------------------------------------

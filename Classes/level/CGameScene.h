@@ -29,6 +29,8 @@ public:
     static constexpr int ADDED_BUBBLES = 5;
 
     static CGameScene* sharedScene();
+    // At shutdown the level container goes right after this, before the
+    // screen leaves the stage, so a screen still on stage frees its level here.
     static void purgeScene();
 
     // --- what the world map hands over before switching here -------------------
@@ -124,6 +126,7 @@ public:
     int m_helpId = -1;
 
 private:
+    bool m_levelLive = false;  // initScene built content that releaseLevel has not freed
     CGameScene();
     void buildEdges();
     void buildLoadingCover();
@@ -134,6 +137,8 @@ private:
     void loadTopStars();
     void loadTopBar();
     void placeRecord(int index, float& highest, float& lowest);
+    // What releaseScene frees of the level, once per entry.
+    void releaseLevel();
     void loadBombAnimation();
     void showBubbleCount();
 };
