@@ -35,7 +35,8 @@ public:
 
     // --- what the world map hands over before switching here -------------------
     // The level (0-based index, or MONTHLY_BASE + stage index), its bubble
-    // budget and three-star score; every item "not chosen" and empty bag slots.
+    // budget and three-star score. Clears the items (none chosen, empty bag);
+    // setItems, called after it, hands over the chosen ones.
     void setLevel(int curLevel, int bubbleCount, int targetScore);
     // Item uses by item id (-1 = not chosen) and the bag's three slots.
     void setItems(const int* itemCount, const int* bagSlot);
