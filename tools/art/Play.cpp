@@ -299,18 +299,20 @@ void writeFrames(Output& out) {
         Color accent = themeAccent(theme);
         std::string n = std::to_string(theme);
         {
-            Canvas c(640, 100);
+            // The frame ends at the ceiling line (30 design units below the
+            // top), so the top row of bubbles hangs fully in view.
+            Canvas c(640, 60);
             cairo_t* cr = c.cr();
-            cairo_rectangle(cr, 0, 0, 640, 84);
-            fillVertical(cr, 0, 84, {{0, lighten(accent, 0.25)}, {1, darken(accent, 0.1)}});
-            cairo_rectangle(cr, 0, 80, 640, 8);
+            cairo_rectangle(cr, 0, 0, 640, 46);
+            fillVertical(cr, 0, 46, {{0, lighten(accent, 0.25)}, {1, darken(accent, 0.1)}});
+            cairo_rectangle(cr, 0, 42, 640, 6);
             setSource(cr, darken(accent, 0.4));
             cairo_fill(cr);
             // A scalloped lower edge.
-            for (int x = 0; x <= 640; x += 40) circlePath(cr, x + 20, 86, 14);
+            for (int x = 0; x <= 640; x += 40) circlePath(cr, x + 20, 48, 11);
             setSource(cr, darken(accent, 0.4));
             cairo_fill(cr);
-            for (int x = 0; x <= 640; x += 40) circlePath(cr, x + 20, 84, 11);
+            for (int x = 0; x <= 640; x += 40) circlePath(cr, x + 20, 46, 9);
             setSource(cr, darken(accent, 0.05));
             cairo_fill(cr);
             cairo_rectangle(cr, 0, 6, 640, 3);
