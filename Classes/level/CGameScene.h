@@ -11,6 +11,7 @@
 
 #include "engine/base/Array.h"
 #include "engine/base/Geometry.h"
+#include "record/CRecordManager.h"
 #include "shell/CSceneNode.h"
 
 class CActor;
@@ -22,7 +23,7 @@ public:
     static constexpr int ITEM_COUNT = 7;
     static constexpr int BAG_SLOTS = 3;
     // m_curLevel of a monthly stage is this plus the stage index.
-    static constexpr int MONTHLY_BASE = 1000;
+    static constexpr int MONTHLY_BASE = CRecordManager::MONTHLY_LEVEL_BASE;
     // Item ids that act when play begins.
     static constexpr int ITEM_ADD_BUBBLES = 0;
     static constexpr int ITEM_BOMB_BUBBLE = 1;
