@@ -155,6 +155,30 @@ public:
     // level-play screen; here only the effect kind is kept).
     void createScoreEffect(int style, int value);
 
+    // --- attachment to the field (CActorGrid.cpp) -----------------------------------
+    // Resolves the touches recorded since the last update, in order, until
+    // the bubble is hit; then forgets them.
+    void resolveCollideList();
+    // Resolves one recorded touch of the shot; `velocity` is its body's.
+    void collideBubble(CActor* other, b2Vec2 velocity);
+    // Where the shot settles next to `other`.
+    eng::Point bubbleCollidePoint(CActor* other, b2Vec2 velocity) const;
+    // Snaps onto the field's lattice; a bubble at the ceiling joins the top row.
+    void adjustBubblePosition();
+    // Starts the shake here and spreads it through the neighbours.
+    void setCollideSpeed();
+
+    // --- matching and dropping (CActorMatch.cpp) ---------------------------------------
+    // Pops the group of `type` around this bubble once it reaches three;
+    // returns the updated count.
+    int checkRemoveWithType(int count, int type);
+    // True when this bubble is not connected to the top row.
+    bool checkDrop();
+    // Sets this bubble and its connected rest falling; returns how many.
+    int dropBubble();
+    // Drops every unsupported group around this popped bubble; returns how many.
+    int dropContact();
+
     // The Z order the container sorts by.
     void setActorZ(int z) { m_zOrder = z; }
 

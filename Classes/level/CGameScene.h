@@ -83,6 +83,11 @@ public:
     void initBubbles();
     // Links `bubble` with every bubble of the field within 33.8 units.
     void checkCollide(CActor* bubble);
+    // Clears the status `bits` on every bubble of the field.
+    void removeAllBubbleStatus(int bits);
+    // Gives every bubble of the field the bubble state `state`; 3 moves the
+    // cluster up a row (the ceiling rises a row), 4 down a row.
+    void setAllBubbleState(int state);
     // The colour rotation of the level applied to a record's bubble code.
     static int rotatedBubbleCode(int code, int rotation);
     // How far the field moves down so that its lowest bubble fits above the
