@@ -1,0 +1,99 @@
+// What attachment and dropping sound like, and the shot counts they keep.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "actors/GridFixture.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/UserDefault.h"
+#include "platform/CAppFlurry.h"
+#include "support/TempDir.h"
+
+namespace {
+
+// The grid field with sound effects switched on (settings in a directory of
+// their own) and the silent backend recording what plays.
+class GridSound : public GridFixture {
+protected:
+    void SetUp() override {
+        GridFixture::SetUp();
+        oldWritable = eng::FileUtils::shared().getWritablePath();
+        eng::FileUtils::shared().setWritablePath(dir.path());
+        eng::UserDefault::shared().reload();
+        eng::UserDefault::shared().setBoolForKey("MySoundOn", true);
+        eng::AudioEngine::shared().useSilentBackend();
+        eng::AudioEngine::shared().clearEvents();
+    }
+    void TearDown() override {
+        eng::AudioEngine::shared().clearEvents();
+        eng::FileUtils::shared().setWritablePath(oldWritable);
+        eng::UserDefault::shared().reload();
+        GridFixture::TearDown();
+    }
+    static std::vector<std::string> effects() {
+        std::vector<std::string> names;
+        for (const eng::AudioEvent& e : eng::AudioEngine::shared().events())
+            if (e.kind == eng::AudioEvent::Kind::PlayEffect) names.push_back(e.name);
+        return names;
+    }
+
+    TempDir dir{"gd-grid"};
+    std::string oldWritable;
+};
+
+using Names = std::vector<std::string>;
+
+TEST_F(GridSound, WallTouchInFlightSoundsAndAShotRemovingNothingIsCounted) {
+    const int before = CAppFlurry::sharedAppFlurry()->invalidBubbleCount;
+    CActor* o = cell(0, 0, 1);
+    CActor* s = shot(eng::Point(12, 410), 2);
+    s->addCollideBubble(screen->m_leftWallActor);
+    s->addCollideBubble(o);
+    s->resolveCollideList();
+    EXPECT_EQ(effects(), (Names{"edge_collide.mp3", "bubble_collide.mp3", "bubble_fire2.mp3"}));
+    EXPECT_EQ(CAppFlurry::sharedAppFlurry()->invalidBubbleCount, before + 1);
+}
+
+TEST_F(GridSound, AShotThatRemovesBubblesBreaksThem) {
+    cell(0, 0, 2);
+    CActor* o = cell(0, 1, 2);
+    CActor* s = shot(eng::Point(35, 412), 2);
+    s->collideBubble(o, b2Vec2(1, 18));
+    EXPECT_EQ(effects(), (Names{"bubble_break01.mp3"}));
+}
+
+TEST_F(GridSound, NinjaHitsCountUpTheJumpSound) {
+    CActor* ninja = bubbleAt(eng::Point(160, 300), 0);
+    ninja->m_kind = KIND_NINJA;
+    ninja->m_grade = 1;
+    CActor* s = shot(eng::Point(160, 270), 2);
+    s->m_grade = 0;
+    for (int i = 0; i < 11; ++i) s->collideBubble(ninja, b2Vec2(0, 18));
+    const Names played = effects();
+    ASSERT_EQ(played.size(), 11u);
+    EXPECT_EQ(played[0], "ninja_jump01.mp3");
+    EXPECT_EQ(played[9], "ninja_jump10.mp3");
+    EXPECT_EQ(played[10], "ninja_jump10.mp3");
+    EXPECT_TRUE(s->isStatus(STATUS_FLYING));  // a ninja never stops the shot
+}
+
+TEST_F(GridSound, BigDropsSurprise) {
+    struct Case {
+        int below;
+        Names played;
+    } cases[] = {{9, {}}, {10, {"surprise_01.mp3"}}, {19, {"surprise_01.mp3"}}, {20, {"surprise_02.mp3"}}};
+    for (const Case& c : cases) {
+        GridFixture::TearDown();
+        GridFixture::SetUp();
+        eng::AudioEngine::shared().clearEvents();
+        CActor* top = cell(0, 0, 1);
+        for (int k = 1; k <= c.below; ++k) cell(k, 0, k % 3);
+        top->addStatus(STATUS_POPPED);
+        EXPECT_EQ(top->dropContact(), c.below);
+        EXPECT_EQ(effects(), c.played) << c.below;
+    }
+}
+
+}  // namespace
