@@ -493,6 +493,9 @@ void CGameScene::initBubbles() {
     updateLimitEdge();
     bool holdsBomb = false;
     for (eng::Ref* r : *m_bubbleList) {
+        // Record places are whole units; the snap puts each bubble on its
+        // lattice place and makes the top row hang from the ceiling.
+        static_cast<CActor*>(r)->adjustBubblePosition();
         checkCollide(static_cast<CActor*>(r));
         holdsBomb = holdsBomb || static_cast<CActor*>(r)->m_type == BUBBLE_BOMB;
     }
