@@ -2,6 +2,8 @@
 // lattice, the links it gets, the shake, and the shot's result.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "actors/GridFixture.h"
 
 namespace {
@@ -96,6 +98,21 @@ TEST_F(GridAttach, ShotFromBelowRightJoinsItsLatticePlaceWithLinksAndAShake) {
     EXPECT_FLOAT_EQ(b->m_vx, s->m_vx);
     EXPECT_LT(s->m_vx, 0);  // the shot's direction: up and to the left
     EXPECT_GT(s->m_vy, 0);
+}
+
+TEST_F(GridAttach, TheShakeDiesOutNineStepsFromTheShot) {
+    std::vector<CActor*> row;
+    for (int m = 0; m < 10; ++m) row.push_back(cell(0, m, m % 2 ? 1 : 4));
+    CActor* s = shot(eng::Point(24, 412), 2);
+    s->collideBubble(row[0], b2Vec2(-1, 18));
+    ASSERT_TRUE(linked(s, row[0]) && linked(s, row[1]));
+    for (int m = 1; m <= 8; ++m) {
+        EXPECT_NEAR(row[m]->m_ax, 5 - 0.6 * m, 1e-4) << m;
+        EXPECT_EQ(row[m]->m_state, BUBBLE_STATE_SHAKE_OUT) << m;
+    }
+    // The ninth step gets no amplitude left and stays at rest.
+    EXPECT_LT(row[9]->m_ax, 0);
+    EXPECT_EQ(row[9]->m_state, BUBBLE_STATE_REST);
 }
 
 TEST_F(GridAttach, ShotTouchingTheCeilingJoinsTheTopRow) {
