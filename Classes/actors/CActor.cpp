@@ -202,6 +202,8 @@ int CActor::nextFrame() {
 // --- node overrides ----------------------------------------------------------------------
 
 void CActor::update(float dt) {
+    updateFreeze();
+    if (!updateKind(dt)) updateEffect(dt);
     m_stateTime = m_stateTime + 1 > STATE_TIME_LIMIT ? 0 : m_stateTime + 1;
 }
 

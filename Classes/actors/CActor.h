@@ -179,6 +179,23 @@ public:
     // Drops every unsupported group around this popped bubble; returns how many.
     int dropContact();
 
+    // --- per-frame behaviours (CActorUpdate.cpp) --------------------------------------
+    // A frozen actor's body turns static once, then the bit is cleared.
+    void updateFreeze();
+    // What the actor's kind does this frame; true when it handed the actor
+    // back to the container.
+    bool updateKind(float dt);
+    // What the actor's effect does this frame.
+    void updateEffect(float dt);
+    // A bubble: follows its body, keeps a shot's velocity, resolves its
+    // touches, lets a spider infect, and shakes or moves a row by state.
+    void bubbleUpdate();
+    // These return true when they handed the actor back to the container.
+    bool ninjaUpdate();
+    bool fogUpdate();
+    void dogUpdate();
+    void flightUpdate(float dt);
+
     // The Z order the container sorts by.
     void setActorZ(int z) { m_zOrder = z; }
 
