@@ -1,6 +1,7 @@
 #include "network/CHttpService.h"
 
 #include "engine/base/Log.h"
+#include "record/CRecordManager.h"
 
 namespace {
 CHttpService* g_service = nullptr;
@@ -17,8 +18,9 @@ void CHttpService::purgeService() {
 }
 
 void CHttpService::saleLogs() {
-    // The exchange is not built yet: the request goes nowhere and no answer
-    // ever arrives, so the server time stays as the record holds it and no
-    // correction for the time away runs.
+    // The exchange is not built yet: with no service the request fails at
+    // once, and a failed request hands over no server time, so the lives
+    // correction runs on the device clock.
     eng::log("CHttpService::saleLogs : no service host configured");
+    CRecordManager::sharedRecord()->updateServerTime(-1);
 }

@@ -8,6 +8,12 @@
 #include "data/CTool.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/UserDefault.h"
+#include "platform/CAppFlurry.h"
+#include "platform/CAppPlatform.h"
+#include "record/CLivesRefill.h"
+#include "shell/CSceneManager.h"
+#include "ui/CUINodeCache.h"
 
 const char* const CRecordManager::RECORD_FILE_NAME = "vorlan3_record.bin";
 
@@ -217,4 +223,57 @@ void CRecordManager::keepFieldsInRange() {
                  currentLevel, unlockedLevel);
         currentLevel = unlockedLevel;
     }
+}
+
+void CRecordManager::updateServerTime(int64_t newServerTime) {
+    eng::log("CRecordManager::updateServerTime(int64_t serverTime : %lld", static_cast<long long>(newServerTime));
+    if (newServerTime > 0 && serverTime > 0) {
+        correctWithServerClock(newServerTime);
+    } else {
+        correctWithDeviceClock();
+    }
+    serverTime = newServerTime;
+    serverTimeSynced = true;
+    saveRecord();
+}
+
+void CRecordManager::correctWithServerClock(int64_t newServerTime) {
+    const int64_t elapsed = CLivesRefill::secondsBetweenServerTimes(serverTime, newServerTime);
+    const CLivesRefill::Gain gain = CLivesRefill::gainForTimeAway(elapsed, lives, lifeCountdown);
+    lifeCountdown = gain.countdown;
+    if (gain.lives > 0) {
+        lives += gain.lives;
+        announceFreeLives(gain.lives);
+    }
+}
+
+void CRecordManager::correctWithDeviceClock() {
+    const double now = CAppPlatform::getElapsedRealtime();
+    eng::log("elasped time : %f", now);
+    eng::UserDefault& settings = eng::UserDefault::shared();
+    double last = settings.getDoubleForKey("lastTime", -1.0);
+    // A time since boot beyond now means the device restarted while away:
+    // the whole time since boot is the absence.
+    if (last > now) last = 1.0;
+    if (!(last > 0)) return;
+
+    const int64_t elapsed = CLivesRefill::secondsBetweenDeviceTimes(last, now);
+    readRecord();
+    const CLivesRefill::Gain gain = CLivesRefill::gainForTimeAway(elapsed, lives, lifeCountdown);
+    lifeCountdown = gain.countdown;
+    if (gain.lives > 0) {
+        eng::log("%s", CLivesRefill::freeLifeMessage(gain.lives).c_str());
+        announceFreeLives(gain.lives);
+        lives += gain.lives;
+    }
+    settings.setDoubleForKey("lastTime", -1.0);
+    settings.flush();
+}
+
+void CRecordManager::announceFreeLives(int gained) {
+    CAppFlurry::sharedAppFlurry()->logEventWithKey("FREE_LIFES");
+    const std::string message = CLivesRefill::freeLifeMessage(gained);
+    CUINodeCache::sharedUINodeCache()->addAlertViewFromFile(
+        ALERT_MESSAGE, nullptr, message.c_str(), CSceneManager::sharedSceneManager()->currentScreen, nullptr,
+        "MessageAlert");
 }

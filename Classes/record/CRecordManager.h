@@ -50,6 +50,16 @@ public:
     // theirs), then saves. Returns true.
     bool initRecord();
 
+    // The lives correction for the time spent away, run when the service's
+    // information request ends: `serverTime` is the server's clock in ms, or
+    // -1 when the answer has none or the request failed. With an earlier
+    // server time held, the absence is the clocks' difference; otherwise it
+    // is the device's time since boot against "lastTime" (then set to -1.0,
+    // so one absence counts once). Gained lives are announced in the message
+    // box. Afterwards the record holds `serverTime`, is marked synced and is
+    // saved.
+    void updateServerTime(int64_t serverTime);
+
     // The 780 bytes of the record as saveRecord writes them.
     std::string serialize() const;
     // Full path of the record file.
@@ -78,4 +88,7 @@ private:
     CRecordManager();
     void initData();
     void keepFieldsInRange();
+    void correctWithServerClock(int64_t newServerTime);
+    void correctWithDeviceClock();
+    void announceFreeLives(int gained);
 };

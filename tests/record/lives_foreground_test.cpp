@@ -1,0 +1,32 @@
+// Lives gained while the game was in the background, through the real game:
+// the information request fails without a service and the device clock
+// measures the absence.
+#include <gtest/gtest.h>
+
+#include "engine/platform/UserDefault.h"
+#include "record/CLivesRefill.h"
+#include "record/CRecordManager.h"
+#include "ui/UiTestSupport.h"
+
+TEST(LivesForeground, TwoIntervalsAwayGiveTwoLivesAndTheBox) {
+    TestHost host(uitest::options());
+    host.platform().elapsedRealtime = 500.0;
+    host.step(2);
+    CRecordManager* record = CRecordManager::sharedRecord();
+    record->lives = 1;
+    record->lifeCountdown = 1200;
+
+    host.background();
+    EXPECT_EQ(eng::UserDefault::shared().getDoubleForKey("lastTime"), 500.0);
+    host.platform().elapsedRealtime += 3000.0;
+    host.foreground();
+    host.step(2);
+
+    EXPECT_EQ(record->lives, 3);
+    EXPECT_EQ(record->lifeCountdown, 1200);
+    EXPECT_EQ(eng::UserDefault::shared().getDoubleForKey("lastTime"), -1.0);
+    eng::Node* box = uitest::cache()->UINodeByName("MessageAlert");
+    ASSERT_NE(box, nullptr);
+    EXPECT_NE(box->getParent(), nullptr);  // shown over the screen
+    EXPECT_EQ(uitest::labelText(box, 1), CLivesRefill::freeLifeMessage(2));
+}
