@@ -30,3 +30,29 @@ TEST(LivesForeground, TwoIntervalsAwayGiveTwoLivesAndTheBox) {
     EXPECT_NE(box->getParent(), nullptr);  // shown over the screen
     EXPECT_EQ(uitest::labelText(box, 1), CLivesRefill::freeLifeMessage(2));
 }
+
+// Booting resets the scripted platform, so the second launch measures with
+// the machine's real time since boot: what it adds is not fixed, but the
+// correction runs at launch on the saved record and consumes "lastTime".
+TEST(LivesForeground, ALaunchAfterTheAppWasClosedRunsTheCorrection) {
+    TempDir dir("gd-lives-launch");
+    ASSERT_TRUE(dir.valid());
+    TestHost::Options options = uitest::options();
+    options.dataDir = dir.path();
+    {
+        TestHost first(options);
+        first.platform().elapsedRealtime = 200.0;
+        first.step(2);
+        CRecordManager::sharedRecord()->lives = 2;
+        first.quit();  // leaves through the background: record and lastTime saved
+    }
+    TestHost second(options);
+    second.step(2);
+    CRecordManager* record = CRecordManager::sharedRecord();
+    EXPECT_TRUE(second.logContains("CRecordManager::updateServerTime(int64_t serverTime : -1"));
+    EXPECT_GE(record->lives, 2);
+    EXPECT_LE(record->lives, CRecordManager::MAX_LIVES);
+    EXPECT_TRUE(record->serverTimeSynced);
+    EXPECT_EQ(record->serverTime, -1);
+    EXPECT_EQ(eng::UserDefault::shared().getDoubleForKey("lastTime"), -1.0);
+}
