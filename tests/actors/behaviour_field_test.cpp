@@ -151,7 +151,6 @@ TEST_F(BehaviourField, AFogCloudLastsFiveShotsThenFades) {
     screen->m_shotFinished = false;
     update();
     ASSERT_TRUE(live(fog)) << "kept while fading";
-    eng::ActionManager::shared().resumeTarget(fog);
     eng::ActionManager::shared().update(2.1f);
     update();
     EXPECT_FALSE(live(fog));
