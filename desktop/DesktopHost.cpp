@@ -67,6 +67,7 @@ bool DesktopHost::boot() {
     if (m_booted) return true;
     if (!createTarget()) return false;
     configureEngine();
+    if (m_beforeLaunch) m_beforeLaunch();
     m_app = std::make_unique<CGameApp>();
     m_booted = true;
     m_app->applicationDidFinishLaunching();

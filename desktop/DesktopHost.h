@@ -3,6 +3,7 @@
 // headless (software rendering off screen, silent audio that records what was
 // played, a virtual clock stepping exactly 1/60 s per frame). The test host
 // drives the same object frame by frame.
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -19,6 +20,9 @@ public:
     // Sets up the platform, window or off-screen target, audio and the random
     // source, then launches the game. False when no target can be created.
     bool boot();
+    // Runs after the platform stand-in is set up and before the game
+    // launches, so tests can script what the platform answers at launch.
+    void setBeforeLaunch(std::function<void()> hook) { m_beforeLaunch = std::move(hook); }
     // One frame at the fixed interval: platform callbacks, update, draw.
     void stepFrame();
     // The main loop: until the window closes or the frame budget is spent.
@@ -48,6 +52,7 @@ private:
 
     HostOptions m_options;
     std::unique_ptr<CGameApp> m_app;
+    std::function<void()> m_beforeLaunch;
     bool m_booted = false;
     bool m_background = false;
     bool m_mouseDown = false;

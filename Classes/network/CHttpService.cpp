@@ -1,6 +1,7 @@
 #include "network/CHttpService.h"
 
 #include "engine/base/Log.h"
+#include "engine/scheduler/Scheduler.h"
 #include "record/CRecordManager.h"
 
 namespace {
@@ -13,14 +14,17 @@ CHttpService* CHttpService::sharedService() {
 }
 
 void CHttpService::purgeService() {
+    if (g_service) eng::Scheduler::shared().unscheduleAllForTarget(g_service);
     delete g_service;
     g_service = nullptr;
 }
 
 void CHttpService::saleLogs() {
-    // The exchange is not built yet: with no service the request fails at
-    // once, and a failed request hands over no server time, so the lives
-    // correction runs on the device clock.
+    // The exchange is not built yet: with no service the request fails, and
+    // a failed request hands over no server time, so the lives correction
+    // runs on the device clock. Like a real answer, the failure arrives on a
+    // later frame, once the screen that asked is up to show its message.
     eng::log("CHttpService::saleLogs : no service host configured");
-    CRecordManager::sharedRecord()->updateServerTime(-1);
+    eng::Scheduler::shared().schedule(
+        this, "saleLogsFailed", [](float) { CRecordManager::sharedRecord()->updateServerTime(-1); }, 0, 0, 0);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The game server's service calls. Only the entry points exist; the exchange
 // itself (form-encoded JSON over HTTP, gzip answers) is not built, and until
-// it is a request is logged and gets no answer at all.
+// it is every request fails on the next frame, as one without a service
+// would.
 
 class CHttpService {
 public:

@@ -31,28 +31,29 @@ TEST(LivesForeground, TwoIntervalsAwayGiveTwoLivesAndTheBox) {
     EXPECT_EQ(uitest::labelText(box, 1), CLivesRefill::freeLifeMessage(2));
 }
 
-// Booting resets the scripted platform, so the second launch measures with
-// the machine's real time since boot: what it adds is not fixed, but the
-// correction runs at launch on the saved record and consumes "lastTime".
+// The app is closed with two lives at 200 s since boot and started again
+// 3100 s later: the launch corrects the saved record by two lives.
 TEST(LivesForeground, ALaunchAfterTheAppWasClosedRunsTheCorrection) {
     TempDir dir("gd-lives-launch");
     ASSERT_TRUE(dir.valid());
     TestHost::Options options = uitest::options();
     options.dataDir = dir.path();
+    options.scriptPlatform = [](DesktopPlatform& platform) { platform.elapsedRealtime = 200.0; };
     {
         TestHost first(options);
-        first.platform().elapsedRealtime = 200.0;
         first.step(2);
         CRecordManager::sharedRecord()->lives = 2;
         first.quit();  // leaves through the background: record and lastTime saved
     }
+    options.scriptPlatform = [](DesktopPlatform& platform) { platform.elapsedRealtime = 3300.0; };
     TestHost second(options);
     second.step(2);
     CRecordManager* record = CRecordManager::sharedRecord();
     EXPECT_TRUE(second.logContains("CRecordManager::updateServerTime(int64_t serverTime : -1"));
-    EXPECT_GE(record->lives, 2);
-    EXPECT_LE(record->lives, CRecordManager::MAX_LIVES);
+    EXPECT_EQ(record->lives, 4);
     EXPECT_TRUE(record->serverTimeSynced);
     EXPECT_EQ(record->serverTime, -1);
     EXPECT_EQ(eng::UserDefault::shared().getDoubleForKey("lastTime"), -1.0);
+    // The answer arrives once the title is up, so its notice is shown there.
+    EXPECT_NE(uitest::cache()->UINodeByName("MessageAlert"), nullptr);
 }

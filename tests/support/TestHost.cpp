@@ -34,6 +34,8 @@ void TestHost::launch() {
     options.height = m_options.height;
     options.online = m_options.online;
     m_host = std::make_unique<DesktopHost>(options);
+    if (m_options.scriptPlatform)
+        m_host->setBeforeLaunch([this] { m_options.scriptPlatform(DesktopPlatform::shared()); });
     eng::AudioEngine::shared().clearEvents();
     m_host->boot();
 }

@@ -3,6 +3,7 @@
 // directory, frames stepped at 1/60 s on a virtual clock, touches at design
 // coordinates, background/foreground, and what the player would see and
 // hear: the log, the sounds played and screenshots.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,6 +24,9 @@ public:
         bool online = false;
         std::string dataDir;         // empty: a fresh temporary directory
         bool launchNow = true;       // false: call launch() yourself
+        // Scripts the platform stand-in before each launch (it is reset at
+        // every boot), e.g. the time since boot the launch will read.
+        std::function<void(DesktopPlatform&)> scriptPlatform;
     };
 
     TestHost();
