@@ -218,3 +218,30 @@ TEST_F(BehaviourNinja, ALeavingNinjaGoesOnceItStops) {
     update();
     EXPECT_FALSE(live(n));
 }
+
+TEST_F(BehaviourField, ABezierFlightTakesFourSecondsFadesAtTheEndAndGoes) {
+    CActor* f = plain(KIND_PLAIN, 7);
+    f->m_bezier.control1 = eng::Point(0, 0);
+    f->m_bezier.control2 = eng::Point(100, 200);
+    f->m_bezier.end = eng::Point(200, 0);
+    f->runAction(eng::RepeatForever::create(eng::DelayTime::create(1)));  // its twinkle
+    int frames = 0;
+    bool faded = false;
+    while (live(f) && frames < 400) {
+        update();
+        eng::ActionManager::shared().update(FRAME);
+        ++frames;
+        if (frames == 120) {
+            const BezierVertex mid = CActor::bezierVertex(0.5f, f->m_bezier);
+            EXPECT_NEAR(f->getPositionX(), mid.x, 1e-2);
+            EXPECT_NEAR(f->getPositionY(), mid.y, 1e-2);
+            EXPECT_NEAR(f->getRotation(), 0, 1e-3) << "level at the top of the arc";
+            EXPECT_EQ(f->getOpacity(), 255);
+        }
+        if (live(f) && f->numberOfRunningActions() == 2) faded = true;
+    }
+    EXPECT_TRUE(faded) << "a fade ran near the end";
+    EXPECT_FALSE(live(f));
+    EXPECT_GT(frames, 240) << "gone only after the fade, past the end of the path";
+    EXPECT_LT(frames, 300);
+}
