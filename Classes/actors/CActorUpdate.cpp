@@ -65,7 +65,7 @@ void CActor::updateFreeze() {
     removeStatus(STATUS_FREEZE);
 }
 
-bool CActor::updateKind(float dt) {
+bool CActor::updateKind(float /*dt*/) {
     switch (m_kind) {
     case KIND_BUBBLE:
         bubbleUpdate();
@@ -92,8 +92,7 @@ bool CActor::updateKind(float dt) {
         if (!idle(this)) return false;
         handBack(this);
         return true;
-    default:
-        (void)dt;
+    default:  // map items move with their own screen
         return false;
     }
 }
