@@ -166,33 +166,27 @@ void arrowPath(cairo_t* cr, double cx, double top, double w, double h) {
     cairo_close_path(cr);
 }
 
+// A downward arrow w wide and h tall, outlined and filled top to bottom.
+void writeArrow(Output& out, const char* name, const char* what, double w, double h, Color outline,
+                Color top, Color bottom) {
+    Canvas c(72, 84);
+    cairo_t* cr = c.cr();
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    auto shape = [w, h](cairo_t* k) { arrowPath(k, 34, 6, w, h); };
+    softShadow(cr, shape);
+    shape(cr);
+    cairo_set_line_width(cr, 4);
+    setSource(cr, outline);
+    cairo_stroke_preserve(cr);
+    fillVertical(cr, 6, 6 + h, {{0, top}, {1, bottom}});
+    out.png(c, name, what);
+}
+
 void writePointers(Output& out) {
-    {
-        Canvas c(72, 84);
-        cairo_t* cr = c.cr();
-        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-        auto shape = [](cairo_t* k) { arrowPath(k, 34, 6, 58, 66); };
-        softShadow(cr, shape);
-        shape(cr);
-        cairo_set_line_width(cr, 4);
-        setSource(cr, hex(0x8f3f05));
-        cairo_stroke_preserve(cr);
-        fillVertical(cr, 6, 72, {{0, hex(0xffe680)}, {1, hex(0xff8a1e)}});
-        out.png(c, "help_arrow.png", "tip pointer arrow, pointing down");
-    }
-    {
-        Canvas c(72, 84);
-        cairo_t* cr = c.cr();
-        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-        auto shape = [](cairo_t* k) { arrowPath(k, 34, 6, 50, 70); };
-        softShadow(cr, shape);
-        shape(cr);
-        cairo_set_line_width(cr, 4);
-        setSource(cr, hex(0x1c5fa8));
-        cairo_stroke_preserve(cr);
-        fillVertical(cr, 6, 76, {{0, hex(0xbfe8ff)}, {1, hex(0x2f8fe0)}});
-        out.png(c, "map_arrow.png", "bobbing arrow over the current level");
-    }
+    writeArrow(out, "help_arrow.png", "tip pointer arrow, pointing down", 58, 66, hex(0x8f3f05), hex(0xffe680),
+               hex(0xff8a1e));
+    writeArrow(out, "map_arrow.png", "bobbing arrow over the current level", 50, 70, hex(0x1c5fa8), hex(0xbfe8ff),
+               hex(0x2f8fe0));
     {
         Canvas c(80, 96);
         cairo_t* cr = c.cr();

@@ -51,10 +51,7 @@ void ridge(cairo_t* cr, double w, double h, double baseY, double amp, double fre
 
 void cloud(cairo_t* cr, double x, double y, double s, double alpha) {
     cairo_new_path(cr);
-    circlePath(cr, x, y, s * 0.5);
-    circlePath(cr, x + s * 0.45, y - s * 0.2, s * 0.6);
-    circlePath(cr, x + s * 0.95, y, s * 0.45);
-    roundedRectPath(cr, x - s * 0.2, y - s * 0.1, s * 1.45, s * 0.55, s * 0.27);
+    cloudPath(cr, x, y, s);
     setSource(cr, withAlpha(palette::kWhite, alpha));
     cairo_fill(cr);
 }

@@ -36,6 +36,13 @@ void ellipsePath(cairo_t* cr, double cx, double cy, double rx, double ry, double
     cairo_restore(cr);
 }
 
+void cloudPath(cairo_t* cr, double x, double y, double s) {
+    circlePath(cr, x, y, s * 0.5);
+    circlePath(cr, x + s * 0.45, y - s * 0.2, s * 0.6);
+    circlePath(cr, x + s * 0.95, y, s * 0.45);
+    roundedRectPath(cr, x - s * 0.2, y - s * 0.1, s * 1.45, s * 0.55, s * 0.27);
+}
+
 void starPath(cairo_t* cr, double cx, double cy, double outer, double inner, int points) {
     cairo_new_sub_path(cr);
     for (int i = 0; i < points * 2; ++i) {

@@ -16,6 +16,9 @@ void circlePath(cairo_t* cr, double cx, double cy, double radius);
 void ellipsePath(cairo_t* cr, double cx, double cy, double rx, double ry, double angle = 0);
 // A star with `points` tips; the first tip points straight up.
 void starPath(cairo_t* cr, double cx, double cy, double outer, double inner, int points = 5);
+// A puffy cloud of three bumps on a rounded base, about 1.25 s wide; (x, y)
+// is the centre of the left bump.
+void cloudPath(cairo_t* cr, double x, double y, double s);
 
 // --- gradients ---
 struct Stop {
