@@ -117,12 +117,7 @@ void Renderer::destroyBackend() {
 }
 
 void Renderer::shutdown() {
-    m_batchXY.clear();
-    m_batchColors.clear();
-    m_batchUV.clear();
-    m_batchIndices.clear();
-    m_batchOpen = false;
-    m_batchTexture = nullptr;
+    dropBatch();
     m_clips.clear();
     m_alphas.clear();
     const Backend& backend = *m_backend;
@@ -182,12 +177,7 @@ void Renderer::beginFrame(const Color4B& clear) {
         m_clips.clear();
         m_alphas.clear();
     }
-    m_batchXY.clear();
-    m_batchColors.clear();
-    m_batchUV.clear();
-    m_batchIndices.clear();
-    m_batchOpen = false;
-    m_batchTexture = nullptr;
+    dropBatch();
     m_drawCalls = 0;
     if (m_backend->renderer) clearTargets(clear);
 }
@@ -336,7 +326,6 @@ void Renderer::startBatch(Texture* texture) {
 
 void Renderer::flushBatch() {
     if (!m_batchOpen) return;
-    m_batchOpen = false;
     ++m_drawCalls;
     if (m_backend->renderer && !m_batchIndices.empty()) {
         SDL_Texture* sdlTexture =
@@ -346,11 +335,16 @@ void Renderer::flushBatch() {
                               m_batchUV.data(), 2 * sizeof(float), static_cast<int>(m_batchXY.size() / 2),
                               m_batchIndices.data(), static_cast<int>(m_batchIndices.size()), sizeof(int));
     }
+    dropBatch();
+}
+
+void Renderer::dropBatch() {
+    m_batchOpen = false;
+    m_batchTexture = nullptr;
     m_batchXY.clear();
     m_batchColors.clear();
     m_batchUV.clear();
     m_batchIndices.clear();
-    m_batchTexture = nullptr;
 }
 
 // --- clip and alpha -----------------------------------------------------------

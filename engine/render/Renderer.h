@@ -124,6 +124,7 @@ private:
     bool clipIsEmpty() const;
     void startBatch(Texture* texture);
     void flushBatch();
+    void dropBatch();  // empties the batch without drawing it
 
     RenderTarget m_target = RenderTarget::Null;
     int m_pixelWidth = 0, m_pixelHeight = 0;
