@@ -13,6 +13,7 @@
 // A 616-byte file from before the monthly levels reads with unlockedMonthly
 // 1000 and empty monthly arrays.
 #include <cstdint>
+#include <functional>
 #include <istream>
 #include <string>
 
@@ -55,10 +56,15 @@ public:
     // -1 when the answer has none or the request failed. With an earlier
     // server time held, the absence is the clocks' difference; otherwise it
     // is the device's time since boot against "lastTime" (then set to -1.0,
-    // so one absence counts once). Gained lives are announced in the message
-    // box. Afterwards the record holds `serverTime`, is marked synced and is
-    // saved.
+    // so one absence counts once). Gained lives are logged as the event
+    // "FREE_LIFES" and told to the lives listener. Afterwards the record holds
+    // `serverTime`, is marked synced and is saved.
     void updateServerTime(int64_t serverTime);
+
+    // Told how many lives the time away gave. The shell sets it at launch and
+    // shows the message box; the record knows nothing of screens.
+    using LivesGainedListener = std::function<void(int gained)>;
+    void setLivesGainedListener(LivesGainedListener listener) { m_livesGained = std::move(listener); }
 
     // The 780 bytes of the record as saveRecord writes them.
     std::string serialize() const;
@@ -91,4 +97,6 @@ private:
     void correctWithServerClock(int64_t newServerTime);
     void correctWithDeviceClock();
     void announceFreeLives(int gained);
+
+    LivesGainedListener m_livesGained;
 };

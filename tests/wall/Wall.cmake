@@ -33,11 +33,12 @@ add_test(NAME Wall.GameSourcesReachNoBackendHeader
 # Builds in the shared tree: keep other builds from racing it.
 set_tests_properties(Wall.GameSourcesReachNoBackendHeader PROPERTIES RUN_SERIAL TRUE)
 
-# No engine header names a backend's header, and no game source spells one
-# out through the system include directory either.
-add_test(NAME Wall.HeadersIncludeNoBackend
+# No engine header names a backend's header, no game source spells one out
+# through the system include directory either, the engine includes nothing
+# of the game and the record nothing of the shell.
+add_test(NAME Wall.NoIncludeCrossesAWall
   COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/check-walls.sh ${CMAKE_SOURCE_DIR})
-add_test(NAME Wall.HeaderCheckCatchesABackendInclude
+add_test(NAME Wall.IncludeCheckNamesPlantedCrossings
   COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/check-walls.sh ${CMAKE_SOURCE_DIR}/tests/wall/planted)
-set_tests_properties(Wall.HeaderCheckCatchesABackendInclude PROPERTIES
-  PASS_REGULAR_EXPRESSION "found 3 backend includes")
+set_tests_properties(Wall.IncludeCheckNamesPlantedCrossings PROPERTIES
+  PASS_REGULAR_EXPRESSION "found 5 includes through a wall")
