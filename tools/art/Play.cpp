@@ -117,13 +117,7 @@ void writeSprites(Output& out) {
         Canvas c(8, 64);
         cairo_t* cr = c.cr();
         cairo_rectangle(cr, 2, 0, 4, 64);
-        cairo_pattern_t* p = cairo_pattern_create_linear(2, 0, 6, 0);
-        addStop(p, 0, hex(0x5a5a6a));
-        addStop(p, 0.4, hex(0xd0d0dc));
-        addStop(p, 1, hex(0x5a5a6a));
-        cairo_set_source(cr, p);
-        cairo_fill(cr);
-        cairo_pattern_destroy(p);
+        fillHorizontal(cr, 2, 6, {{0, hex(0x5a5a6a)}, {0.4, hex(0xd0d0dc)}, {1, hex(0x5a5a6a)}});
         out.png(c, "ninjaLine.png", "ninja's hanging line (stretches vertically)");
     }
     {
@@ -347,25 +341,14 @@ void writeFrames(Output& out) {
         Canvas c(32, 960);
         cairo_t* cr = c.cr();
         cairo_rectangle(cr, 0, 0, 24, 960);
-        cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, 24, 0);
-        addStop(p, 0, hex(0x6a3a18));
-        addStop(p, 0.45, hex(0xc98a4a));
-        addStop(p, 1, hex(0x8a4b1f));
-        cairo_set_source(cr, p);
-        cairo_fill(cr);
-        cairo_pattern_destroy(p);
+        fillHorizontal(cr, 0, 24, {{0, hex(0x6a3a18)}, {0.45, hex(0xc98a4a)}, {1, hex(0x8a4b1f)}});
         for (int y = 0; y < 960; y += 60) {
             circlePath(cr, 12, y + 30, 5);
             setSource(cr, hex(0xffd66a));
             cairo_fill(cr);
         }
         cairo_rectangle(cr, 24, 0, 8, 960);
-        cairo_pattern_t* shade = cairo_pattern_create_linear(24, 0, 32, 0);
-        addStop(shade, 0, hex(0x000000, 0.3));
-        addStop(shade, 1, hex(0x000000, 0));
-        cairo_set_source(cr, shade);
-        cairo_fill(cr);
-        cairo_pattern_destroy(shade);
+        fillHorizontal(cr, 24, 32, {{0, hex(0x000000, 0.3)}, {1, hex(0x000000, 0)}});
         out.png(c, "game_side.png", "left side frame (the right one is this mirrored); 24 px wood + 8 px shade");
     }
     {
