@@ -88,6 +88,10 @@ TEST_F(PlatformBridgeTest, CallsPassTheirArgumentsAndResultsUnchanged) {
 
 TEST_F(PlatformBridgeTest, WithoutThePlatformSideCallsAreSkippedWithNeutralResults) {
     eng::JavaBridge::shared().unregisterAll();
+    // The configuration on first use makes the device identifier, which says
+    // that it found no address: only what follows is looked at.
+    CAppPlatform::sharedAppPlatform();
+    lines.clear();
     EXPECT_EQ(CAppPlatform::getElapsedRealtime(), 0.0);
     EXPECT_FALSE(CAppPlatform::connectedToNet());
     CAppPlatform::fireAlarm(1500, "text");
