@@ -17,7 +17,16 @@
 
 namespace {
 constexpr float kFrameSeconds = 1.0f / 60.0f;
+
+DesktopPlatform::Answer platformAnswer(HostOptions::Answer answer) {
+    switch (answer) {
+        case HostOptions::Answer::Ok: return DesktopPlatform::Answer::Succeed;
+        case HostOptions::Answer::Fail: return DesktopPlatform::Answer::Fail;
+        case HostOptions::Answer::Never: return DesktopPlatform::Answer::Never;
+    }
+    return DesktopPlatform::Answer::Fail;
 }
+}  // namespace
 
 DesktopHost::DesktopHost(HostOptions options) : m_options(std::move(options)) {}
 
@@ -54,8 +63,12 @@ void DesktopHost::configureEngine() {
     if (!m_options.lang.empty()) eng::Device::setLanguage(m_options.lang);
     eng::Random::seed(m_options.seedGiven ? m_options.seed : static_cast<uint32_t>(SDL_GetTicks() ^ 0x5EEDu));
 
-    DesktopPlatform::shared().install();
-    DesktopPlatform::shared().networkConnected = m_options.online;
+    DesktopPlatform& platform = DesktopPlatform::shared();
+    platform.install();
+    platform.networkConnected = m_options.online;
+    platform.paymentAnswer = platformAnswer(m_options.store);
+    platform.adAnswer = platformAnswer(m_options.ads);
+    platform.analyticsFile = m_options.analyticsFile;
 
     if (m_options.headless) eng::AudioEngine::shared().useSilentBackend();
     else eng::AudioEngine::shared().useMixerBackend();

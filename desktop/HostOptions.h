@@ -14,9 +14,15 @@ struct HostOptions {
     bool seedGiven = false;
     std::string resources;      // resource root (holds "hd/")
     int width = 640, height = 960;  // surface size in pixels
-    bool online = false;        // the desktop platform reports a network connection
+    bool online = true;         // the desktop platform reports a network connection
     int level = 0;              // start this level (1..72, 1001..1020) after launch; 0 = title
     bool showHelp = false;
+
+    // --- the platform side's answers ---------------------------------------------
+    enum class Answer { Ok, Fail, Never };
+    Answer store = Answer::Ok;  // how the sandbox store answers a purchase
+    Answer ads = Answer::Ok;    // how the ad space answers a free offer (ok or fail)
+    std::string analyticsFile;  // append every analytics event here as a JSON line
 };
 
 // False (with `error` set) on an unknown option or a bad value.
