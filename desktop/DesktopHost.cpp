@@ -13,6 +13,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/render/Renderer.h"
 #include "level/CGameScene.h"
+#include "platform/PlatformConfig.h"
 #include "shell/CGameApp.h"
 
 namespace {
@@ -56,6 +57,8 @@ void DesktopHost::configureEngine() {
 
     DesktopPlatform::shared().install();
     DesktopPlatform::shared().networkConnected = m_options.online;
+    // Every boot sets it, so an empty option drops the last run's host.
+    PlatformConfig::setServiceHost(m_options.service);
 
     if (m_options.headless) eng::AudioEngine::shared().useSilentBackend();
     else eng::AudioEngine::shared().useMixerBackend();

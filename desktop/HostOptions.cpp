@@ -40,6 +40,7 @@ const char* hostUsage() {
            "  --size WxH          surface size in pixels (default 640x960)\n"
            "  --online            report a network connection to the game\n"
            "  --level N           start level N (1..72, or 1001..1020 for a monthly stage)\n"
+           "  --service HOST:PORT game service to talk to (e.g. a local stand-in)\n"
            "  --help              this text\n";
 }
 
@@ -93,6 +94,9 @@ bool parseHostOptions(int argc, char** argv, HostOptions& o, std::string& error)
         } else if (!std::strcmp(arg, "--resources")) {
             if (!value(v)) return false;
             o.resources = v;
+        } else if (!std::strcmp(arg, "--service")) {
+            if (!value(v)) return false;
+            o.service = v;
         } else {
             error = std::string("unknown option ") + arg;
             return false;

@@ -17,6 +17,10 @@ struct HostOptions {
     bool online = false;        // the desktop platform reports a network connection
     int level = 0;              // start this level (1..72, 1001..1020) after launch; 0 = title
     bool showHelp = false;
+
+    // Game service host:port for this run (overrides the build setting);
+    // a value that is not host[:port] is logged at launch and ignored.
+    std::string service;
 };
 
 // False (with `error` set) on an unknown option or a bad value.
