@@ -33,6 +33,7 @@ void TestHost::launch() {
     options.width = m_options.width;
     options.height = m_options.height;
     options.online = m_options.online;
+    options.service = m_options.service;
     m_host = std::make_unique<DesktopHost>(options);
     if (m_options.scriptPlatform)
         m_host->setBeforeLaunch([this] { m_options.scriptPlatform(DesktopPlatform::shared()); });
