@@ -13,6 +13,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/render/Renderer.h"
 #include "level/CGameScene.h"
+#include "platform/PlatformConfig.h"
 #include "shell/CGameApp.h"
 
 namespace {
@@ -69,6 +70,8 @@ void DesktopHost::configureEngine() {
     platform.paymentAnswer = platformAnswer(m_options.store);
     platform.adAnswer = platformAnswer(m_options.ads);
     platform.analyticsFile = m_options.analyticsFile;
+    // Every boot sets it, so an empty option drops the last run's host.
+    PlatformConfig::setServiceHost(m_options.service);
 
     if (m_options.headless) eng::AudioEngine::shared().useSilentBackend();
     else eng::AudioEngine::shared().useMixerBackend();

@@ -53,6 +53,7 @@ const char* hostUsage() {
            "                      after about a second)\n"
            "  --ads ok|fail       how the ad space answers a free offer (default ok)\n"
            "  --analytics FILE    also append every analytics event to FILE as JSON lines\n"
+           "  --service HOST:PORT game service to talk to (e.g. a local stand-in)\n"
            "  --help              this text\n";
 }
 
@@ -118,6 +119,9 @@ bool parseHostOptions(int argc, char** argv, HostOptions& o, std::string& error)
         } else if (!std::strcmp(arg, "--analytics")) {
             if (!value(v)) return false;
             o.analyticsFile = v;
+        } else if (!std::strcmp(arg, "--service")) {
+            if (!value(v)) return false;
+            o.service = v;
         } else {
             error = std::string("unknown option ") + arg;
             return false;

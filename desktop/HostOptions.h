@@ -23,6 +23,9 @@ struct HostOptions {
     Answer store = Answer::Ok;  // how the sandbox store answers a purchase
     Answer ads = Answer::Ok;    // how the ad space answers a free offer (ok or fail)
     std::string analyticsFile;  // append every analytics event here as a JSON line
+    // Game service host:port for this run (overrides the build setting);
+    // a value that is not host[:port] is logged at launch and ignored.
+    std::string service;
 };
 
 // False (with `error` set) on an unknown option or a bad value.

@@ -36,6 +36,7 @@ void TestHost::launch() {
     options.store = m_options.store;
     options.ads = m_options.ads;
     options.analyticsFile = m_options.analyticsFile;
+    options.service = m_options.service;
     m_host = std::make_unique<DesktopHost>(options);
     if (m_options.scriptPlatform)
         m_host->setBeforeLaunch([this] { m_options.scriptPlatform(DesktopPlatform::shared()); });

@@ -29,6 +29,7 @@ public:
         std::string analyticsFile;
         std::string dataDir;         // empty: a fresh temporary directory
         bool launchNow = true;       // false: call launch() yourself
+        std::string service;         // host:port of the game service (a stand-in); empty: none
         // Scripts the platform stand-in before each launch (it is reset at
         // every boot), e.g. the time since boot the launch will read.
         std::function<void(DesktopPlatform&)> scriptPlatform;
