@@ -13,13 +13,18 @@
 #include "engine/render/SpriteFrame.h"
 #include "engine/render/Texture.h"
 #include "engine/render/TextureCache.h"
-#include "level/CGameScene.h"
+#include "actors/CPlayField.h"
 
 int removeCount = 0;
 
 namespace {
 constexpr int STATE_TIME_LIMIT = 9999;
-}
+CPlayField* s_field = nullptr;
+}  // namespace
+
+void CActor::setPlayField(CPlayField* field) { s_field = field; }
+
+CPlayField* CActor::playField() { return s_field; }
 
 CActor::CActor() = default;
 
@@ -113,7 +118,7 @@ void CActor::ActiveInit() {
             if (!m_collideList) m_collideList = new eng::Array();
             if (!m_contactList) m_contactList = new eng::Array();
             m_type = m_action;
-            m_score = static_cast<int>(CGameScene::sharedScene()->param(0));
+            m_score = s_field ? static_cast<int>(s_field->param(0)) : 0;
             break;
         case 5:
         case 6: {

@@ -9,6 +9,7 @@
 // state 3 once loaded.
 #include <box2d/box2d.h>
 
+#include "actors/CPlayField.h"
 #include "engine/base/Array.h"
 #include "engine/base/Geometry.h"
 #include "record/CRecordManager.h"
@@ -17,9 +18,9 @@
 class CActor;
 class CBodyContactListener;
 
-class CGameScene : public CSceneNode {
+class CGameScene : public CSceneNode, public CPlayFieldListener {
 public:
-    static constexpr int PARAM_COUNT = 7;
+    static constexpr int PARAM_COUNT = CPlayField::PARAM_COUNT;
     static constexpr int ITEM_COUNT = 7;
     static constexpr int BAG_SLOTS = 3;
     // m_curLevel of a monthly stage is this plus the stage index.
@@ -67,27 +68,17 @@ public:
     // Draws the level container's actors in Z order.
     void draw(eng::Renderer& renderer, const eng::AffineTransform& transform, float opacity) override;
 
-    // --- world and field ---------------------------------------------------------------
-    // Creates the world (gravity (0, -10), continuous physics), its contact
-    // listener and the static edge body: left and right walls, ceiling and
-    // floor of `m_playRect` (metres = units / 32), and hands the world to the
-    // body factory and the listener.
-    void initBox2dWorld(float width, float height);
-    // Moves the ceiling and the side walls to the current `m_playRect`.
-    void updateLimitEdge();
-    // Creates the four edge proxy actors (kind -1) if they are missing.
-    void createEdgeActors();
-    // Destroys the world, its listener and the edge body.
-    void releaseWorld();
+    // --- world and field (the play field's, under the screen's names) --------------
+    void initBox2dWorld(float width, float height) { m_field.initWorld(width, height); }
+    void updateLimitEdge() { m_field.updateLimitEdge(); }
+    void createEdgeActors() { m_field.createEdgeActors(); }
+    void releaseWorld() { m_field.releaseWorld(); }
+    void checkCollide(CActor* bubble) { m_field.checkCollide(bubble); }
+    void removeAllBubbleStatus(int bits) { m_field.removeAllBubbleStatus(bits); }
+    void setAllBubbleState(int state) { m_field.setAllBubbleState(state); }
+    CPlayField& field() { return m_field; }
     // Loads the level block and places its bubbles under the ceiling line.
     void initBubbles();
-    // Links `bubble` with every bubble of the field within 33.8 units.
-    void checkCollide(CActor* bubble);
-    // Clears the status `bits` on every bubble of the field.
-    void removeAllBubbleStatus(int bits);
-    // Gives every bubble of the field the bubble state `state`; 3 moves the
-    // cluster up a row (the ceiling rises a row), 4 down a row.
-    void setAllBubbleState(int state);
     // The colour rotation of the level applied to a record's bubble code.
     static int rotatedBubbleCode(int code, int rotation);
     // How far the field moves down so that its lowest bubble fits above the
@@ -99,43 +90,51 @@ public:
     static float ceilingLine(float highest, float shift);
 
     // The tuning value `index`, 0 when none is loaded.
-    float param(int index) const;
-    void setParams(const float* values, int count);
+    float param(int index) const { return m_field.param(index); }
+    void setParams(const float* values, int count) { m_field.setParams(values, count); }
+
+    // --- the field pass's consequences on the screen ---------------------------------
+    void bubbleRemoved(CActor* bubble, bool topRow) override;
+    void passFinished(const FieldPassCounts& counts) override;
 
     ~CGameScene() override;
 
-    eng::Array* m_bubbleList = nullptr;
+private:
+    CPlayField m_field;  // first: the names below refer into it
+
+public:
+    // The field's members under the names the screen has always used.
+    eng::Array*& m_bubbleList = m_field.m_bubbleList;
     eng::Array* m_shooterQueue = nullptr;
     CActor* m_ninjaSlots[4] = {};
-    b2World* m_world = nullptr;
-    CBodyContactListener* m_contactListener = nullptr;
-    b2Body* m_edgeBody = nullptr;
+    b2World*& m_world = m_field.m_world;
+    CBodyContactListener*& m_contactListener = m_field.m_contactListener;
+    b2Body*& m_edgeBody = m_field.m_edgeBody;
     int m_curLevel = 0;
-    CActor* m_leftWallActor = nullptr;
-    CActor* m_rightWallActor = nullptr;
-    CActor* m_ceilingActor = nullptr;
-    CActor* m_floorActor = nullptr;
-    int m_rowShift = 0;
+    CActor*& m_leftWallActor = m_field.m_leftWallActor;
+    CActor*& m_rightWallActor = m_field.m_rightWallActor;
+    CActor*& m_ceilingActor = m_field.m_ceilingActor;
+    CActor*& m_floorActor = m_field.m_floorActor;
+    int& m_rowShift = m_field.m_rowShift;
     int m_bubbleCount = 0;
     int m_targetScore = 0;
     eng::Point m_aimDir;
-    eng::Rect m_playRect;
+    eng::Rect& m_playRect = m_field.m_playRect;
     int m_levelScore = 0;
     int m_stars = 0;
     int m_coins = 0;
-    int m_combo = 0;
-    bool m_bubbleAttached = false;
-    bool m_shotFinished = false;
-    float* m_params = nullptr;
+    int& m_combo = m_field.m_combo;
+    bool& m_bubbleAttached = m_field.m_bubbleAttached;
+    bool& m_shotFinished = m_field.m_shotFinished;
+    float*& m_params = m_field.m_params;
     int m_itemCount[ITEM_COUNT] = {-1, -1, -1, -1, -1, -1, -1};
     int m_bagSlot[BAG_SLOTS] = {-1, -1, -1};
     int m_tutorialIndex = -1;
-    int m_helpId = -1;
+    int& m_helpId = m_field.m_helpId;
 
 private:
     bool m_levelLive = false;  // initScene built content that releaseLevel has not freed
     CGameScene();
-    void buildEdges();
     void buildLoadingCover();
     void loadFrameAnimations();
     void loadFixedActors();
