@@ -56,7 +56,6 @@ constexpr float ROW_PITCH = static_cast<float>(BG::ROW_PITCH);
 constexpr float CEILING_MARGIN = static_cast<float>(BG::TOP_MARGIN);
 constexpr float FIT_LINE_OFFSET = static_cast<float>(BG::FIT_LINE_OFFSET);
 constexpr float COVER_SECONDS = 1.0f;
-constexpr int STAGE_MUSIC_FIRST = 21;  // sound table: "stage1.mp3" .. "stage3.mp3"
 constexpr int STAGE_PICTURES = 9;
 constexpr int MONTHLY_PICTURE = 6;
 
@@ -167,6 +166,15 @@ void CGameScene::initScene() {
     totalBubbleNum = lastBubbleNum = m_bubbleCount;
     gameWin = false;
     allowFire = true;
+    showFireArraw = false;
+    m_fireBubble = nullptr;
+    thunderActor = nullptr;
+    spriteReady = spriteGo = winTipSprite = nullptr;
+    lblTimesUp = nullptr;
+    readyStep = -1;
+    failTimesUp = 10;
+    m_lostBubbles = m_wonBubbles = 0;
+    m_aimDir = eng::Point(0, 1);
 
     initBox2dWorld(winSize.width, winSize.height);
     CCamera::sharedCamera()->initCamera();
@@ -198,16 +206,6 @@ void CGameScene::buildLoadingCover() {
     loadingLayer = cover;
     if (getParent()) getParent()->addChild(cover, 99);
     else addChild(cover, 99);  // no container yet: the cover still hides the screen
-}
-
-bool CGameScene::updateScene(float dt) {
-    const bool second = CSceneNode::updateScene(dt);
-    if (isState(1)) {
-        loadScene();
-        QPLKit::playBackgroundMusic(QPLKit::soundName(STAGE_MUSIC_FIRST + std::abs(m_curLevel % 3)), true);
-        nextState(3);
-    }
-    return second;
 }
 
 void CGameScene::loadScene() {
@@ -294,8 +292,11 @@ void CGameScene::loadFrameAnimations() {
     addFrameAnimation("dog_disappear", "dog_disappear.plist", "dog_disappear", 7, 0.05f);
     addFrameAnimation("dog_happy", "dog_happy.plist", "dog_happy", 3, 0.2f);
     addFrameAnimation("dog_sad", "dog_sad.plist", "dog_sad", 3, 0.2f);
-    // The world map's second map is not built yet, so the first set is used.
-    addFrameAnimation("fatty", "fatty.plist", "fatty", 6, 0.05f);
+    // The launcher of the second map page has its own look; either is "fatty".
+    if (!isMonthly() && m_curLevel >= LEVELS_PER_MAP_PAGE)
+        addFrameAnimation("fatty", "fatty_2.plist", "fatty_2", 6, 0.05f);
+    else
+        addFrameAnimation("fatty", "fatty.plist", "fatty", 6, 0.05f);
     addFrameAnimation("smoke", "smoke.plist", "smoke", 6, 0.1f);
     addFrameAnimation("thunder", "thunder.plist", "thunder", 5, 0.1f);
     const int ninjaSet = isMonthly() ? 8 : worldPicture();
@@ -315,7 +316,8 @@ void CGameScene::loadFixedActors() {
     const float W = winSize.width;
     dogActor = CActor::AllocActor(KIND_DOG, 0, DOG_POINT, -12);
     if (dogActor) dogActor->setState(0);
-    fattyActor = CActor::actorWithFrame(KIND_LAUNCHER, -8, frameOrLog("fatty0.png"));
+    const bool secondSet = !isMonthly() && m_curLevel >= LEVELS_PER_MAP_PAGE;
+    fattyActor = CActor::actorWithFrame(KIND_LAUNCHER, -8, frameOrLog(secondSet ? "fatty_20.png" : "fatty0.png"));
     if (fattyActor) fattyActor->setPosition(LAUNCHER_POINT);
 
     const std::string background = isMonthly() ? "game_bg8.jpg" : eng::format("game_bg%d.jpg", worldPicture());
@@ -380,16 +382,6 @@ void CGameScene::loadTopBar() {
     }
 }
 
-void CGameScene::draw(eng::Renderer& renderer, const eng::AffineTransform& transform, float opacity) {
-    CScene* scene = CScene::sharedScene();
-    eng::Array* dead = scene->deadList();
-    const bool anyDead = dead && dead->count() > 0;
-    for (eng::Ref* r : *scene->actorList()) {
-        if (anyDead && dead->containsObject(r)) continue;
-        static_cast<CActor*>(r)->visit(renderer, transform, opacity);
-    }
-}
-
 void CGameScene::releaseScene() {
     releaseLevel();
     CSceneNode::releaseScene();
@@ -413,6 +405,11 @@ void CGameScene::releaseLevel() {
     m_fireBubble = nullptr;
     bgActor = swapBubbleActor = fattyActor = bubbleNumActor = dogActor = nullptr;
     gameTopLayer = nullptr;
+    thunderActor = nullptr;
+    spriteReady = spriteGo = winTipSprite = nullptr;
+    lblTimesUp = nullptr;
+    CUINodeCache* nodes = CUINodeCache::sharedUINodeCache();
+    for (const char* name : {"fail_tip", "game_win", "game_fail"}) nodes->removeNodeByName(name, true);
     Cb2ShapeCache::purgeShapeCache();
     m_field.releaseParams();
     releaseWorld();
@@ -447,7 +444,7 @@ void CGameScene::initBubbles() {
         scene->LoadScene("game_mc.bin", m_curLevel - MONTHLY_BASE);
         eng::log("CScene::sharedScene()-> LoadScene(game_mc.bin ,m_curLevel-1000) : %d", m_curLevel - MONTHLY_BASE);
     } else {
-        scene->LoadScene("game_c.bin", m_curLevel);
+        scene->LoadScene(m_levelFile.c_str(), m_curLevel);
         eng::log("CScene::sharedScene()-> LoadScene(game_c.bin ,m_curLevel) : %d", m_curLevel);
     }
     if (!scene->LoadActors() || scene->recordCount() == 0)
@@ -519,9 +516,3 @@ void CGameScene::placeRecord(int index, float& highest, float& lowest) {
     if (y > highest) highest = y;
     if (y < lowest) lowest = y;
 }
-
-// --- the field pass's consequences ------------------------------------------------------
-
-void CGameScene::bubbleRemoved(CActor* bubble, bool topRow) {}
-
-void CGameScene::passFinished(const FieldPassCounts& counts) {}
