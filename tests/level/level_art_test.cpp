@@ -1,0 +1,110 @@
+// The level's animation art as the level screen loads it: every frame
+// animation with its frame count and pace, frames of one animation sharing
+// one size (a sprite changing size mid-animation would jump), and no
+// missing picture logged by a level load.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/render/Animation.h"
+#include "engine/render/SpriteFrame.h"
+#include "engine/render/SpriteFrameCache.h"
+#include "level/CGameScene.h"
+#include "shell/CSceneManager.h"
+#include "support/TestHost.h"
+
+namespace {
+
+TestHost::Options quiet() {
+    TestHost::Options options;
+    options.pixels = false;
+    return options;
+}
+
+struct AnimationArt {
+    const char* name;
+    int frames;
+    float delay;
+};
+
+// Names, frame counts and seconds per frame as the level screen caches them.
+const AnimationArt kLevelAnimations[] = {
+    {"dog_appear", 9, 0.05f},    {"dog_disappear", 7, 0.05f}, {"dog_happy", 3, 0.2f},
+    {"dog_sad", 3, 0.2f},        {"fatty", 6, 0.05f},         {"smoke", 6, 0.1f},
+    {"thunder", 5, 0.1f},        {"bubble_break0", 6, 0.05f}, {"bubble_break1", 6, 0.05f},
+    {"bubble_break2", 6, 0.05f}, {"bubble_break3", 6, 0.05f}, {"bubble_break4", 6, 0.05f},
+    {"bubble_break5", 6, 0.05f}, {"top_star", 4, 0.05f},
+};
+
+// Atlases the code loads on its own (the bomb with its item, the second
+// launcher on the second map): atlas, frame prefix, frame count.
+struct StripArt {
+    const char* atlas;
+    const char* prefix;
+    int frames;
+};
+const StripArt kOtherStrips[] = {
+    {"bubble_bomb.plist", "bubble_bomb", 12},
+    {"fatty_2.plist", "fatty_2", 6},
+};
+
+void expectOneSize(const std::vector<eng::SpriteFrame*>& frames, const std::string& what) {
+    ASSERT_FALSE(frames.empty()) << what;
+    const eng::Size first = frames.front()->contentSize();
+    EXPECT_GT(first.width, 0) << what;
+    for (eng::SpriteFrame* frame : frames) {
+        EXPECT_EQ(frame->contentSize().width, first.width) << what;
+        EXPECT_EQ(frame->contentSize().height, first.height) << what;
+    }
+}
+
+}  // namespace
+
+TEST(LevelArt, LevelLoadCachesEveryAnimationWithItsFramesAndPace) {
+    TestHost host(quiet());
+    CGameScene* screen = CGameScene::sharedScene();
+    screen->setLevel(0, 25, 1500);
+    CSceneManager::sharedSceneManager()->nextScene(screen);
+    host.step(3);
+
+    for (const AnimationArt& art : kLevelAnimations) {
+        eng::Animation* animation = eng::AnimationCache::shared().animationByName(art.name);
+        ASSERT_NE(animation, nullptr) << art.name;
+        EXPECT_EQ(static_cast<int>(animation->frames().size()), art.frames) << art.name;
+        EXPECT_FLOAT_EQ(animation->delayPerUnit(), art.delay) << art.name;
+        expectOneSize(animation->frames(), art.name);
+    }
+    // The frame shown before the dog goes and after it is gone, and the
+    // launcher's first frame.
+    EXPECT_NE(eng::SpriteFrameCache::shared().spriteFrameByName("dog_sad.png"), nullptr);
+    EXPECT_NE(eng::SpriteFrameCache::shared().spriteFrameByName("fatty0.png"), nullptr);
+
+    for (const std::string& line : host.logLines()) {
+        EXPECT_EQ(line.find("is missing"), std::string::npos) << line;
+        EXPECT_EQ(line.find("no sprite frame"), std::string::npos) << line;
+    }
+}
+
+TEST(LevelArt, StripsLoadedOnDemandHoldEveryFrame) {
+    TestHost host(quiet());
+    for (const StripArt& art : kOtherStrips) {
+        ASSERT_TRUE(eng::SpriteFrameCache::shared().addSpriteFramesWithFile(art.atlas)) << art.atlas;
+        std::vector<eng::SpriteFrame*> frames;
+        for (int i = 0; i < art.frames; ++i) {
+            const std::string name = std::string(art.prefix) + std::to_string(i) + ".png";
+            eng::SpriteFrame* frame = eng::SpriteFrameCache::shared().spriteFrameByName(name);
+            EXPECT_NE(frame, nullptr) << name;
+            if (frame) frames.push_back(frame);
+        }
+        expectOneSize(frames, art.atlas);
+    }
+    // The two launcher sets share one box, so either stands at the launcher
+    // point the same way.
+    ASSERT_TRUE(eng::SpriteFrameCache::shared().addSpriteFramesWithFile("fatty.plist"));
+    eng::SpriteFrame* first = eng::SpriteFrameCache::shared().spriteFrameByName("fatty0.png");
+    eng::SpriteFrame* second = eng::SpriteFrameCache::shared().spriteFrameByName("fatty_20.png");
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(first->contentSize().width, second->contentSize().width);
+    EXPECT_EQ(first->contentSize().height, second->contentSize().height);
+}
