@@ -1,17 +1,21 @@
-// The level's animation art as the level screen loads it: every frame
-// animation with its frame count and pace, frames of one animation sharing
-// one size (a sprite changing size mid-animation would jump), and no
-// missing picture logged by a level load.
+// The level's art as the level screen loads it: every frame animation with
+// its frame count and pace, frames of one animation sharing one size (a
+// sprite changing size mid-animation would jump), no missing picture logged
+// by a level load, and the out-of-bubbles offer document.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "engine/controls/Button.h"
+#include "engine/nodes/Sprite.h"
 #include "engine/render/Animation.h"
 #include "engine/render/SpriteFrame.h"
 #include "engine/render/SpriteFrameCache.h"
+#include "engine/text/LabelAtlas.h"
 #include "level/CGameScene.h"
 #include "shell/CSceneManager.h"
+#include "ui/CUINodeCache.h"
 #include "support/TestHost.h"
 
 namespace {
@@ -107,4 +111,34 @@ TEST(LevelArt, StripsLoadedOnDemandHoldEveryFrame) {
     ASSERT_TRUE(first && second);
     EXPECT_EQ(first->contentSize().width, second->contentSize().width);
     EXPECT_EQ(first->contentSize().height, second->contentSize().height);
+}
+
+// The offer over level 1 as the out-of-bubbles state shows it: the document
+// with its timer ring and countdown at tag 2, over the loaded field.
+TEST(LevelArtShot, OutOfBubblesOfferOverLevelOne) {
+    TestHost host;
+    CGameScene* screen = CGameScene::sharedScene();
+    screen->setLevel(0, 25, 1500);
+    CSceneManager::sharedSceneManager()->nextScene(screen);
+    host.step(3);
+    host.stepSeconds(1.2f);
+
+    eng::Node* offer = CUINodeCache::sharedUINodeCache()->addUINodeFromFile("ccbi/fail_tip.ccbi", screen, "fail_tip");
+    ASSERT_NE(offer, nullptr);
+    for (int tag : {0, 1, 2}) EXPECT_NE(offer->getChildByTag(tag), nullptr) << tag;
+    EXPECT_NE(dynamic_cast<eng::Button*>(offer->getChildByTag(0)), nullptr);
+    EXPECT_NE(dynamic_cast<eng::Button*>(offer->getChildByTag(1)), nullptr);
+    const eng::Point timerAt = offer->getChildByTag(2)->getPosition();
+    if (eng::Sprite* ring = eng::Sprite::create("times_up.png")) {
+        ring->setPosition(timerAt);
+        offer->addChild(ring);
+    }
+    if (eng::LabelAtlas* count = eng::LabelAtlas::create("10", "number0.png", 12, 17, '.')) {
+        count->setAnchorPoint(eng::Point(0.5f, 0.5f));
+        count->setPosition(timerAt);
+        offer->addChild(count);
+    }
+    if (!offer->getParent()) screen->addChild(offer, 30);
+    host.step(2);
+    EXPECT_TRUE(host.screenshot(TestHost::shotPath("level1_offer")));
 }
