@@ -4,9 +4,11 @@
 // by a level load, and the out-of-bubbles offer document.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "actors/CActor.h"
 #include "engine/controls/Button.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/render/Animation.h"
@@ -52,6 +54,12 @@ const StripArt kOtherStrips[] = {
     {"bubble_bomb.plist", "bubble_bomb", 12},
     {"fatty_2.plist", "fatty_2", 6},
 };
+
+CActor* pictureAt(const std::string& frame, const eng::Point& at, int z) {
+    CActor* actor = CActor::actorWithFrame(KIND_PLAIN, z, eng::SpriteFrameCache::shared().spriteFrameByName(frame));
+    if (actor) actor->setPosition(at);
+    return actor;
+}
 
 void expectOneSize(const std::vector<eng::SpriteFrame*>& frames, const std::string& what) {
     ASSERT_FALSE(frames.empty()) << what;
@@ -141,4 +149,36 @@ TEST(LevelArtShot, OutOfBubblesOfferOverLevelOne) {
     if (!offer->getParent()) screen->addChild(offer, 30);
     host.step(2);
     EXPECT_TRUE(host.screenshot(TestHost::shotPath("level1_offer")));
+}
+
+// The field as a player meets it, with the pieces play puts on it standing
+// where the level screen puts them: the loaded bubble over the launcher,
+// the waiting bubble in the swap ring, five aim dots, the dog, a pop and
+// the thunder under the ceiling.
+TEST(LevelArtShot, FieldWithQueueDogPopAndThunder) {
+    TestHost host;
+    CGameScene* screen = CGameScene::sharedScene();
+    screen->setLevel(0, 25, 1500);
+    CSceneManager::sharedSceneManager()->nextScene(screen);
+    host.step(3);
+    host.stepSeconds(1.2f);
+
+    const eng::Point firing(160, 170);
+    CActor::AllocActor(KIND_BUBBLE, 3, firing, -9);
+    if (CActor* next = CActor::AllocActor(KIND_BUBBLE, 1, eng::Point(160, 55), 11)) next->setScale(0.7f);
+    // The five dots of an aim 60 degrees up to the right, as bank 1 frames.
+    const eng::Point dir(0.5f, 0.866f);
+    float along = 34.4f, step = 20, scale = 0.4f;
+    for (int i = 0; i < 5; ++i) {
+        if (CActor* dot = CActor::AllocActor(KIND_BUBBLE, 3, firing + dir * along, 0))
+            dot->setScale(scale + (i % 3 == 0 ? 0.1f : 0));
+        step = std::min(step + 10, 40.0f);
+        along += step;
+        scale -= 0.02f;
+    }
+    pictureAt("dog_appear8.png", eng::Point(28, 180), -12);
+    pictureAt("bubble_break31.png", eng::Point(250, 330), 10);
+    pictureAt("thunder1.png", eng::Point(160, 480 - 44.4f), 1);
+    host.step(2);
+    EXPECT_TRUE(host.screenshot(TestHost::shotPath("level1_field_art")));
 }

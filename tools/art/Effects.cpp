@@ -184,14 +184,14 @@ void drawThunder(cairo_t* cr, int frame) {
         cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
         cairo_new_path(cr);
         boltPath(cr, x, -30, length, seed);
-        setSource(cr, hex(0x7ab8ff, 0.45 * boltAlpha[frame]));
-        cairo_set_line_width(cr, 12);
+        setSource(cr, hex(0x5a9aff, 0.5 * boltAlpha[frame]));
+        cairo_set_line_width(cr, 18);
         cairo_stroke_preserve(cr);
-        setSource(cr, hex(0xfff6a0, boltAlpha[frame]));
-        cairo_set_line_width(cr, 5);
+        setSource(cr, hex(0xffe040, boltAlpha[frame]));
+        cairo_set_line_width(cr, 8);
         cairo_stroke_preserve(cr);
         setSource(cr, hex(0xffffff, boltAlpha[frame]));
-        cairo_set_line_width(cr, 2);
+        cairo_set_line_width(cr, 3);
         cairo_stroke(cr);
     }
 }
