@@ -25,7 +25,17 @@ bool parseSize(const char* text, int& w, int& h) {
     return true;
 }
 
+// The file option of touch replays and state dumps that `arg` names, or null.
+std::string* replayFileOption(const char* arg, HostOptions& o) {
+    if (!std::strcmp(arg, "--record")) return &o.recordFile;
+    if (!std::strcmp(arg, "--replay")) return &o.replayFile;
+    if (!std::strcmp(arg, "--dump-state")) return &o.dumpStateFile;
+    return nullptr;
+}
+
 }  // namespace
+
+bool isLevelNumber(long level) { return (level >= 1 && level <= 72) || (level >= 1001 && level <= 1020); }
 
 const char* hostUsage() {
     return "usage: glimmerdrops [options]\n"
@@ -40,6 +50,9 @@ const char* hostUsage() {
            "  --size WxH          surface size in pixels (default 640x960)\n"
            "  --online            report a network connection to the game\n"
            "  --level N           start level N (1..72, or 1001..1020 for a monthly stage)\n"
+           "  --record FILE       write every touch of the run to FILE\n"
+           "  --replay FILE       play the touches recorded in FILE back\n"
+           "  --dump-state FILE   write a JSON summary of the game to FILE at exit\n"
            "  --help              this text\n";
 }
 
@@ -78,7 +91,7 @@ bool parseHostOptions(int argc, char** argv, HostOptions& o, std::string& error)
         } else if (!std::strcmp(arg, "--level")) {
             long level = 0;
             if (!value(v)) return false;
-            if (!parseLong(v, 1, level) || (level > 72 && (level < 1001 || level > 1020)))
+            if (!parseLong(v, 1, level) || !isLevelNumber(level))
                 return error = "bad --level value (1..72 or 1001..1020)", false;
             o.level = static_cast<int>(level);
         } else if (!std::strcmp(arg, "--screenshot")) {
@@ -93,6 +106,9 @@ bool parseHostOptions(int argc, char** argv, HostOptions& o, std::string& error)
         } else if (!std::strcmp(arg, "--resources")) {
             if (!value(v)) return false;
             o.resources = v;
+        } else if (std::string* file = replayFileOption(arg, o)) {
+            if (!value(v)) return false;
+            *file = v;
         } else {
             error = std::string("unknown option ") + arg;
             return false;

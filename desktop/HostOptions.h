@@ -17,7 +17,15 @@ struct HostOptions {
     bool online = false;        // the desktop platform reports a network connection
     int level = 0;              // start this level (1..72, 1001..1020) after launch; 0 = title
     bool showHelp = false;
+
+    // --- touch replays and state dumps ---------------------------------------
+    std::string recordFile;     // write every touch of the run here
+    std::string replayFile;     // play the touches of this recording back
+    std::string dumpStateFile;  // a JSON summary of the game at exit
 };
+
+// Level numbers of the command line: 1..72, or 1001..1020 for a monthly stage.
+bool isLevelNumber(long level);
 
 // False (with `error` set) on an unknown option or a bad value.
 bool parseHostOptions(int argc, char** argv, HostOptions& options, std::string& error);

@@ -24,6 +24,7 @@
 #include "engine/render/Texture.h"
 #include "engine/render/TextureCache.h"
 #include "engine/text/Label.h"
+#include "map/CMapScene.h"
 #include "platform/CAppFlurry.h"
 #include "shell/CSceneManager.h"
 #include "shell/QPLKit.h"
@@ -155,6 +156,17 @@ void CGameScene::startDebugLevel(int levelId) {
     CSceneManager::sharedSceneManager()->nextScene(screen);
 }
 
+int CGameScene::availableLevels(bool monthly) {
+    const int blocks = CScene::readableBlockCount(monthly ? "game_mc.bin" : "game_c.bin");
+    const int most = monthly ? CRecordManager::MONTHLY_LEVEL_COUNT : CRecordManager::NORMAL_LEVEL_COUNT;
+    return blocks < most ? blocks : most;
+}
+
+bool CGameScene::levelExists(int curLevel) {
+    if (curLevel >= MONTHLY_BASE) return curLevel - MONTHLY_BASE < availableLevels(true);
+    return curLevel >= 0 && curLevel < availableLevels(false);
+}
+
 int CGameScene::worldPicture() const {
     if (isMonthly()) return MONTHLY_PICTURE;
     const int stage = m_curLevel / 8;
@@ -222,6 +234,13 @@ void CGameScene::buildLoadingCover() {
 bool CGameScene::updateScene(float dt) {
     const bool second = CSceneNode::updateScene(dt);
     if (isState(1)) {
+        if (!levelExists(m_curLevel)) {
+            // Nothing to play: the cover stays up until the map replaces it.
+            eng::log("CGameScene: level %d does not exist, back to the map", m_curLevel + 1);
+            setState(0);
+            CSceneManager::sharedSceneManager()->nextScene(CMapScene::sharedScene());
+            return second;
+        }
         loadScene();
         QPLKit::playBackgroundMusic(QPLKit::soundName(STAGE_MUSIC_FIRST + std::abs(m_curLevel % 3)), true);
         nextState(3);
