@@ -62,7 +62,7 @@ bool DesktopHost::createTarget() {
     if (target == eng::RenderTarget::Window) {
         // The game keeps seeing the launch size; resizing the window only
         // letterboxes it, and mouse positions arrive in launch pixels.
-        SDL_RenderSetLogicalSize(eng::Renderer::shared().backend(), m_options.width, m_options.height);
+        eng::Renderer::shared().setLogicalSize(m_options.width, m_options.height);
         // Reading every frame back costs a window real time; only keep the
         // copy when a screenshot was asked for.
         eng::Renderer::shared().setKeepFrameCopy(!m_options.screenshot.empty());
