@@ -12,6 +12,9 @@
 
 class CGameApp;
 
+// The keys the host gives a meaning to; the window maps its keys onto them.
+enum class HostKey { Escape, F11, Left, Right, Space, Enter, Tab };
+
 class DesktopHost {
 public:
     explicit DesktopHost(HostOptions options);
@@ -41,6 +44,11 @@ public:
     void touchEnded(const eng::Point& design, int finger = 0);
     void touchCancelled(const eng::Point& design, int finger = 0);
 
+    // A key going down (again, for a held key's repeat): Esc is the phone's
+    // back key, F11 switches fullscreen.
+    void keyDown(HostKey key, bool shift = false, bool repeat = false);
+    void toggleFullscreen();
+
     bool saveScreenshot(const std::string& path);
     const HostOptions& options() const { return m_options; }
     unsigned long framesRun() const { return m_frames; }
@@ -49,6 +57,7 @@ private:
     bool createTarget();
     void configureEngine();
     bool pumpWindowEvents();  // false when the window asks to close
+    void windowKeyDown(int sdlKeycode, bool shift, bool repeat);
 
     HostOptions m_options;
     std::unique_ptr<CGameApp> m_app;

@@ -40,6 +40,8 @@ const char* hostUsage() {
            "  --size WxH          surface size in pixels (default 640x960)\n"
            "  --online            report a network connection to the game\n"
            "  --level N           start level N (1..72, or 1001..1020 for a monthly stage)\n"
+           "  --renderer MODE     auto (default), accelerated or software\n"
+           "  --fullscreen        start fullscreen (F11 switches while playing)\n"
            "  --help              this text\n";
 }
 
@@ -93,6 +95,12 @@ bool parseHostOptions(int argc, char** argv, HostOptions& o, std::string& error)
         } else if (!std::strcmp(arg, "--resources")) {
             if (!value(v)) return false;
             o.resources = v;
+        } else if (!std::strcmp(arg, "--renderer")) {
+            if (!value(v)) return false;
+            if (!eng::parseRendererChoice(v, o.renderer))
+                return error = "bad --renderer value (auto, accelerated or software)", false;
+        } else if (!std::strcmp(arg, "--fullscreen")) {
+            o.fullscreen = true;
         } else {
             error = std::string("unknown option ") + arg;
             return false;

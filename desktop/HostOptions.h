@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/render/RendererChoice.h"
+
 struct HostOptions {
     bool headless = false;      // no window: software rendering off screen
     bool nullRender = false;    // headless without any pixels (fast logic runs)
@@ -17,6 +19,10 @@ struct HostOptions {
     bool online = false;        // the desktop platform reports a network connection
     int level = 0;              // start this level (1..72, 1001..1020) after launch; 0 = title
     bool showHelp = false;
+
+    // The window: what draws it and whether it starts fullscreen.
+    eng::RendererChoice renderer = eng::RendererChoice::Auto;
+    bool fullscreen = false;
 };
 
 // False (with `error` set) on an unknown option or a bad value.
