@@ -167,10 +167,17 @@ void Renderer::setFullscreen(bool fullscreen) {
     m_fullscreen = fullscreen;
     SDL_Window* window = m_backend->window;
     if (!window) return;
+    if (fullscreen && !(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN))
+        SDL_GetWindowSize(window, &m_windowedWidth, &m_windowedHeight);
     if (SDL_SetWindowFullscreen(window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
         log("Renderer: cannot switch fullscreen %s (%s)", fullscreen ? "on" : "off", SDL_GetError());
         m_fullscreen = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
         return;
+    }
+    if (!fullscreen && m_windowedWidth > 0) {
+        // Some window managers (and an X server without one) never confirm
+        // the way back; the window's size would stay the desktop's.
+        SDL_SetWindowSize(window, m_windowedWidth, m_windowedHeight);
     }
     log("Renderer: fullscreen %s", fullscreen ? "on" : "off");
 }

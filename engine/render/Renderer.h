@@ -152,6 +152,7 @@ private:
     RendererChoice m_choice = RendererChoice::Auto;
     std::string m_rendererTaken;
     bool m_fullscreen = false;
+    int m_windowedWidth = 0, m_windowedHeight = 0;  // the window's size before fullscreen
     bool m_windowShown = false;
     bool m_nullChosen = false;  // init(Null) was called
     unsigned m_generation = 1;
