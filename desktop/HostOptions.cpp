@@ -49,8 +49,8 @@ const char* hostUsage() {
            "  --online            report a network connection to the game (the default)\n"
            "  --level N           start level N (1..72, or 1001..1020 for a monthly stage)\n"
            "  --offline           report no network connection\n"
-           "  --store ok|fail|never  how the sandbox store answers a purchase (default ok,\n"
-           "                      after about a second)\n"
+           "  --store ok|fail|never\n"
+           "                      how the sandbox store answers a purchase (default ok)\n"
            "  --ads ok|fail       how the ad space answers a free offer (default ok)\n"
            "  --analytics FILE    also append every analytics event to FILE as JSON lines\n"
            "  --help              this text\n";
