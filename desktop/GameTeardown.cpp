@@ -37,7 +37,7 @@ void run() {
     CRecordManager::purgeRecoreManager();
     Cb2ShapeCache::purgeShapeCache();
     CAnimation::purgeAnimations();
-    CHttpService::purgeService();
+    CHttpService::purgeHttpService();
     CDevice::purgeCachedIdentifier();
     CAppFlurry::purgeAppFlurry();
     InPurchase::purgeInPurchase();

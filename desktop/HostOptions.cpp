@@ -33,7 +33,17 @@ bool parseAnswer(const char* text, bool allowNever, HostOptions::Answer& out) {
     return true;
 }
 
+// The file option of touch replays and state dumps that `arg` names, or null.
+std::string* replayFileOption(const char* arg, HostOptions& o) {
+    if (!std::strcmp(arg, "--record")) return &o.recordFile;
+    if (!std::strcmp(arg, "--replay")) return &o.replayFile;
+    if (!std::strcmp(arg, "--dump-state")) return &o.dumpStateFile;
+    return nullptr;
+}
+
 }  // namespace
+
+bool isLevelNumber(long level) { return (level >= 1 && level <= 72) || (level >= 1001 && level <= 1020); }
 
 const char* hostUsage() {
     return "usage: glimmerdrops [options]\n"
@@ -53,6 +63,10 @@ const char* hostUsage() {
            "                      how the sandbox store answers a purchase (default ok)\n"
            "  --ads ok|fail       how the ad space answers a free offer (default ok)\n"
            "  --analytics FILE    also append every analytics event to FILE as JSON lines\n"
+           "  --service HOST:PORT game service to talk to (e.g. a local stand-in)\n"
+           "  --record FILE       write every touch of the run to FILE\n"
+           "  --replay FILE       play the touches recorded in FILE back\n"
+           "  --dump-state FILE   write a JSON summary of the game to FILE at exit\n"
            "  --help              this text\n";
 }
 
@@ -91,7 +105,7 @@ bool parseHostOptions(int argc, char** argv, HostOptions& o, std::string& error)
         } else if (!std::strcmp(arg, "--level")) {
             long level = 0;
             if (!value(v)) return false;
-            if (!parseLong(v, 1, level) || (level > 72 && (level < 1001 || level > 1020)))
+            if (!parseLong(v, 1, level) || !isLevelNumber(level))
                 return error = "bad --level value (1..72 or 1001..1020)", false;
             o.level = static_cast<int>(level);
         } else if (!std::strcmp(arg, "--screenshot")) {
@@ -118,6 +132,12 @@ bool parseHostOptions(int argc, char** argv, HostOptions& o, std::string& error)
         } else if (!std::strcmp(arg, "--analytics")) {
             if (!value(v)) return false;
             o.analyticsFile = v;
+        } else if (!std::strcmp(arg, "--service")) {
+            if (!value(v)) return false;
+            o.service = v;
+        } else if (std::string* file = replayFileOption(arg, o)) {
+            if (!value(v)) return false;
+            *file = v;
         } else {
             error = std::string("unknown option ") + arg;
             return false;

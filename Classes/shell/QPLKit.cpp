@@ -79,7 +79,7 @@ unsigned QPLKit::playEffect(const char* file) {
 
 void QPLKit::getServerInfo(bool atLaunch) {
     sharedKit();  // the kit's first use starts the analytics session
-    CHttpService::sharedService()->saleLogs();
+    CHttpService::sharedHttpService()->saleLogs();
 }
 
 bool QPLKit::openNetworkBox() {
