@@ -45,8 +45,11 @@ bool TestHost::launch() {
     options.dumpStateFile = m_options.dumpStateFile;
     if (!m_options.resources.empty()) m_previousResources = eng::FileUtils::shared().resourceRoot();
     m_host = std::make_unique<DesktopHost>(options);
-    if (m_options.scriptPlatform)
-        m_host->setBeforeLaunch([this] { m_options.scriptPlatform(DesktopPlatform::shared()); });
+    m_host->setBeforeLaunch([this] {
+        // The device's time since boot runs on across an app restart.
+        if (m_carriedRealtime >= 0) DesktopPlatform::shared().elapsedRealtime = m_carriedRealtime;
+        if (m_options.scriptPlatform) m_options.scriptPlatform(DesktopPlatform::shared());
+    });
     eng::AudioEngine::shared().clearEvents();
     return m_host->boot();
 }
@@ -64,7 +67,9 @@ void TestHost::quit() {
 }
 
 void TestHost::restart() {
+    const double realtime = DesktopPlatform::shared().elapsedRealtime;
     quit();
+    m_carriedRealtime = realtime;
     launch();
 }
 

@@ -50,7 +50,8 @@ public:
     // DesktopHost::bootFailureStatus).
     bool launch();
     // Quits the game (background, teardown) and launches it again on the
-    // same writable directory, as a player restarting the app would.
+    // same writable directory, as a player restarting the app would; a
+    // scripted time since boot carries over (the device did not restart).
     void restart();
     // Quits without removing the writable directory.
     void quit();
@@ -90,4 +91,5 @@ private:
     std::unique_ptr<DesktopHost> m_host;
     std::vector<std::string> m_log;
     std::string m_previousResources;  // restored at quit when Options::resources is set
+    double m_carriedRealtime = -1;    // scripted time since boot kept by restart()
 };
