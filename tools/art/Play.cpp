@@ -117,13 +117,7 @@ void writeSprites(Output& out) {
         Canvas c(8, 64);
         cairo_t* cr = c.cr();
         cairo_rectangle(cr, 2, 0, 4, 64);
-        cairo_pattern_t* p = cairo_pattern_create_linear(2, 0, 6, 0);
-        addStop(p, 0, hex(0x5a5a6a));
-        addStop(p, 0.4, hex(0xd0d0dc));
-        addStop(p, 1, hex(0x5a5a6a));
-        cairo_set_source(cr, p);
-        cairo_fill(cr);
-        cairo_pattern_destroy(p);
+        fillHorizontal(cr, 2, 6, {{0, hex(0x5a5a6a)}, {0.4, hex(0xd0d0dc)}, {1, hex(0x5a5a6a)}});
         out.png(c, "ninjaLine.png", "ninja's hanging line (stretches vertically)");
     }
     {
