@@ -1,4 +1,4 @@
-// Draws every image of the resource set the art tool owns.
+// Draws every image and animation atlas of the resource set the art tool owns.
 //   gd_art OUT_DIR [--list]
 #include <cstdio>
 #include <cstring>
