@@ -43,5 +43,6 @@ void writeUiArt(Output& out);        // panels, alert buttons, spinner, icons, s
 void writeDigitAtlases(Output& out); // number0..number5
 void writeStageArt(Output& out);     // small maps and level backgrounds
 void writePlayArt(Output& out);      // level frames, signs, pointers, badges, map clouds
+void writeMapArt(Output& out);       // world-map pictures, bank textures, frame atlases, bars
 
 }  // namespace art
