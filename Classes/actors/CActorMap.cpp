@@ -33,6 +33,9 @@ constexpr float MONTHLY_MARKER_SCALE = 0.7f;
 constexpr int DIALOG_Z = 20;
 // The stars sit close together under the badge, so they are drawn small.
 constexpr float STAR_SCALE = 0.6f;
+// Above every actor of the map records: stars made during a pass go to the
+// end of the list, so they shift none of the actors still to be updated.
+constexpr int STAR_Z = 5;
 
 bool isMarker(const CActor* a) { return a->m_kind == KIND_MARKER && a->m_action >= 1 && a->m_action <= 6; }
 bool above0(const eng::Point& p) { return p.x > 0 && p.y > 0; }
@@ -211,7 +214,7 @@ void CActor::addLevelStar() {
     };
     static const Place places[3] = {{-8, -10, 1}, {8, -10, 3}, {0, -12, 2}};
     for (const Place& p : places) {
-        CActor* star = actorWithFile(CMapScene::KIND_LEVEL_STAR, getZOrder(),
+        CActor* star = actorWithFile(CMapScene::KIND_LEVEL_STAR, STAR_Z,
                                      stars >= p.earnedFrom ? "level_star.png" : "level_star_bg.png");
         if (!star) continue;
         star->setPosition(getPosition() + eng::Point(p.dx, p.dy) * getScale());

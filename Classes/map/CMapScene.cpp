@@ -321,8 +321,8 @@ void CMapScene::loadMapScene() {
     bindTexture(BANK_PICTURE, "map_bg02.jpg");
     bindTexture(BANK_PICTURE, "map_bg03.jpg");
 
-    if (!CScene::sharedScene()->LoadScene("c.bin", page) || !CScene::sharedScene()->LoadActors())
-        eng::log("CMapScene: map page %d of c.bin did not load, the map is empty", page);
+    if (!CScene::sharedScene()->LoadScene(m_mapFile.c_str(), page) || !CScene::sharedScene()->LoadActors())
+        eng::log("CMapScene: map page %d of %s did not load, the map is empty", page, m_mapFile.c_str());
     createMapActors();
 
     m_arrowActor = CActor::AllocActor(KIND_ARROW, -1, eng::Point(-999, -999), ARROW_Z);
@@ -401,14 +401,7 @@ void CMapScene::mapUpdate(float dt) {
 
 void CMapScene::advanceFrontier() {
     CRecordManager* record = CRecordManager::sharedRecord();
-    if (m_monthly) {
-        const int last = CRecordManager::MONTHLY_LEVEL_BASE + CRecordManager::MONTHLY_LEVEL_COUNT;
-        record->unlockedMonthly = std::min(record->unlockedMonthly + 1, last);
-        record->currentLevel = std::min(record->unlockedMonthly, last - 1);
-    } else {
-        record->unlockedLevel = std::min(record->unlockedLevel + 1, CRecordManager::NORMAL_LEVEL_COUNT);
-        record->currentLevel = std::min(record->unlockedLevel, CRecordManager::NORMAL_LEVEL_COUNT - 1);
-    }
+    record->passFrontier(m_monthly);
     record->saveRecord();
     if (m_mapVariant > 0 && stageCount(m_mapVariant - 1) * LEVELS_PER_STAGE == record->unlockedLevel)
         m_mapProgress = record->unlockedLevel;
@@ -417,6 +410,9 @@ void CMapScene::advanceFrontier() {
 
 bool CMapScene::updateScene(float dt) {
     const bool second = CSceneNode::updateScene(dt);
+    // Asked for again, the screen is current a frame before it is back on
+    // the stage; until initScene has run, its state is the last visit's.
+    if (!running) return second;
     if (timer_running) {
         clickTimer -= dt;
         if (clickTimer <= 0) {

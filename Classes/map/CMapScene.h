@@ -11,6 +11,7 @@
 // 13/14 alerts, 16/17 the map-change curtain fading in and out.
 #include <map>
 #include <set>
+#include <string>
 
 #include "engine/base/Geometry.h"
 #include "shell/CSceneNode.h"
@@ -134,6 +135,8 @@ public:
     eng::Node* m_particle = nullptr;
     eng::Sprite* m_markSprite = nullptr;
     eng::Node* m_wordsNode = nullptr;
+    // The map container the pages are read from.
+    std::string m_mapFile = "c.bin";
 
 private:
     CMapScene() = default;
