@@ -63,6 +63,10 @@ public:
     void keyDown(HostKey key, bool shift = false, bool repeat = false);
     void toggleFullscreen();
 
+    // The mouse wheel's pinch: two extra fingers go down around `centre`,
+    // spread by 1.1 per click (inwards for negative clicks) and lift.
+    void wheelPinch(const eng::Point& centre, int clicks);
+
     bool saveScreenshot(const std::string& path);
     const HostOptions& options() const { return m_options; }
     unsigned long framesRun() const { return m_frames; }

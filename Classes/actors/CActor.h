@@ -23,6 +23,7 @@ class Renderer;
 
 class CAnimation;
 class CPlayField;
+class CMapScene;
 
 // Status bits of m_status.
 constexpr uint32_t STATUS_MATCH_VISITED = 0x0001;
@@ -206,6 +207,12 @@ public:
     void dogUpdate();
     void flightUpdate(float dt);
 
+    // --- the world map's markers, dots and covers (CActorMap.cpp) -------------------
+    // Kinds 4, 7 and 8 on the map; true when it handed the actor back.
+    bool mapItemUpdate();
+    // The three star actors of a level marker, earned or grey by the record.
+    void addLevelStar();
+
     // The Z order the container sorts by.
     void setActorZ(int z) { m_zOrder = z; }
 
@@ -239,4 +246,6 @@ public:
 
 private:
     static CActor* allocOnDemand(int kind, int z);
+    void markerUpdate(CMapScene* map, bool loading);
+    void dotUpdate(CMapScene* map);
 };

@@ -90,6 +90,30 @@ void TestHost::tap(float x, float y) {
     step();
 }
 
+// --- more than one finger -------------------------------------------------------
+
+void TestHost::touchDown(float x, float y, int finger) { m_host->touchBegan(eng::Point(x, y), finger); }
+void TestHost::touchMove(float x, float y, int finger) { m_host->touchMoved(eng::Point(x, y), finger); }
+void TestHost::touchUp(float x, float y, int finger) { m_host->touchEnded(eng::Point(x, y), finger); }
+void TestHost::touchCancel(float x, float y, int finger) { m_host->touchCancelled(eng::Point(x, y), finger); }
+
+void TestHost::pinch(const eng::Point& a, const eng::Point& b, const eng::Point& a2, const eng::Point& b2,
+                     int steps) {
+    touchDown(a.x, a.y, 0);
+    touchDown(b.x, b.y, 1);
+    step();
+    for (int i = 1; i <= steps; ++i) {
+        const float t = static_cast<float>(i) / static_cast<float>(steps);
+        const eng::Point pa = a + (a2 - a) * t, pb = b + (b2 - b) * t;
+        touchMove(pa.x, pa.y, 0);
+        touchMove(pb.x, pb.y, 1);
+        step();
+    }
+    touchUp(a2.x, a2.y, 0);
+    touchUp(b2.x, b2.y, 1);
+    step();
+}
+
 void TestHost::background() { m_host->enterBackground(); }
 void TestHost::foreground() { m_host->enterForeground(); }
 

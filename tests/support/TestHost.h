@@ -65,6 +65,18 @@ public:
     // Down, one frame, up, one frame.
     void tap(float x, float y);
 
+    // --- more than one finger ---------------------------------------------------
+    // The same at design coordinates for finger `finger` (the calls above
+    // are finger 0).
+    void touchDown(float x, float y, int finger);
+    void touchMove(float x, float y, int finger);
+    void touchUp(float x, float y, int finger);
+    void touchCancel(float x, float y, int finger);
+    // Two fingers (0 and 1) go down at a and b, move in `steps` frames to
+    // a2 and b2 (one finger after the other in each frame, as a phone
+    // reports them) and lift.
+    void pinch(const eng::Point& a, const eng::Point& b, const eng::Point& a2, const eng::Point& b2, int steps);
+
     void background();
     void foreground();
 
