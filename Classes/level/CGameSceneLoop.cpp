@@ -89,6 +89,7 @@ void removeSign(eng::Sprite*& sign) {
 
 bool CGameScene::updateScene(float dt) {
     const bool second = CSceneNode::updateScene(dt);
+    updateButtonLock(dt);
     switch (state) {
     case GAME_STATE_NONE:
         break;
@@ -146,6 +147,10 @@ bool CGameScene::updateScene(float dt) {
         gameUpdate(dt);
         break;
     }
+    case GAME_STATE_RESULT:
+        resultUpdate();
+        gameUpdate(dt);
+        break;
     default:  // play, menus and dialogs: the field goes on
         gameUpdate(dt);
         break;
@@ -210,8 +215,7 @@ void CGameScene::gameUpdate(float dt) {
     }
 
     if (m_levelScore != m_scoreAtFrameStart) updateScoreDisplay();
-    // The ninjas' appearances follow the streak; they come with the ninja
-    // places of a later step.
+    if (m_bubbleAttached && m_itemCount[ITEM_IMMORTAL_NINJA] == -1) updateNinjaAppear(m_combo);
     m_bubbleAttached = false;
     if (m_helpId != -1) helpStepTime += dt;
 }
@@ -282,6 +286,7 @@ void CGameScene::showResult(bool win) {
     else if (!dialog)
         eng::log("CGameScene: %s is missing, the level ends without its dialog", file);
     eng::log("CGameScene: level result: %s", win ? "won" : "failed");
+    initResult(dialog);
     nextState(GAME_STATE_RESULT);
 }
 
