@@ -77,6 +77,9 @@ public:
     void setLevel(int curLevel, int bubbleCount, int targetScore);
     // Item uses by item id (-1 = not chosen) and the bag's three slots.
     void setItems(const int* itemCount, const int* bagSlot);
+    // The items `ids` chosen with their full uses; the first three fill the
+    // bag's slots (ids outside 0..6 are logged and skipped).
+    void chooseItems(const std::vector<int>& ids);
     // The desktop's quick start: level `levelId` (1..72, or 1001..1020 for a
     // monthly stage) with DEBUG_BUBBLES bubbles and no items, asked of the
     // scene manager as the level start dialog will.

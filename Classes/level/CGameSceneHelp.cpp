@@ -174,6 +174,8 @@ void CGameScene::setHelpStep(int id, CActor* at) {
         helpTipFrame->setPosition(W / 2, 285);
         helpTipLabel->setPosition(W / 2 + 40, 280);
     }
+    // The frame's picture holds the text box in its middle.
+    helpTipLabel->setPosition(helpTipFrame->getPositionX(), helpTipLabel->getPositionY());
     helpTipSprite->setPosition(pointerAt);
     helpTipSprite->setRotation(rotation);
 }

@@ -37,6 +37,21 @@ void setCountLabel(eng::Node* panel, int slot, const std::string& text) {
 
 const char* CGameScene::itemName(int id) { return id >= 0 && id < ITEM_COUNT ? ITEM_NAMES[id] : ""; }
 
+void CGameScene::chooseItems(const std::vector<int>& ids) {
+    int count[ITEM_COUNT] = {-1, -1, -1, -1, -1, -1, -1};
+    int slots[BAG_SLOTS] = {-1, -1, -1};
+    int filled = 0;
+    for (int id : ids) {
+        if (id < 0 || id >= ITEM_COUNT) {
+            eng::log("CGameScene: there is no item %d", id);
+            continue;
+        }
+        count[id] = ITEM_USES[id];
+        if (filled < BAG_SLOTS) slots[filled++] = id;
+    }
+    setItems(count, slots);
+}
+
 int CGameScene::itemTargetType(int id) {
     switch (id) {
     case ITEM_BOMB_BUBBLE: return BUBBLE_BOMB;
