@@ -231,6 +231,9 @@ void CScene::update(float dt) {
 
 void CScene::releaseActor(CActor* actor) {
     actor->onExit();
+    // Pausing is not enough: the action manager would hold the action, and
+    // through it the actor, until the engine's teardown.
+    actor->cleanup();
     actor->release();  // the creation reference
 }
 

@@ -70,6 +70,16 @@ TEST(LevelLoad, LevelOnePlacesItsSourceBubblesWithBodiesUnderTheCeiling) {
     ASSERT_EQ(CSceneManager::sharedSceneManager()->currentScreen, screen);
     EXPECT_TRUE(screen->isState(3));
     EXPECT_TRUE(host.logContains("CScene::sharedScene()-> LoadScene(game_c.bin ,m_curLevel) : 0"));
+    // The cover stays a second after the load, then goes; the intro scroll
+    // waits for it and brings the field back to where the load placed it.
+    ASSERT_NE(screen->loadingLayer, nullptr);
+    EXPECT_NE(screen->loadingLayer->getParent(), nullptr);
+    host.stepSeconds(0.9f);
+    EXPECT_NE(screen->loadingLayer, nullptr);
+    EXPECT_TRUE(screen->isState(CGameScene::GAME_STATE_PREVIEW));
+    host.stepSeconds(0.2f);
+    EXPECT_EQ(screen->loadingLayer, nullptr);
+    while (screen->isState(CGameScene::GAME_STATE_PREVIEW)) host.step();
 
     const levels::Level source = levelSource("level01.txt");
     std::multiset<std::pair<int, int>> expected;
@@ -128,14 +138,6 @@ TEST(LevelLoad, LevelOnePlacesItsSourceBubblesWithBodiesUnderTheCeiling) {
         EXPECT_EQ(basket->m_score, static_cast<int>(screen->param(3 + basket->m_grade)));
     }
     EXPECT_EQ((std::vector<int>(gradeOfBasket, gradeOfBasket + 5)), (std::vector<int>{1, 2, 3, 2, 1}));
-
-    // The cover stays a second, then goes.
-    ASSERT_NE(screen->loadingLayer, nullptr);
-    EXPECT_NE(screen->loadingLayer->getParent(), nullptr);
-    host.stepSeconds(0.9f);
-    EXPECT_NE(screen->loadingLayer, nullptr);
-    host.stepSeconds(0.2f);
-    EXPECT_EQ(screen->loadingLayer, nullptr);
 
     EXPECT_TRUE(host.screenshot(TestHost::shotPath("level1")));
 }

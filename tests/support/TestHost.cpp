@@ -34,6 +34,10 @@ bool TestHost::launch() {
     options.width = m_options.width;
     options.height = m_options.height;
     options.online = m_options.online;
+    options.store = m_options.store;
+    options.ads = m_options.ads;
+    options.analyticsFile = m_options.analyticsFile;
+    options.service = m_options.service;
     options.resources = m_options.resources;
     options.level = m_options.level;
     options.recordFile = m_options.recordFile;

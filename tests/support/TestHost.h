@@ -22,8 +22,14 @@ public:
         bool pixels = true;          // false: null renderer (no drawing at all)
         int width = 640, height = 960;
         bool online = false;
+        // How the platform stand-in answers purchases and free offers, and
+        // where it also writes the analytics events (empty: nowhere).
+        HostOptions::Answer store = HostOptions::Answer::Ok;
+        HostOptions::Answer ads = HostOptions::Answer::Ok;
+        std::string analyticsFile;
         std::string dataDir;         // empty: a fresh temporary directory
         bool launchNow = true;       // false: call launch() yourself
+        std::string service;         // host:port of the game service (a stand-in); empty: none
         // Scripts the platform stand-in before each launch (it is reset at
         // every boot), e.g. the time since boot the launch will read.
         std::function<void(DesktopPlatform&)> scriptPlatform;
