@@ -142,6 +142,8 @@ public:
     void fireBubble(CActor* bubble);
     void drawFireArrow(eng::Renderer& renderer, const eng::AffineTransform& transform, float opacity);
     bool longAim() const { return m_itemCount[ITEM_LONG_AIM] != -1; }
+    // The dots of the aim line as the last drawn frame showed them.
+    std::vector<eng::Point> m_aimDots;
 
     // --- score ------------------------------------------------------------------------------
     // Stars earned for `score` of `target` (never fewer than `stars`).
@@ -238,7 +240,6 @@ private:
     void showBreakEffect(CActor* bubble);
     int m_scoreAtFrameStart = 0;
     int m_lostBubbles = 0, m_wonBubbles = 0;  // by the field pass of this frame
-    std::vector<eng::Point> m_aimDots;  // the aim line of the last drawn frame
 };
 
 // Run-time state of the level-play unit, shared with the actors.
