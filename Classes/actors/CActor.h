@@ -128,6 +128,7 @@ public:
 
     // --- position --------------------------------------------------------------------
     void setPositionNoBody(const eng::Point& p);
+    // Brings the sprite to its body (the body is left where it is).
     void setPositionWithBody();
 
     // --- flags -----------------------------------------------------------------------
