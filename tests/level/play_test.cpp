@@ -274,3 +274,95 @@ TEST(LevelPlay, LevelOnePlayedToItsEndKeepsTheFieldHanging) {
     EXPECT_EQ(gameWin, screen->m_stars >= 1);
     EXPECT_GT(screen->m_levelScore, 0);
 }
+
+// The line shown is where the shot goes: fired along a line that reflects
+// off a wall, the shot settles in the cell where the line ended.
+TEST(LevelPlay, TheAimLineTellsTheTruthAcrossAWallBounce) {
+    TestHost host;
+    CGameScene* screen = CGameScene::sharedScene();
+    screen->setLevel(0, 25, 1500);
+    const int items[CGameScene::ITEM_COUNT] = {-1, -1, -1, -1, -1, -1, 1};  // the long aim line
+    screen->setItems(items, nullptr);
+    CSceneManager::sharedSceneManager()->nextScene(screen);
+    for (int i = 0; i < 600 && !screen->isState(CGameScene::GAME_STATE_NORMAL); ++i) host.step();
+    ASSERT_TRUE(playbot::waitForLoaded(host, screen));
+    CActor* shot = screen->loadedBubble();
+    float chosen = -1;
+    for (float degrees = 30; degrees <= 80 && chosen < 0; degrees += 1) {
+        for (float side : {1.0f, -1.0f}) {
+            const float d = side > 0 ? degrees : 180 - degrees;
+            const CAimLine::Trace line =
+                CAimLine::trace(screen->field(), playbot::firingPoint(), playbot::direction(d), 25, true, 0);
+            if (line.bounced && line.hit && playbot::groupAt(screen, line.cell, shot->m_type) == 0) {
+                chosen = d;
+                break;
+            }
+        }
+    }
+    ASSERT_GE(chosen, 0) << "no line over a wall to a cell without the shot's colour";
+    const eng::Point touch = playbot::touchFor(chosen);
+    host.touchDown(touch.x, touch.y);
+    host.step();
+    const CAimLine::Trace shown = CAimLine::trace(screen->field(), playbot::firingPoint(), screen->m_aimDir, 25, true, 0);
+    ASSERT_TRUE(shown.bounced && shown.hit);
+    ASSERT_EQ(screen->m_aimDots.size(), shown.dots.size());
+    for (size_t i = 0; i < shown.dots.size(); ++i) {
+        EXPECT_NEAR(screen->m_aimDots[i].x, shown.dots[i].at.x, 1e-3);
+        EXPECT_NEAR(screen->m_aimDots[i].y, shown.dots[i].at.y, 1e-3);
+    }
+    EXPECT_TRUE(host.screenshot(TestHost::shotPath("play_aim_bounce")));
+    host.touchUp(touch.x, touch.y);
+    ASSERT_EQ(m_fireBubble, shot);
+    bool bounced = false;
+    for (int i = 0; i < 200 && shot->isStatus(STATUS_FLYING); ++i) {
+        host.step();
+        bounced = bounced || shot->m_vx * screen->m_aimDir.x < 0;
+    }
+    playbot::settle(host, screen);
+    EXPECT_TRUE(bounced);
+    EXPECT_NEAR(shot->getPositionX(), shown.cell.x, 0.5f);
+    EXPECT_NEAR(shot->getPositionY(), shown.cell.y, 0.5f);
+}
+
+namespace {
+
+struct PlayedRun {
+    int score = 0;
+    std::vector<std::vector<float>> field;  // x, y, type of every bubble left
+    bool operator==(const PlayedRun& o) const { return score == o.score && field == o.field; }
+};
+
+// Level 1 with `seed`, the shots along `angles` (or the bot's, recorded
+// into it when empty), with or without sound.
+PlayedRun playLevelOne(uint32_t seed, std::vector<float>& angles, bool sound) {
+    TestHost host(quiet(seed));
+    eng::UserDefault::shared().setBoolForKey("MySoundOn", sound);
+    eng::UserDefault::shared().setBoolForKey("MyMusicOn", sound);
+    CGameScene* screen = CGameScene::sharedScene();
+    EXPECT_TRUE(playbot::startLevel(host, 0, 25, 1500));
+    const bool record = angles.empty();
+    for (size_t shot = 0; shot < (record ? 4 : angles.size()); ++shot) {
+        if (!playbot::waitForLoaded(host, screen)) break;
+        if (record) angles.push_back(playbot::bestAim(screen).degrees);
+        playbot::fire(host, angles[shot]);
+        playbot::settle(host, screen);
+    }
+    host.step(120);
+    PlayedRun run;
+    run.score = screen->m_levelScore;
+    for (CActor* b : playbot::bubbles(screen))
+        run.field.push_back({b->getPositionX(), b->getPositionY(), static_cast<float>(b->m_type)});
+    return run;
+}
+
+}  // namespace
+
+TEST(LevelPlay, PlayDoesNotDependOnSound) {
+    std::vector<float> angles;
+    const PlayedRun withSound = playLevelOne(11, angles, true);
+    ASSERT_FALSE(angles.empty());
+    const PlayedRun silent = playLevelOne(11, angles, false);
+    EXPECT_GT(withSound.score, 0);
+    EXPECT_EQ(withSound.score, silent.score);
+    EXPECT_EQ(withSound.field, silent.field);
+}
