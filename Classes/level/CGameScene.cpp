@@ -25,6 +25,7 @@
 #include "engine/render/Texture.h"
 #include "engine/render/TextureCache.h"
 #include "engine/text/Label.h"
+#include "map/CMapScene.h"
 #include "platform/CAppFlurry.h"
 #include "shell/CSceneManager.h"
 #include "shell/QPLKit.h"
@@ -140,6 +141,17 @@ void CGameScene::startDebugLevel(int levelId) {
     screen->setLevel(levelId - 1, DEBUG_BUBBLES, 0);
     eng::log("CGameScene: starting level %d directly", levelId);
     CSceneManager::sharedSceneManager()->nextScene(screen);
+}
+
+int CGameScene::availableLevels(bool monthly) {
+    const int blocks = CScene::readableBlockCount(monthly ? "game_mc.bin" : "game_c.bin");
+    const int most = monthly ? CRecordManager::MONTHLY_LEVEL_COUNT : CRecordManager::NORMAL_LEVEL_COUNT;
+    return blocks < most ? blocks : most;
+}
+
+bool CGameScene::levelExists(int curLevel) {
+    if (curLevel >= MONTHLY_BASE) return curLevel - MONTHLY_BASE < availableLevels(true);
+    return curLevel >= 0 && curLevel < availableLevels(false);
 }
 
 int CGameScene::worldPicture() const {

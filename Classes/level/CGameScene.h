@@ -81,6 +81,11 @@ public:
     static constexpr int DEBUG_BUBBLES = 30;
     static void startDebugLevel(int levelId);
     bool isMonthly() const { return m_curLevel >= MONTHLY_BASE; }
+    // Whether the resource set holds the level `curLevel` (0-based index, or
+    // MONTHLY_BASE + stage index), and how many normal levels or monthly
+    // stages it holds (the leading blocks of their level containers).
+    static bool levelExists(int curLevel);
+    static int availableLevels(bool monthly);
     // The world picture number: the stage (level index / 8, 0..8), 6 for a
     // monthly stage.
     int worldPicture() const;
@@ -90,6 +95,7 @@ public:
     // (state 1) to load the level.
     void initScene() override;
     // The state machine of play, once per frame (see CGameSceneLoop.cpp).
+    // A level the resource set does not hold is logged and the map asked for.
     bool updateScene(float dt) override;
     // Loads the level's resources, actors and bubbles; the cover goes one
     // second later.

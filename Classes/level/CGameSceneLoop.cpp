@@ -16,7 +16,9 @@
 #include "engine/render/Animation.h"
 #include "engine/text/LabelAtlas.h"
 #include "level/CGameScene.h"
+#include "map/CMapScene.h"
 #include "platform/CAppFlurry.h"
+#include "shell/CSceneManager.h"
 #include "shell/QPLKit.h"
 #include "ui/CUINodeCache.h"
 
@@ -91,6 +93,13 @@ bool CGameScene::updateScene(float dt) {
     case GAME_STATE_NONE:
         break;
     case GAME_STATE_LOAD:
+        if (!levelExists(m_curLevel)) {
+            // Nothing to play: the cover stays up until the map replaces it.
+            eng::log("CGameScene: level %d does not exist, back to the map", m_curLevel + 1);
+            setState(GAME_STATE_NONE);
+            CSceneManager::sharedSceneManager()->nextScene(CMapScene::sharedScene());
+            break;
+        }
         loadScene();
         QPLKit::playBackgroundMusic(QPLKit::soundName(STAGE_MUSIC_FIRST + std::abs(m_curLevel % 3)), true);
         previewActorPositionOffset();

@@ -23,6 +23,7 @@
 #include "level/CGameScene.h"
 #include "map/CMapScene.h"
 #include "shell/CSceneManager.h"
+#include "support/ResourceOverlay.h"
 #include "support/TestHost.h"
 
 namespace {
@@ -142,10 +143,14 @@ TEST(LevelLoad, LevelOnePlacesItsSourceBubblesWithBodiesUnderTheCeiling) {
 }
 
 // Stage art by level index / 8 and the music by level index % 3; a monthly
-// stage takes picture 6 and "game_bg8.jpg". Neither level has a block yet
-// (the containers hold fewer levels), so both also show the empty field of
-// a missing block.
+// stage takes picture 6 and "game_bg8.jpg". The build's containers hold
+// neither level yet, so the test's own resource set repeats level 1 in
+// every block of both.
 TEST(LevelLoad, StageArtAndMusicFollowTheLevelIndex) {
+    const ResourceOverlay resources;
+    const levels::Bytes block = levels::blockBytes(levels::levelRecords(levelSource("level01.txt")));
+    resources.replace("game_c.bin", levels::containerBytes(std::vector<levels::Bytes>(18, block)));
+    resources.replace("game_mc.bin", levels::containerBytes({block}));
     struct Case {
         int curLevel;
         const char* smallMap;
@@ -158,8 +163,11 @@ TEST(LevelLoad, StageArtAndMusicFollowTheLevelIndex) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.curLevel);
-        TestHost host(quiet());
+        TestHost::Options options = quiet();
+        options.resources = resources.root();
+        TestHost host(options);
         CGameScene* screen = startLevel(host, c.curLevel);
+        ASSERT_EQ(CSceneManager::sharedSceneManager()->currentScreen, screen);
         ASSERT_NE(screen->loadingLayer, nullptr);
         ASSERT_FALSE(screen->loadingLayer->getChildren().empty());
         auto* map = dynamic_cast<eng::Sprite*>(screen->loadingLayer->getChildren().front());
@@ -170,9 +178,7 @@ TEST(LevelLoad, StageArtAndMusicFollowTheLevelIndex) {
         EXPECT_EQ(swapBubbleActor->getTexture(), eng::TextureCache::shared().textureForKey(c.swap));
         EXPECT_TRUE(playedMusic(host, c.music));
         ASSERT_NE(screen->m_bubbleList, nullptr);
-        EXPECT_EQ(screen->m_bubbleList->count(), 0u);
-        EXPECT_TRUE(host.logContains("has no actors, the field stays empty"));
-        EXPECT_EQ(screen->m_playRect.origin.y, H - 30) << "an empty field keeps the ceiling at the top line";
+        EXPECT_EQ(screen->m_bubbleList->count(), levelSource("level01.txt").bubbles.size());
     }
 }
 
