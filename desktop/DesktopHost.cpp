@@ -12,6 +12,7 @@
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/director/Director.h"
+#include "engine/input/BackKey.h"
 #include "engine/input/TouchDispatcher.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/FileUtils.h"
@@ -65,6 +66,8 @@ bool DesktopHost::createTarget() {
         target = eng::RenderTarget::Offscreen;
         m_options.headless = true;
     }
+    eng::Renderer::shared().setRendererChoice(m_options.renderer);
+    eng::Renderer::shared().setFullscreen(m_options.fullscreen && target == eng::RenderTarget::Window);
     if (!eng::Renderer::shared().init(target, m_options.width, m_options.height, "Glimmerdrops")) {
         eng::log("DesktopHost: cannot create the render target");
         return false;
@@ -176,6 +179,10 @@ bool DesktopHost::pumpWindowEvents() {
                 else if (event.window.event == SDL_WINDOWEVENT_RESTORED || event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
                     enterForeground();
                 break;
+            case SDL_KEYDOWN:
+                windowKeyDown(event.key.keysym.sym, (event.key.keysym.mod & KMOD_SHIFT) != 0,
+                              event.key.repeat != 0);
+                break;
             case SDL_MOUSEBUTTONDOWN:
                 if (event.button.button == SDL_BUTTON_LEFT) {
                     m_mouseDown = true;
@@ -283,6 +290,43 @@ void DesktopHost::deliverReplayedTouches() {
         const RecordedTouch& touch = touches[m_replayNext++];
         deliverTouch(touch.phase, eng::Point(touch.x, touch.y), touch.finger);
     }
+}
+
+void DesktopHost::windowKeyDown(int sdlKeycode, bool shift, bool repeat) {
+    switch (sdlKeycode) {
+        case SDLK_ESCAPE: return keyDown(HostKey::Escape, shift, repeat);
+        case SDLK_F11: return keyDown(HostKey::F11, shift, repeat);
+        case SDLK_LEFT: return keyDown(HostKey::Left, shift, repeat);
+        case SDLK_RIGHT: return keyDown(HostKey::Right, shift, repeat);
+        case SDLK_SPACE: return keyDown(HostKey::Space, shift, repeat);
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER: return keyDown(HostKey::Enter, shift, repeat);
+        case SDLK_TAB: return keyDown(HostKey::Tab, shift, repeat);
+        default: return;
+    }
+}
+
+void DesktopHost::keyDown(HostKey key, bool shift, bool repeat) {
+    if (!m_booted || m_background) return;
+    switch (key) {
+        case HostKey::Escape:
+            if (!repeat) eng::BackKey::shared().press();
+            return;
+        case HostKey::F11:
+            if (!repeat) toggleFullscreen();
+            return;
+        default:
+            return;
+    }
+}
+
+void DesktopHost::toggleFullscreen() {
+    eng::Renderer& renderer = eng::Renderer::shared();
+    if (!renderer.hasWindow()) {
+        eng::log("DesktopHost: no window to switch to fullscreen");
+        return;
+    }
+    renderer.setFullscreen(!renderer.isFullscreen());
 }
 
 bool DesktopHost::saveScreenshot(const std::string& path) {

@@ -14,6 +14,9 @@
 
 class CGameApp;
 
+// The keys the host gives a meaning to; the window maps its keys onto them.
+enum class HostKey { Escape, F11, Left, Right, Space, Enter, Tab };
+
 class DesktopHost {
 public:
     explicit DesktopHost(HostOptions options);
@@ -55,6 +58,11 @@ public:
     // its exit line).
     long replayEndFrame() const { return m_replay.endFrame; }
 
+    // A key going down (again, for a held key's repeat): Esc is the phone's
+    // back key, F11 switches fullscreen.
+    void keyDown(HostKey key, bool shift = false, bool repeat = false);
+    void toggleFullscreen();
+
     bool saveScreenshot(const std::string& path);
     const HostOptions& options() const { return m_options; }
     unsigned long framesRun() const { return m_frames; }
@@ -73,6 +81,7 @@ private:
     // Every touch a finger or a replay makes: recorded, then dispatched.
     void deliverTouch(TouchPhase phase, const eng::Point& design, int finger);
     bool writeExitFiles();  // the state dump and the recording's end, once
+    void windowKeyDown(int sdlKeycode, bool shift, bool repeat);
 
     HostOptions m_options;
     std::unique_ptr<CGameApp> m_app;

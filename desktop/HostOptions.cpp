@@ -67,6 +67,8 @@ const char* hostUsage() {
            "  --record FILE       write every touch of the run to FILE\n"
            "  --replay FILE       play the touches recorded in FILE back\n"
            "  --dump-state FILE   write a JSON summary of the game to FILE at exit\n"
+           "  --renderer MODE     auto (default), accelerated or software\n"
+           "  --fullscreen        start fullscreen (F11 switches while playing)\n"
            "  --help              this text\n";
 }
 
@@ -138,6 +140,12 @@ bool parseHostOptions(int argc, char** argv, HostOptions& o, std::string& error)
         } else if (std::string* file = replayFileOption(arg, o)) {
             if (!value(v)) return false;
             *file = v;
+        } else if (!std::strcmp(arg, "--renderer")) {
+            if (!value(v)) return false;
+            if (!eng::parseRendererChoice(v, o.renderer))
+                return error = "bad --renderer value (auto, accelerated or software)", false;
+        } else if (!std::strcmp(arg, "--fullscreen")) {
+            o.fullscreen = true;
         } else {
             error = std::string("unknown option ") + arg;
             return false;

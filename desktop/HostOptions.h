@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/render/RendererChoice.h"
+
 struct HostOptions {
     bool headless = false;      // no window: software rendering off screen
     bool nullRender = false;    // headless without any pixels (fast logic runs)
@@ -30,6 +32,9 @@ struct HostOptions {
     std::string recordFile;     // write every touch of the run here
     std::string replayFile;     // play the touches of this recording back
     std::string dumpStateFile;  // a JSON summary of the game at exit
+    // The window: what draws it and whether it starts fullscreen.
+    eng::RendererChoice renderer = eng::RendererChoice::Auto;
+    bool fullscreen = false;
 };
 
 // Level numbers of the command line: 1..72, or 1001..1020 for a monthly stage.
