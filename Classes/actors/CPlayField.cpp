@@ -26,6 +26,7 @@ b2Fixture* addEdge(b2Body* body, const b2Vec2& from, const b2Vec2& to, float fri
 
 std::vector<CActor*> snapshot(const eng::Array* list) {
     std::vector<CActor*> out;
+    if (list) out.reserve(list->count());
     if (list)
         for (eng::Ref* r : *list) out.push_back(static_cast<CActor*>(r));
     return out;
