@@ -237,6 +237,9 @@ public:
     int m_grade = 0;
     int m_score = 0;
     CActor* m_link = nullptr;
+    // Frames a falling bubble has spent nearly still (the field pass pops it
+    // once it has clearly come to rest).
+    int m_restFrames = 0;
 
 private:
     static CActor* allocOnDemand(int kind, int z);

@@ -108,3 +108,31 @@ TEST_F(FieldPass, FallingBodiesAreLeftWhereThePhysicsPutThem) {
     EXPECT_NEAR(b->getPositionY(), b->m_body->GetPosition().y * 32, 1e-3) << "the sprite follows its body";
     EXPECT_LT(b->getPositionY(), place(3, 4).y - 10);
 }
+
+// A falling bubble that comes to rest on something (a basket's rim, say)
+// would keep the level waiting; after a second at rest it pops as it would
+// on the floor, and one still moving does not.
+TEST_F(FieldPass, AFallingBubbleStuckAtRestPopsAfterASecond) {
+    b2BodyDef def;
+    def.position.Set(5, 3);
+    b2Body* shelf = field->m_world->CreateBody(&def);
+    b2PolygonShape box;
+    box.SetAsBox(1, 0.1f);
+    shelf->CreateFixture(&box, 1);
+    CActor* resting = bubbleAt(eng::Point(160, 3 * 32 + 0.1f * 32 + 14.4f + 1), 1);
+    CActor* dropping = bubbleAt(eng::Point(60, 400), 2);
+    for (CActor* b : {resting, dropping}) ASSERT_EQ(b->dropBubble(), 1);
+    resting->m_body->SetLinearVelocity(b2Vec2(0, 0));
+    int frames = 0;
+    while (frames < 200 && field->m_bubbleList->containsObject(resting)) {
+        field->frame(FRAME);
+        ++frames;
+    }
+    EXPECT_FALSE(field->m_bubbleList->containsObject(resting));
+    EXPECT_GE(frames, CPlayField::STUCK_FRAMES);
+    EXPECT_LT(frames, CPlayField::STUCK_FRAMES + 40);
+    ASSERT_EQ(recorder.removed, std::vector<CActor*>{resting});
+    EXPECT_TRUE(field->m_bubbleList->containsObject(dropping)) << "the one still falling stays";
+    for (int i = 0; i < 120; ++i) field->frame(FRAME);
+    EXPECT_FALSE(field->m_bubbleList->containsObject(dropping)) << "until it reaches the floor";
+}
