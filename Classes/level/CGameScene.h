@@ -1,12 +1,16 @@
 #pragma once
 // The level-play screen: the loading cover, the level's art, animations,
-// shapes and tuning values, the physics world with its four edges and their
-// proxy actors, and the level's bubbles placed from the level container.
+// shapes and tuning values, the play field (bubbles, world, edges) placed
+// from the level container, and play itself: the intro scroll, the ready
+// and go signs, the shooter queue, aiming and firing, the field pass's
+// scores, the thunder, the final fire, the out-of-bubbles offer and the end.
 //
-// Everything the screen shows is an actor of the level container; the screen
-// draws the container's list in Z order. What happens after the load (the
-// intro scroll, shooting, matching) is the play loop's; the screen waits in
-// state 3 once loaded.
+// Everything the screen shows of the field is an actor of the level
+// container; the screen draws the container's list in Z order. The field's
+// members keep their names here as references into the play field.
+// Sources: CGameScene.cpp (stage life and load), CGameSceneLoop.cpp (the
+// states and the frame), CGameSceneShooter.cpp, CGameSceneAim.cpp and
+// CGameSceneScore.cpp.
 #include <box2d/box2d.h>
 
 #include <set>

@@ -366,3 +366,33 @@ TEST(LevelPlay, PlayDoesNotDependOnSound) {
     EXPECT_EQ(withSound.score, silent.score);
     EXPECT_EQ(withSound.field, silent.field);
 }
+
+// The queue fills once 30 frames have passed since the last shot: the first
+// bubble of level 1 has the level's first colour, the next one waits small
+// below it, and the loaded one moves up from the launcher.
+TEST(LevelPlay, TheShooterQueueFillsAndMovesUp) {
+    TestHost host(quiet());
+    CGameScene* screen = CGameScene::sharedScene();
+    fireDelayTime = 0;  // as after a shot
+    ASSERT_TRUE(playbot::startLevel(host, 0, 25, 1500));
+    int topLeftColour = -1;
+    float leftmost = 1e9f;
+    for (CActor* b : bubbles(screen))
+        if (b->isStatus(STATUS_TOP_ROW) && b->getPositionX() < leftmost) {
+            leftmost = b->getPositionX();
+            topLeftColour = b->m_type;
+        }
+    host.step(29);
+    EXPECT_EQ(screen->m_shooterQueue->count(), 0u) << "nothing before the 31st frame";
+    host.step(3);
+    ASSERT_EQ(screen->m_shooterQueue->count(), 2u);
+    CActor* loaded = screen->m_shooterQueue->at<CActor>(0);
+    CActor* next = screen->m_shooterQueue->at<CActor>(1);
+    EXPECT_EQ(loaded->m_type, topLeftColour) << "the designed first colour, rotated with the level";
+    EXPECT_GT(loaded->numberOfRunningActions(), 0u) << "moving up from the launcher";
+    EXPECT_FLOAT_EQ(next->getScale(), 0.7f);
+    EXPECT_EQ(next->getPosition(), eng::Point(160, 55));
+    host.step(15);
+    EXPECT_EQ(loaded->getPosition(), playbot::firingPoint());
+    EXPECT_FLOAT_EQ(loaded->getScale(), 1.0f);
+}
