@@ -55,8 +55,9 @@ public:
     // information request ends: `serverTime` is the server's clock in ms, or
     // -1 when the answer has none or the request failed. With an earlier
     // server time held, the absence is the clocks' difference; otherwise it
-    // is the device's time since boot against "lastTime" (then set to -1.0,
-    // so one absence counts once). Gained lives are logged as the event
+    // is the device's time since boot against "lastTime". Either way
+    // "lastTime" is then set to -1.0, so one absence counts once, and the
+    // record in memory is corrected as it stands. Gained lives are logged as
     // "FREE_LIFES" and told to the lives listener. Afterwards the record holds
     // `serverTime`, is marked synced and is saved.
     void updateServerTime(int64_t serverTime);
@@ -96,6 +97,8 @@ private:
     void keepFieldsInRange();
     void correctWithServerClock(int64_t newServerTime);
     void correctWithDeviceClock();
+    // "lastTime" = -1.0, flushed: the absence it measured has been counted.
+    void forgetDeviceAbsence();
     void announceFreeLives(int gained);
 
     LivesGainedListener m_livesGained;

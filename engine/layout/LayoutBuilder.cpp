@@ -576,8 +576,9 @@ private:
             m_zOrders[node] = i;
         }
         if ((it = props.find("name")) != props.end()) {
-            std::string ignored;
-            if (!text(*it->second, error, ignored)) return false;
+            std::string name;
+            if (!text(*it->second, error, name)) return false;
+            node->setName(name);
         }
         return true;
     }

@@ -60,33 +60,126 @@ bool Renderer::createBackend(RenderTarget target, int pixelWidth, int pixelHeigh
     return createOffscreen(pixelWidth, pixelHeight);
 }
 
+namespace {
+
+constexpr unsigned kGlRenderer = 0x1F01;  // GL_RENDERER
+
+int renderDriverIndex(const char* name) {
+    SDL_RendererInfo info;
+    for (int i = 0; i < SDL_GetNumRenderDrivers(); ++i)
+        if (SDL_GetRenderDriverInfo(i, &info) == 0 && SDL_strcmp(info.name, name) == 0) return i;
+    return -1;
+}
+
+// The GL_RENDERER string of the context current on this thread.
+std::string currentGlRendererName() {
+    using GetString = const unsigned char* (*)(unsigned);
+    if (!SDL_GL_GetCurrentContext()) return "";
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned char* name = getString ? getString(kGlRenderer) : nullptr;
+    return name ? reinterpret_cast<const char*>(name) : "";
+}
+
+}  // namespace
+
 bool Renderer::createWindow(int pixelWidth, int pixelHeight, const std::string& title) {
+    Backend& backend = *m_backend;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         log("Renderer: cannot start video (%s)", SDL_GetError());
         return false;
     }
-    m_backend->videoStarted = true;
-    m_backend->window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                pixelWidth, pixelHeight, SDL_WINDOW_RESIZABLE);
-    if (!m_backend->window) {
+    backend.videoStarted = true;
+    // Made once, with what a GL renderer needs (SDL would otherwise build a
+    // second window for it), and kept hidden until the first frame is drawn.
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN;
+    if (m_choice != RendererChoice::Software &&
+        (renderDriverIndex("opengl") >= 0 || renderDriverIndex("opengles2") >= 0))
+        flags |= SDL_WINDOW_OPENGL;
+    if (m_fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    m_windowShown = false;
+    backend.window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                      pixelWidth, pixelHeight, flags);
+    if (!backend.window && (flags & SDL_WINDOW_OPENGL)) {
+        // A video driver without GL (no GL library, a dummy display).
+        log("Renderer: no GL window (%s), trying without GL", SDL_GetError());
+        backend.window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                          pixelWidth, pixelHeight, flags & ~SDL_WINDOW_OPENGL);
+    }
+    if (!backend.window) {
         log("Renderer: cannot open a window (%s)", SDL_GetError());
         return false;
     }
-    m_backend->renderer = SDL_CreateRenderer(m_backend->window, -1, SDL_RENDERER_ACCELERATED);
-    if (!m_backend->renderer) {
-        log("Renderer: no accelerated renderer (%s), using software", SDL_GetError());
-        m_backend->renderer = SDL_CreateRenderer(m_backend->window, -1, SDL_RENDERER_SOFTWARE);
-    }
-    if (!m_backend->renderer) {
+    if (!createWindowRenderer()) {
         log("Renderer: cannot create a renderer (%s)", SDL_GetError());
         return false;
     }
+    // A fullscreen window's output is the desktop's size; the host keeps
+    // drawing at the launch size and lets the backend letterbox it.
     int w = pixelWidth, h = pixelHeight;
-    if (SDL_GetRendererOutputSize(m_backend->renderer, &w, &h) == 0 && w > 0 && h > 0) {
+    if (!m_fullscreen && SDL_GetRendererOutputSize(backend.renderer, &w, &h) == 0 && w > 0 && h > 0) {
         m_pixelWidth = w;
         m_pixelHeight = h;
     }
     return true;
+}
+
+bool Renderer::createWindowRenderer() {
+    Backend& backend = *m_backend;
+    std::string reason = "as asked";
+    if (m_choice != RendererChoice::Software) {
+        backend.renderer =
+            SDL_CreateRenderer(backend.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+        SDL_RendererInfo info;
+        if (backend.renderer && SDL_GetRendererInfo(backend.renderer, &info) == 0) {
+            const std::string gl = currentGlRendererName();
+            if (m_choice != RendererChoice::Auto || !isSoftwareRasterizer(gl)) {
+                m_rendererTaken = std::string("accelerated (") + info.name + ")";
+                log("Renderer: %s renderer, vsync %s%s%s, chosen %s", m_rendererTaken.c_str(),
+                    (info.flags & SDL_RENDERER_PRESENTVSYNC) ? "on" : "off", gl.empty() ? "" : ", GL ",
+                    gl.c_str(), rendererChoiceName(m_choice));
+                return true;
+            }
+            // A GL that rasterises on the CPU costs a whole core for what
+            // the software renderer draws at a tenth of it.
+            reason = "the only GL, " + gl + ", rasterises in software";
+        } else {
+            reason = std::string("no accelerated renderer (") + SDL_GetError() + ")";
+        }
+        if (backend.renderer) SDL_DestroyRenderer(backend.renderer);
+        backend.renderer = nullptr;
+    }
+    // Drawn straight into the window's framebuffer, not through a GL texture.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    backend.renderer = SDL_CreateRenderer(backend.window, renderDriverIndex("software"), SDL_RENDERER_SOFTWARE);
+    if (!backend.renderer) return false;
+    m_rendererTaken = "software";
+    log("Renderer: software renderer, chosen %s: %s", rendererChoiceName(m_choice), reason.c_str());
+    return true;
+}
+
+void Renderer::showWindowOnFirstFrame() {
+    if (m_windowShown || !m_backend->window) return;
+    m_windowShown = true;
+    SDL_ShowWindow(m_backend->window);
+}
+
+void Renderer::setFullscreen(bool fullscreen) {
+    m_fullscreen = fullscreen;
+    SDL_Window* window = m_backend->window;
+    if (!window) return;
+    if (fullscreen && !(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN))
+        SDL_GetWindowSize(window, &m_windowedWidth, &m_windowedHeight);
+    if (SDL_SetWindowFullscreen(window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        log("Renderer: cannot switch fullscreen %s (%s)", fullscreen ? "on" : "off", SDL_GetError());
+        m_fullscreen = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
+        return;
+    }
+    if (!fullscreen && m_windowedWidth > 0) {
+        // Some window managers (and an X server without one) never confirm
+        // the way back; the window's size would stay the desktop's.
+        SDL_SetWindowSize(window, m_windowedWidth, m_windowedHeight);
+    }
+    log("Renderer: fullscreen %s", fullscreen ? "on" : "off");
 }
 
 bool Renderer::createOffscreen(int pixelWidth, int pixelHeight) {
@@ -114,6 +207,8 @@ void Renderer::destroyBackend() {
     m_backend->lastFrame = nullptr;
     m_backend->window = nullptr;
     m_backend->videoStarted = false;
+    m_windowShown = false;
+    m_rendererTaken.clear();
 }
 
 void Renderer::shutdown() {
@@ -200,7 +295,10 @@ void Renderer::endFrame() {
     m_lastDrawCalls = m_drawCalls;
     if (!m_backend->renderer) return;
     if (m_target == RenderTarget::Offscreen || m_keepFrameCopy) keepFrameCopy();
-    if (m_target == RenderTarget::Window) SDL_RenderPresent(m_backend->renderer);
+    if (m_target == RenderTarget::Window) {
+        showWindowOnFirstFrame();
+        SDL_RenderPresent(m_backend->renderer);
+    }
 }
 
 void Renderer::keepFrameCopy() {

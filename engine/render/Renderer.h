@@ -2,7 +2,9 @@
 // The one renderer of the engine. It draws textured triangles in design
 // coordinates; the view transform (letterbox scale and offsets) maps them to
 // pixels. Three targets share it:
-//   Window    - a real window, hardware accelerated where available;
+//   Window    - a real window, made once and hidden, shown when its first
+//               frame is presented; drawn by the renderer chosen with
+//               `setRendererChoice` (see RendererChoice.h);
 //   Offscreen - the backend's software renderer on an off-screen surface, so
 //               a screenshot shows exactly what the window would;
 //   Null      - no pixels at all, for fast logic tests.
@@ -13,6 +15,7 @@
 #include <vector>
 
 #include "engine/base/Geometry.h"
+#include "engine/render/RendererChoice.h"
 
 namespace eng {
 
@@ -29,6 +32,19 @@ enum class RenderTarget { Window, Offscreen, Null };
 class Renderer {
 public:
     static Renderer& shared();
+
+    // The renderer a window target takes at the next `init` (default Auto).
+    void setRendererChoice(RendererChoice choice) { m_choice = choice; }
+    // What a window draws with, as logged at start: "software" or
+    // "accelerated (<driver>)"; empty for the other targets.
+    const std::string& rendererTaken() const { return m_rendererTaken; }
+    // Fullscreen on the desktop's own mode (kept for the next window when
+    // there is none yet). The logical size stays, so the picture keeps its
+    // letterbox.
+    void setFullscreen(bool fullscreen);
+    bool isFullscreen() const { return m_fullscreen; }
+    // The window has been shown (its first frame was presented).
+    bool windowShown() const { return m_windowShown; }
 
     // False (with a log line) when the target cannot be made; drawing then
     // goes to the null target. A window may report a larger drawable size.
@@ -116,6 +132,8 @@ private:
     ~Renderer();
     bool createBackend(RenderTarget target, int pixelWidth, int pixelHeight, const std::string& title);
     bool createWindow(int pixelWidth, int pixelHeight, const std::string& title);
+    bool createWindowRenderer();
+    void showWindowOnFirstFrame();
     bool createOffscreen(int pixelWidth, int pixelHeight);
     void destroyBackend();
     void clearTargets(const Color4B& clear);
@@ -131,6 +149,11 @@ private:
     float m_scale = 1, m_offsetX = 0, m_offsetY = 0;
     std::unique_ptr<Backend> m_backend;
     bool m_keepFrameCopy = true;
+    RendererChoice m_choice = RendererChoice::Auto;
+    std::string m_rendererTaken;
+    bool m_fullscreen = false;
+    int m_windowedWidth = 0, m_windowedHeight = 0;  // the window's size before fullscreen
+    bool m_windowShown = false;
     bool m_nullChosen = false;  // init(Null) was called
     unsigned m_generation = 1;
     bool m_batchOpen = false;
