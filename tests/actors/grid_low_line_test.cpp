@@ -30,7 +30,7 @@ TEST_F(GridLowLine, BothSidesOfTheLineAndOfTheShiftLimit) {
             SetUp();
         }
         first = false;
-        screen->m_rowShift = c.rowShift;
+        field->m_rowShift = c.rowShift;
         // Straight up into the bubble above: the shot rests one row pitch below it.
         const float otherY = static_cast<float>(line + c.restOffset + BubbleGeometry::ROW_PITCH);
         CActor* o = bubbleAt(eng::Point(160, otherY), 0);
@@ -38,7 +38,7 @@ TEST_F(GridLowLine, BothSidesOfTheLineAndOfTheShiftLimit) {
         s->collideBubble(o, b2Vec2(1, 18));
         ASSERT_EQ(s->getPositionY() < line, c.restOffset < 0) << s->getPositionY() << " against " << line;
         EXPECT_EQ(o->m_state == BUBBLE_STATE_ROW_UP, c.rowUp);
-        EXPECT_EQ(screen->m_rowShift, c.rowShift + (c.rowUp ? 1 : 0));
+        EXPECT_EQ(field->m_rowShift, c.rowShift + (c.rowUp ? 1 : 0));
         EXPECT_EQ(s->isStatus(STATUS_FALLING), c.falls);
     }
 }
