@@ -77,8 +77,7 @@ TEST_F(ContactLimits, EachLimitOnBothSides) {
         {"below", 15.5, 20, Below, Towards, true, true},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(hits(c.a, c.b, c.side, c.course, c.topRow), c.hits)
-            << c.rule << ": a " << c.a << ", b " << c.b;
+        EXPECT_EQ(hits(c.a, c.b, c.side, c.course, c.topRow), c.hits) << c.rule << ": a " << c.a << ", b " << c.b;
     }
 }
 

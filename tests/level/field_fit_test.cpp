@@ -17,11 +17,11 @@ TEST(FieldFit, WholeRowsOnEachSideOfTheirEdge) {
         float highest, lowest;
         int rows;
     } cases[] = {
-        {kHigh, kFitLine + 0.0f, 0},   // on the line: fits
-        {kHigh, kFitLine + 23.0f, 0},  // not a whole row below it
-        {kHigh, kFitLine + 24.0f, 1},
-        {kHigh, kFitLine + 47.9f, 1},
-        {kHigh, kFitLine + 48.0f, 2},
+        {kHigh, kFitLine + 0.0f, 0},       // on the line: fits
+        {kHigh, kFitLine + 23.0f, 0},      // not a whole row below it
+        {kHigh, kFitLine + 24.0f, 1},      // one whole row
+        {kHigh, kFitLine + 47.9f, 1},      // not yet two
+        {kHigh, kFitLine + 48.0f, 2},      // two
         {H - 30, kFitLine + 48.0f, 0},     // the highest bubble on the ceiling line: no move
         {H - 29.5f, kFitLine + 48.0f, 2},  // just above it
     };
