@@ -54,6 +54,23 @@ TEST_F(UserDefaultTest, ValuesSurviveARestart) {
     EXPECT_EQ(store.getStringForKey("uniqueDeviceIdentifier"), "a\"b\\c\n\xc3\xa9");
 }
 
+TEST_F(UserDefaultTest, FirstWriteAfterALaunchWinsForAKeyOnDiskAndForANewOne) {
+    store.setIntegerForKey("AppSessionCount", 4);
+    store.setBoolForKey("MySoundOn", true);
+    ASSERT_TRUE(store.flush());
+    for (const char* key : {"AppSessionCount", "AppTotalTime"}) {
+        SCOPED_TRACE(key);
+        store.reload();                  // the next launch: nothing read yet
+        store.setIntegerForKey(key, 9);  // the first touch of the store
+        EXPECT_EQ(store.getIntegerForKey(key), 9);
+        EXPECT_TRUE(store.getBoolForKey("MySoundOn"));
+        ASSERT_TRUE(store.flush());
+        store.reload();
+        EXPECT_EQ(store.getIntegerForKey(key), 9);
+        EXPECT_TRUE(store.getBoolForKey("MySoundOn"));
+    }
+}
+
 TEST_F(UserDefaultTest, NonFiniteDoublesDoNotSpoilTheOtherSettings) {
     store.setIntegerForKey("AppSessionCount", 5);
     store.setDoubleForKey("inf", INFINITY);
