@@ -1,6 +1,7 @@
 // The settings store: persistence, absent keys, corrupt files, crashes mid-flush.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -76,8 +77,10 @@ TEST_F(UserDefaultTest, AbsentKeysReadFalseZeroAndEmpty) {
 }
 
 TEST_F(UserDefaultTest, ACorruptFileIsLoggedAndReadAsEmpty) {
+    std::string deepObjects;
+    for (int i = 0; i < 2000; ++i) deepObjects += "{\"a\":";
     const std::string texts[] = {"{\"MySoundOn\": {\"t\": \"b\", \"v\": tr", std::string("\x00\x01garbage", 9),
-                                 "[1, 2, 3]"};
+                                 "[1, 2, 3]", std::string(5000, '['), deepObjects + "1"};
     for (const std::string& text : texts) {
         std::vector<std::string> lines;
         setLogSink([&](const std::string& line) { lines.push_back(line); }, false);
@@ -91,6 +94,20 @@ TEST_F(UserDefaultTest, ACorruptFileIsLoggedAndReadAsEmpty) {
         store.reload();
         EXPECT_EQ(store.getIntegerForKey("lastTime"), 7);
     }
+}
+
+TEST_F(UserDefaultTest, ADirectoryInPlaceOfTheFileIsLoggedAndReadAsEmpty) {
+    ASSERT_EQ(::mkdir(store.filePath().c_str(), 0755), 0);
+    std::vector<std::string> lines;
+    setLogSink([&](const std::string& line) { lines.push_back(line); }, false);
+    EXPECT_FALSE(store.getBoolForKey("MySoundOn"));
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("is not a regular file"), std::string::npos) << lines[0];
+    // Nothing can be saved over it, but the values stay in memory.
+    store.setIntegerForKey("AppSessionCount", 3);
+    EXPECT_FALSE(store.flush());
+    EXPECT_EQ(store.getIntegerForKey("AppSessionCount"), 3);
+    ::rmdir(store.filePath().c_str());
 }
 
 namespace {
