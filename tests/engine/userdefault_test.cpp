@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -94,6 +95,18 @@ TEST_F(UserDefaultTest, ACorruptFileIsLoggedAndReadAsEmpty) {
         store.reload();
         EXPECT_EQ(store.getIntegerForKey("lastTime"), 7);
     }
+}
+
+TEST_F(UserDefaultTest, NumbersBeyondAnIntReadAsTheNearestInt) {
+    writeRaw(R"({"huge":{"t":"d","v":1e30},"tiny":{"t":"d","v":-1e30},"nan":{"t":"d","v":NaN},)"
+             R"("wide":{"t":"i","v":1000000000000},"text":{"t":"s","v":"99999999999"},"ok":{"t":"d","v":-2.5}})");
+    store.reload();
+    EXPECT_EQ(store.getIntegerForKey("huge"), INT_MAX);
+    EXPECT_EQ(store.getIntegerForKey("tiny"), INT_MIN);
+    EXPECT_EQ(store.getIntegerForKey("nan"), 0);
+    EXPECT_EQ(store.getIntegerForKey("wide"), INT_MAX);
+    EXPECT_EQ(store.getIntegerForKey("text"), INT_MAX);
+    EXPECT_EQ(store.getIntegerForKey("ok"), -2);
 }
 
 TEST_F(UserDefaultTest, ADirectoryInPlaceOfTheFileIsLoggedAndReadAsEmpty) {
