@@ -188,6 +188,9 @@ bool UserDefault::flush() {
     // Without this an infinite double comes out as 1e+9999, which the reader
     // rejects, and the whole file would read as corrupt.
     writer["useSpecialFloats"] = true;
+    // Text goes out byte for byte: escaping decodes it as UTF-8 first, and a
+    // string that is not valid UTF-8 would come back with other bytes.
+    writer["emitUTF8"] = true;
     std::string text = Json::writeString(writer, root);
     return FileUtils::writeFileAtomically(filePath(), text.data(), text.size());
 }
