@@ -12,8 +12,6 @@
 #include "platform/CAppFlurry.h"
 #include "platform/CAppPlatform.h"
 #include "record/CLivesRefill.h"
-#include "shell/CSceneManager.h"
-#include "ui/CUINodeCache.h"
 
 const char* const CRecordManager::RECORD_FILE_NAME = "vorlan3_record.bin";
 
@@ -283,8 +281,5 @@ void CRecordManager::correctWithDeviceClock() {
 
 void CRecordManager::announceFreeLives(int gained) {
     CAppFlurry::sharedAppFlurry()->logEventWithKey("FREE_LIFES");
-    const std::string message = CLivesRefill::freeLifeMessage(gained);
-    CUINodeCache::sharedUINodeCache()->addAlertViewFromFile(
-        ALERT_MESSAGE, nullptr, message.c_str(), CSceneManager::sharedSceneManager()->currentScreen, nullptr,
-        "MessageAlert");
+    if (m_livesGained) m_livesGained(gained);
 }

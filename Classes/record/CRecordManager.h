@@ -13,6 +13,7 @@
 // A 616-byte file from before the monthly levels reads with unlockedMonthly
 // 1000 and empty monthly arrays.
 #include <cstdint>
+#include <functional>
 #include <istream>
 #include <string>
 
@@ -56,10 +57,15 @@ public:
     // server time held, the absence is the clocks' difference; otherwise it
     // is the device's time since boot against "lastTime". Either way
     // "lastTime" is then set to -1.0, so one absence counts once, and the
-    // record in memory is corrected as it stands. Gained lives are announced
-    // in the message box. Afterwards the record holds `serverTime`, is marked
-    // synced and is saved.
+    // record in memory is corrected as it stands. Gained lives are logged as
+    // "FREE_LIFES" and told to the lives listener. Afterwards the record holds
+    // `serverTime`, is marked synced and is saved.
     void updateServerTime(int64_t serverTime);
+
+    // Told how many lives the time away gave. The shell sets it at launch and
+    // shows the message box; the record knows nothing of screens.
+    using LivesGainedListener = std::function<void(int gained)>;
+    void setLivesGainedListener(LivesGainedListener listener) { m_livesGained = std::move(listener); }
 
     // The 780 bytes of the record as saveRecord writes them.
     std::string serialize() const;
@@ -94,4 +100,6 @@ private:
     // "lastTime" = -1.0, flushed: the absence it measured has been counted.
     void forgetDeviceAbsence();
     void announceFreeLives(int gained);
+
+    LivesGainedListener m_livesGained;
 };

@@ -5,6 +5,7 @@
 #include "data/CAnimation.h"
 #include "data/CScene.h"
 #include "engine/director/Director.h"
+#include "engine/input/BackKey.h"
 #include "engine/nodes/Layer.h"
 #include "level/CGameScene.h"
 #include "map/CMapScene.h"
@@ -36,6 +37,12 @@ CSceneManager* CSceneManager::sharedSceneManager() {
 void CSceneManager::initSceneManager() {
     scheduleUpdate();
     schedule([this](float) { scheduleTimer(); }, "scheduleTimer", 1.0f, -1, 0.0f);
+    eng::BackKey::shared().setHandler([this] { keyBackClicked(); });
+}
+
+void CSceneManager::keyBackClicked() {
+    if (CUINodeCache::sharedUINodeCache()->closeTopmostPanel()) return;
+    if (currentScreen && !pendingScreen) currentScreen->keyBackClicked();
 }
 
 void CSceneManager::nextScene(CSceneNode* screen) {
@@ -107,6 +114,7 @@ void CSceneManager::purgeSceneManager() {
     CCamera::purgeCamera();
     eng::releaseAndNull(g_textDict);
     if (g_manager) {
+        eng::BackKey::shared().setHandler(nullptr);
         g_manager->unscheduleUpdate();
         g_manager->unscheduleAllSelectors();
         g_manager->onExit();

@@ -79,12 +79,21 @@ protected:
     }
     void away(double lastTime, double now) {
         settings().setDoubleForKey("lastTime", lastTime);
+        m_now = now;
         host.platform().elapsedRealtime = now;
     }
     eng::Node* messageBox() { return uitest::cache()->UINodeByName("MessageAlert"); }
     std::string messageText() { return uitest::labelText(messageBox(), 1); }
 
-    TestHost host{uitest::options()};
+    // The platform is reset at every boot: a relaunch keeps the scripted
+    // time since boot (no time passes across it), not the machine's own.
+    TestHost::Options keptClock() {
+        TestHost::Options options = uitest::options();
+        options.scriptPlatform = [this](DesktopPlatform& platform) { platform.elapsedRealtime = m_now; };
+        return options;
+    }
+    double m_now = -1;
+    TestHost host{keptClock()};
 };
 
 TEST_F(LivesCorrection, DeviceClockGivesALifeAndConsumesLastTime) {
