@@ -7,6 +7,7 @@
 
 #include "engine/base/JsonParse.h"
 #include "engine/base/String.h"
+#include "map/CMapScene.h"
 #include "network/CHttpService.h"
 #include "network/JsonDictionary.h"
 #include "network/ServiceTestSupport.h"
@@ -239,4 +240,13 @@ TEST(ServiceHost, AGameGivenABadHostSendsNothing) {
     EXPECT_EQ(record()->serverTime, -1);
     host.step(30);
     EXPECT_TRUE(stand.requests().empty());
+}
+
+TEST_F(SaleLogAnswers, CreditingOverTheMapRefreshesItsTopBar) {
+    handle(R"({"out":[{"pid":"free_coins","UUID":"p1"}]})");
+    EXPECT_FALSE(host.logContains("CMapScene::updateLabelInfo"));  // over the title
+    CSceneManager::sharedSceneManager()->nextScene(CMapScene::sharedScene());
+    ASSERT_TRUE(servicetest::stepUntil(host, [] { return uitest::currentScreen() == CMapScene::sharedScene(); }));
+    handle(R"({"out":[{"pid":"free_gems","UUID":"p2"}]})");
+    EXPECT_TRUE(host.logContains("CMapScene::updateLabelInfo"));
 }
