@@ -597,3 +597,27 @@ TEST(MapScreen, WinningTheLastLevelKeepsTheCurrentLevelOnIt) {
     host.restart();
     EXPECT_EQ(record()->currentLevel, 71);
 }
+
+TEST(MapScreen, TheMouseWheelPinchesOnTheDesktop) {
+    TestHost host(maptest::options());
+    maptest::openMap(host);
+    host.host().wheelPinch(eng::Point(160, 240), -3);  // scrolling down zooms out
+    host.step();
+    const float out = map()->getScale();
+    EXPECT_NEAR(out, 1.0f / (1.1f * 1.1f * 1.1f), 1e-4f);
+    host.host().wheelPinch(eng::Point(160, 240), -20);
+    host.step();
+    EXPECT_FLOAT_EQ(map()->getScale(), 0.5f);
+    host.host().wheelPinch(eng::Point(160, 240), 20);
+    host.step();
+    EXPECT_FLOAT_EQ(map()->getScale(), 1.0f);
+    EXPECT_EQ(number_of_touches, 0);
+    EXPECT_FALSE(multiTouching);
+    // The mouse drags again afterwards.
+    const float before = CCamera::sharedCamera()->position.y;
+    host.touchDown(160, 200);
+    host.touchMove(160, 150);
+    host.touchUp(160, 150);
+    host.step();
+    EXPECT_NE(CCamera::sharedCamera()->position.y, before);
+}
