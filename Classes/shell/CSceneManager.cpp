@@ -1,8 +1,11 @@
 #include "shell/CSceneManager.h"
 
+#include <cstdint>
+
 #include "data/CAnimation.h"
 #include "data/CScene.h"
 #include "engine/director/Director.h"
+#include "engine/input/BackKey.h"
 #include "engine/nodes/Layer.h"
 #include "level/CGameScene.h"
 #include "map/CMapScene.h"
@@ -34,6 +37,12 @@ CSceneManager* CSceneManager::sharedSceneManager() {
 void CSceneManager::initSceneManager() {
     scheduleUpdate();
     schedule([this](float) { scheduleTimer(); }, "scheduleTimer", 1.0f, -1, 0.0f);
+    eng::BackKey::shared().setHandler([this] { keyBackClicked(); });
+}
+
+void CSceneManager::keyBackClicked() {
+    if (CUINodeCache::sharedUINodeCache()->closeTopmostPanel()) return;
+    if (currentScreen && !pendingScreen) currentScreen->keyBackClicked();
 }
 
 void CSceneManager::nextScene(CSceneNode* screen) {
@@ -74,7 +83,10 @@ void CSceneManager::scheduleTimer() {
     CRecordManager* record = CRecordManager::sharedRecord();
     // The clock follows real time while the game runs, so the next server
     // answer measures only the time the game was away.
-    if (record->serverTime > 0) record->serverTime += 1000;
+    // A server that sent a time near the end of the 64-bit range stops it
+    // there instead of wrapping it.
+    if (record->serverTime > 0)
+        record->serverTime = record->serverTime > INT64_MAX - 1000 ? INT64_MAX : record->serverTime + 1000;
     if (record->lives >= CRecordManager::MAX_LIVES) return;
     record->lifeCountdown -= 1;
     if (record->lifeCountdown > 0) return;
@@ -102,6 +114,7 @@ void CSceneManager::purgeSceneManager() {
     CCamera::purgeCamera();
     eng::releaseAndNull(g_textDict);
     if (g_manager) {
+        eng::BackKey::shared().setHandler(nullptr);
         g_manager->unscheduleUpdate();
         g_manager->unscheduleAllSelectors();
         g_manager->onExit();

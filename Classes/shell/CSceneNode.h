@@ -29,6 +29,9 @@ public:
     virtual void releaseScene();
     // event: 1 touch down, 16 drag exit, 32 touch up inside, 128 touch cancel.
     virtual void handleButton(eng::Ref* sender, int event);
+    // The back key with no panel open. The base does nothing: a screen that
+    // has a back action of its own (pausing a level) overrides it.
+    virtual void keyBackClicked() {}
 
     // Layout buttons bind only to "handleButton" on this very screen; any
     // other name or target gets no handler, and such a button does nothing.

@@ -21,6 +21,8 @@ public:
     void registerWithTouchDispatcher() override {}
     void onExit() override;
 
+    bool swallowsTouches() const { return m_swallow; }
+
     int touchPriority = 0;
 
 private:

@@ -1,5 +1,8 @@
 #include "ui/CUINodeCache.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "engine/actions/Actions.h"
 #include "engine/base/Log.h"
 #include "engine/controls/Button.h"
@@ -40,6 +43,7 @@ constexpr int kSpinnerHolderTag = 11;
 constexpr int kSpinnerTag = 2;
 constexpr int kTouchLayerZ = -999;
 constexpr int kAlertZ = 999;
+const char* const kBackButtonName = "back";
 
 }  // namespace
 
@@ -185,6 +189,68 @@ void CUINodeCache::setAlertViewMessage(const char* title, const char* message, c
 
 void CUINodeCache::removeAlertNode(const std::string& name) {
     removeNodeByName(name, true);
+}
+
+namespace {
+
+// Place of a node in the drawing order: its and its ancestors' places among
+// their siblings (kept sorted by z order), from the root down; a larger one,
+// compared lexicographically, draws later, on top.
+std::vector<size_t> drawingPlace(const eng::Node* node) {
+    std::vector<size_t> place;
+    for (; node && node->getParent(); node = node->getParent()) {
+        const auto& siblings = node->getParent()->getChildren();
+        size_t index = static_cast<size_t>(std::find(siblings.begin(), siblings.end(), node) - siblings.begin());
+        place.insert(place.begin(), index);
+    }
+    return place;
+}
+
+bool isModal(const eng::Node* panel) {
+    for (const eng::Node* child : panel->getChildren())
+        if (auto* catcher = dynamic_cast<const CTouchLayer*>(child)) return catcher->swallowsTouches();
+    return false;
+}
+
+// The button named "back" among the panel's own, else its only one.
+eng::Button* backButton(eng::Node* panel) {
+    eng::Button* only = nullptr;
+    int usable = 0;
+    for (eng::Node* child : panel->getChildren()) {
+        auto* button = dynamic_cast<eng::Button*>(child);
+        if (!button || !button->isEnabled() || !button->isVisible()) continue;
+        if (button->getName() == kBackButtonName) return button;
+        only = button;
+        ++usable;
+    }
+    return usable == 1 ? only : nullptr;
+}
+
+}  // namespace
+
+bool CUINodeCache::closeTopmostPanel() {
+    eng::Node* topmost = nullptr;
+    std::vector<size_t> topPlace;
+    for (const auto& entry : nodes->entries()) {
+        auto* node = dynamic_cast<eng::Node*>(entry.second);
+        if (!node || !node->isRunning() || !node->isVisible() || !isModal(node)) continue;
+        std::vector<size_t> place = drawingPlace(node);
+        if (!topmost || place > topPlace) {
+            topmost = node;
+            topPlace = place;
+        }
+    }
+    if (!topmost) return false;
+    eng::Button* button = backButton(topmost);
+    if (!button) {
+        eng::log("CUINodeCache: the back key leaves the topmost panel open (no back button)");
+        return true;
+    }
+    button->retain();
+    button->sendActionsForControlEvents(eng::CONTROL_EVENT_TOUCH_DOWN);
+    button->sendActionsForControlEvents(eng::CONTROL_EVENT_TOUCH_UP_INSIDE);
+    button->release();
+    return true;
 }
 
 void CUINodeCache::handleButton(eng::Ref* sender, int event) {

@@ -44,6 +44,13 @@ public:
                                     eng::Ref* target, const std::string& name);
     void setAlertViewMessage(const char* title, const char* message, const std::string& name);
     void removeAlertNode(const std::string& name);
+    // The back key: of the modal panels on the stage (those whose touch
+    // catcher swallows: dialogs and alerts), the topmost one gets its back
+    // button pressed (down, then up inside), as a tap on it would: the
+    // enabled button named "back" in its layout, else its only button. A
+    // panel without such a way out (a waiting box, an unnamed choice) stays.
+    // True when a modal panel was open, closed or not.
+    bool closeTopmostPanel();
     void showRateAlert() {}
 
     void handleButton(eng::Ref* sender, int event);

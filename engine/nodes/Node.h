@@ -98,6 +98,9 @@ public:
     int getZOrder() const { return m_zOrder; }
     int getTag() const { return m_tag; }
     void setTag(int tag) { m_tag = tag; }
+    // A name given in a layout document ("" by default).
+    const std::string& getName() const { return m_name; }
+    void setName(const std::string& name) { m_name = name; }
     void* getUserData() const { return m_userData; }
     void setUserData(void* data) { m_userData = data; }
     Ref* getUserObject() const { return m_userObject; }
@@ -171,6 +174,7 @@ protected:
     Color3B m_color;
     int m_zOrder = 0;
     int m_tag = -1;
+    std::string m_name;
     void* m_userData = nullptr;
     Ref* m_userObject = nullptr;
     Node* m_parent = nullptr;

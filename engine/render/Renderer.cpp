@@ -8,6 +8,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/render/Texture.h"
+#include "engine/render/sdl/SdlBackend.h"
 
 namespace eng {
 namespace {
@@ -24,6 +25,10 @@ uint8_t scaledAlpha(uint8_t alpha, float factor) {
 }
 
 }  // namespace
+
+Renderer::Renderer() : m_backend(std::make_unique<Backend>()) {}
+
+Renderer::~Renderer() = default;
 
 Renderer& Renderer::shared() {
     // Never destroyed: textures held by caches may outlive static teardown.
@@ -55,43 +60,136 @@ bool Renderer::createBackend(RenderTarget target, int pixelWidth, int pixelHeigh
     return createOffscreen(pixelWidth, pixelHeight);
 }
 
+namespace {
+
+constexpr unsigned kGlRenderer = 0x1F01;  // GL_RENDERER
+
+int renderDriverIndex(const char* name) {
+    SDL_RendererInfo info;
+    for (int i = 0; i < SDL_GetNumRenderDrivers(); ++i)
+        if (SDL_GetRenderDriverInfo(i, &info) == 0 && SDL_strcmp(info.name, name) == 0) return i;
+    return -1;
+}
+
+// The GL_RENDERER string of the context current on this thread.
+std::string currentGlRendererName() {
+    using GetString = const unsigned char* (*)(unsigned);
+    if (!SDL_GL_GetCurrentContext()) return "";
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned char* name = getString ? getString(kGlRenderer) : nullptr;
+    return name ? reinterpret_cast<const char*>(name) : "";
+}
+
+}  // namespace
+
 bool Renderer::createWindow(int pixelWidth, int pixelHeight, const std::string& title) {
+    Backend& backend = *m_backend;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         log("Renderer: cannot start video (%s)", SDL_GetError());
         return false;
     }
-    m_videoStarted = true;
-    m_window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                pixelWidth, pixelHeight, SDL_WINDOW_RESIZABLE);
-    if (!m_window) {
+    backend.videoStarted = true;
+    // Made once, with what a GL renderer needs (SDL would otherwise build a
+    // second window for it), and kept hidden until the first frame is drawn.
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN;
+    if (m_choice != RendererChoice::Software &&
+        (renderDriverIndex("opengl") >= 0 || renderDriverIndex("opengles2") >= 0))
+        flags |= SDL_WINDOW_OPENGL;
+    if (m_fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    m_windowShown = false;
+    backend.window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                      pixelWidth, pixelHeight, flags);
+    if (!backend.window && (flags & SDL_WINDOW_OPENGL)) {
+        // A video driver without GL (no GL library, a dummy display).
+        log("Renderer: no GL window (%s), trying without GL", SDL_GetError());
+        backend.window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                          pixelWidth, pixelHeight, flags & ~SDL_WINDOW_OPENGL);
+    }
+    if (!backend.window) {
         log("Renderer: cannot open a window (%s)", SDL_GetError());
         return false;
     }
-    m_renderer = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_ACCELERATED);
-    if (!m_renderer) {
-        log("Renderer: no accelerated renderer (%s), using software", SDL_GetError());
-        m_renderer = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_SOFTWARE);
-    }
-    if (!m_renderer) {
+    if (!createWindowRenderer()) {
         log("Renderer: cannot create a renderer (%s)", SDL_GetError());
         return false;
     }
+    // A fullscreen window's output is the desktop's size; the host keeps
+    // drawing at the launch size and lets the backend letterbox it.
     int w = pixelWidth, h = pixelHeight;
-    if (SDL_GetRendererOutputSize(m_renderer, &w, &h) == 0 && w > 0 && h > 0) {
+    if (!m_fullscreen && SDL_GetRendererOutputSize(backend.renderer, &w, &h) == 0 && w > 0 && h > 0) {
         m_pixelWidth = w;
         m_pixelHeight = h;
     }
     return true;
 }
 
+bool Renderer::createWindowRenderer() {
+    Backend& backend = *m_backend;
+    std::string reason = "as asked";
+    if (m_choice != RendererChoice::Software) {
+        backend.renderer =
+            SDL_CreateRenderer(backend.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+        SDL_RendererInfo info;
+        if (backend.renderer && SDL_GetRendererInfo(backend.renderer, &info) == 0) {
+            const std::string gl = currentGlRendererName();
+            if (m_choice != RendererChoice::Auto || !isSoftwareRasterizer(gl)) {
+                m_rendererTaken = std::string("accelerated (") + info.name + ")";
+                log("Renderer: %s renderer, vsync %s%s%s, chosen %s", m_rendererTaken.c_str(),
+                    (info.flags & SDL_RENDERER_PRESENTVSYNC) ? "on" : "off", gl.empty() ? "" : ", GL ",
+                    gl.c_str(), rendererChoiceName(m_choice));
+                return true;
+            }
+            // A GL that rasterises on the CPU costs a whole core for what
+            // the software renderer draws at a tenth of it.
+            reason = "the only GL, " + gl + ", rasterises in software";
+        } else {
+            reason = std::string("no accelerated renderer (") + SDL_GetError() + ")";
+        }
+        if (backend.renderer) SDL_DestroyRenderer(backend.renderer);
+        backend.renderer = nullptr;
+    }
+    // Drawn straight into the window's framebuffer, not through a GL texture.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    backend.renderer = SDL_CreateRenderer(backend.window, renderDriverIndex("software"), SDL_RENDERER_SOFTWARE);
+    if (!backend.renderer) return false;
+    m_rendererTaken = "software";
+    log("Renderer: software renderer, chosen %s: %s", rendererChoiceName(m_choice), reason.c_str());
+    return true;
+}
+
+void Renderer::showWindowOnFirstFrame() {
+    if (m_windowShown || !m_backend->window) return;
+    m_windowShown = true;
+    SDL_ShowWindow(m_backend->window);
+}
+
+void Renderer::setFullscreen(bool fullscreen) {
+    m_fullscreen = fullscreen;
+    SDL_Window* window = m_backend->window;
+    if (!window) return;
+    if (fullscreen && !(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN))
+        SDL_GetWindowSize(window, &m_windowedWidth, &m_windowedHeight);
+    if (SDL_SetWindowFullscreen(window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        log("Renderer: cannot switch fullscreen %s (%s)", fullscreen ? "on" : "off", SDL_GetError());
+        m_fullscreen = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
+        return;
+    }
+    if (!fullscreen && m_windowedWidth > 0) {
+        // Some window managers (and an X server without one) never confirm
+        // the way back; the window's size would stay the desktop's.
+        SDL_SetWindowSize(window, m_windowedWidth, m_windowedHeight);
+    }
+    log("Renderer: fullscreen %s", fullscreen ? "on" : "off");
+}
+
 bool Renderer::createOffscreen(int pixelWidth, int pixelHeight) {
-    m_surface = SDL_CreateRGBSurfaceWithFormat(0, pixelWidth, pixelHeight, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (!m_surface) {
+    m_backend->surface = SDL_CreateRGBSurfaceWithFormat(0, pixelWidth, pixelHeight, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!m_backend->surface) {
         log("Renderer: cannot create an off-screen surface (%s)", SDL_GetError());
         return false;
     }
-    m_renderer = SDL_CreateSoftwareRenderer(m_surface);
-    if (!m_renderer) {
+    m_backend->renderer = SDL_CreateSoftwareRenderer(m_backend->surface);
+    if (!m_backend->renderer) {
         log("Renderer: cannot create the software renderer (%s)", SDL_GetError());
         return false;
     }
@@ -99,28 +197,26 @@ bool Renderer::createOffscreen(int pixelWidth, int pixelHeight) {
 }
 
 void Renderer::destroyBackend() {
-    if (m_renderer) SDL_DestroyRenderer(m_renderer);  // also frees its textures
-    if (m_surface) SDL_FreeSurface(m_surface);
-    if (m_lastFrame) SDL_FreeSurface(m_lastFrame);
-    if (m_window) SDL_DestroyWindow(m_window);
-    if (m_videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    m_renderer = nullptr;
-    m_surface = nullptr;
-    m_lastFrame = nullptr;
-    m_window = nullptr;
-    m_videoStarted = false;
+    if (m_backend->renderer) SDL_DestroyRenderer(m_backend->renderer);  // also frees its textures
+    if (m_backend->surface) SDL_FreeSurface(m_backend->surface);
+    if (m_backend->lastFrame) SDL_FreeSurface(m_backend->lastFrame);
+    if (m_backend->window) SDL_DestroyWindow(m_backend->window);
+    if (m_backend->videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    m_backend->renderer = nullptr;
+    m_backend->surface = nullptr;
+    m_backend->lastFrame = nullptr;
+    m_backend->window = nullptr;
+    m_backend->videoStarted = false;
+    m_windowShown = false;
+    m_rendererTaken.clear();
 }
 
 void Renderer::shutdown() {
-    m_batchXY.clear();
-    m_batchColors.clear();
-    m_batchUV.clear();
-    m_batchIndices.clear();
-    m_batchOpen = false;
-    m_batchTexture = nullptr;
+    dropBatch();
     m_clips.clear();
     m_alphas.clear();
-    if (m_renderer || m_surface || m_window || m_videoStarted) ++m_generation;
+    const Backend& backend = *m_backend;
+    if (backend.renderer || backend.surface || backend.window || backend.videoStarted) ++m_generation;
     destroyBackend();
     m_target = RenderTarget::Null;
     m_nullChosen = false;
@@ -139,18 +235,26 @@ void Renderer::resize(int pixelWidth, int pixelHeight) {
     }
     m_pixelWidth = pixelWidth;
     m_pixelHeight = pixelHeight;
-    if (m_renderer) {
+    if (m_backend->renderer) {
         int w = 0, h = 0;
-        if (SDL_GetRendererOutputSize(m_renderer, &w, &h) == 0 && w > 0 && h > 0) {
+        if (SDL_GetRendererOutputSize(m_backend->renderer, &w, &h) == 0 && w > 0 && h > 0) {
             m_pixelWidth = w;
             m_pixelHeight = h;
         }
     }
-    if (m_lastFrame) {
-        SDL_FreeSurface(m_lastFrame);
-        m_lastFrame = nullptr;
+    if (m_backend->lastFrame) {
+        SDL_FreeSurface(m_backend->lastFrame);
+        m_backend->lastFrame = nullptr;
     }
 }
+
+void Renderer::setLogicalSize(int pixelWidth, int pixelHeight) {
+    if (m_target != RenderTarget::Window || !m_backend->renderer) return;
+    if (SDL_RenderSetLogicalSize(m_backend->renderer, pixelWidth, pixelHeight) != 0)
+        log("Renderer: cannot keep the logical size %dx%d (%s)", pixelWidth, pixelHeight, SDL_GetError());
+}
+
+bool Renderer::hasWindow() const { return m_backend->window != nullptr; }
 
 void Renderer::setViewTransform(float scale, float offsetX, float offsetY) {
     flushBatch();
@@ -168,60 +272,57 @@ void Renderer::beginFrame(const Color4B& clear) {
         m_clips.clear();
         m_alphas.clear();
     }
-    m_batchXY.clear();
-    m_batchColors.clear();
-    m_batchUV.clear();
-    m_batchIndices.clear();
-    m_batchOpen = false;
-    m_batchTexture = nullptr;
+    dropBatch();
     m_drawCalls = 0;
-    if (m_renderer) clearTargets(clear);
+    if (m_backend->renderer) clearTargets(clear);
 }
 
 void Renderer::clearTargets(const Color4B& clear) {
-    SDL_RenderSetClipRect(m_renderer, nullptr);
-    SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
-    SDL_RenderClear(m_renderer);
+    SDL_RenderSetClipRect(m_backend->renderer, nullptr);
+    SDL_SetRenderDrawBlendMode(m_backend->renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(m_backend->renderer, 0, 0, 0, 255);
+    SDL_RenderClear(m_backend->renderer);
     int x = static_cast<int>(std::lround(m_offsetX));
     int y = static_cast<int>(std::lround(m_offsetY));
     SDL_Rect design{x, y, m_pixelWidth - 2 * x, m_pixelHeight - 2 * y};
-    SDL_SetRenderDrawColor(m_renderer, clear.r, clear.g, clear.b, clear.a);
-    if (design.w > 0 && design.h > 0) SDL_RenderFillRect(m_renderer, &design);
-    SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(m_backend->renderer, clear.r, clear.g, clear.b, clear.a);
+    if (design.w > 0 && design.h > 0) SDL_RenderFillRect(m_backend->renderer, &design);
+    SDL_SetRenderDrawBlendMode(m_backend->renderer, SDL_BLENDMODE_BLEND);
 }
 
 void Renderer::endFrame() {
     flushBatch();
     m_lastDrawCalls = m_drawCalls;
-    if (!m_renderer) return;
+    if (!m_backend->renderer) return;
     if (m_target == RenderTarget::Offscreen || m_keepFrameCopy) keepFrameCopy();
-    if (m_target == RenderTarget::Window) SDL_RenderPresent(m_renderer);
+    if (m_target == RenderTarget::Window) {
+        showWindowOnFirstFrame();
+        SDL_RenderPresent(m_backend->renderer);
+    }
 }
 
 void Renderer::keepFrameCopy() {
-    if (m_lastFrame && (m_lastFrame->w != m_pixelWidth || m_lastFrame->h != m_pixelHeight)) {
-        SDL_FreeSurface(m_lastFrame);
-        m_lastFrame = nullptr;
+    SDL_Surface*& frame = m_backend->lastFrame;
+    if (frame && (frame->w != m_pixelWidth || frame->h != m_pixelHeight)) {
+        SDL_FreeSurface(frame);
+        frame = nullptr;
     }
-    if (!m_lastFrame)
-        m_lastFrame = SDL_CreateRGBSurfaceWithFormat(0, m_pixelWidth, m_pixelHeight, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (!m_lastFrame) return;
-    SDL_RenderSetClipRect(m_renderer, nullptr);
-    if (SDL_RenderReadPixels(m_renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, m_lastFrame->pixels,
-                             m_lastFrame->pitch) != 0) {
+    if (!frame) frame = SDL_CreateRGBSurfaceWithFormat(0, m_pixelWidth, m_pixelHeight, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!frame) return;
+    SDL_RenderSetClipRect(m_backend->renderer, nullptr);
+    if (SDL_RenderReadPixels(m_backend->renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, frame->pixels, frame->pitch) != 0) {
         log("Renderer: cannot read the frame back (%s)", SDL_GetError());
-        SDL_FreeSurface(m_lastFrame);
-        m_lastFrame = nullptr;
+        SDL_FreeSurface(frame);
+        frame = nullptr;
     }
 }
 
 bool Renderer::saveScreenshot(const std::string& path) {
-    if (!m_lastFrame) {
+    if (!m_backend->lastFrame) {
         log("Renderer: no finished frame to save as %s", path.c_str());
         return false;
     }
-    if (IMG_SavePNG(m_lastFrame, path.c_str()) != 0) {
+    if (IMG_SavePNG(m_backend->lastFrame, path.c_str()) != 0) {
         log("Renderer: cannot write %s (%s)", path.c_str(), IMG_GetError());
         return false;
     }
@@ -229,10 +330,11 @@ bool Renderer::saveScreenshot(const std::string& path) {
 }
 
 bool Renderer::readLastFramePixel(int x, int yFromTop, Color4B& out) const {
-    if (!m_lastFrame || x < 0 || yFromTop < 0 || x >= m_lastFrame->w || yFromTop >= m_lastFrame->h) return false;
-    const auto* row = static_cast<const uint8_t*>(m_lastFrame->pixels) + yFromTop * m_lastFrame->pitch;
+    const SDL_Surface* frame = m_backend->lastFrame;
+    if (!frame || x < 0 || yFromTop < 0 || x >= frame->w || yFromTop >= frame->h) return false;
+    const auto* row = static_cast<const uint8_t*>(frame->pixels) + yFromTop * frame->pitch;
     uint32_t pixel = reinterpret_cast<const uint32_t*>(row)[x];
-    SDL_GetRGBA(pixel, m_lastFrame->format, &out.r, &out.g, &out.b, &out.a);
+    SDL_GetRGBA(pixel, frame->format, &out.r, &out.g, &out.b, &out.a);
     return true;
 }
 
@@ -249,11 +351,11 @@ void Renderer::drawTriangles(Texture* texture, const Vertex* vertices, int verte
     }
     if (clipIsEmpty()) return;
     // A texture uploaded nowhere (made for the null target) has nothing to show.
-    if (texture && m_renderer && !texture->backendTexture()) return;
+    if (texture && m_backend->renderer && !texture->ensureUploaded()) return;
     if (!m_batchOpen || m_batchTexture != texture ||
         m_batchXY.size() / 2 + static_cast<size_t>(vertexCount) > kMaxBatchVertices)
         startBatch(texture);
-    if (!m_renderer) return;  // the null target only counts
+    if (!m_backend->renderer) return;  // the null target only counts
 
     const int base = static_cast<int>(m_batchXY.size() / 2);
     const float alpha = currentAlpha();
@@ -322,20 +424,25 @@ void Renderer::startBatch(Texture* texture) {
 
 void Renderer::flushBatch() {
     if (!m_batchOpen) return;
-    m_batchOpen = false;
     ++m_drawCalls;
-    if (m_renderer && !m_batchIndices.empty()) {
-        SDL_Texture* sdlTexture = m_batchTexture ? m_batchTexture->backendTexture() : nullptr;
-        SDL_RenderGeometryRaw(m_renderer, sdlTexture, m_batchXY.data(), 2 * sizeof(float),
+    if (m_backend->renderer && !m_batchIndices.empty()) {
+        SDL_Texture* sdlTexture =
+            m_batchTexture ? Texture::Backend::of(*m_batchTexture).upload(m_batchTexture->name()) : nullptr;
+        SDL_RenderGeometryRaw(m_backend->renderer, sdlTexture, m_batchXY.data(), 2 * sizeof(float),
                               reinterpret_cast<const SDL_Color*>(m_batchColors.data()), sizeof(SDL_Color),
                               m_batchUV.data(), 2 * sizeof(float), static_cast<int>(m_batchXY.size() / 2),
                               m_batchIndices.data(), static_cast<int>(m_batchIndices.size()), sizeof(int));
     }
+    dropBatch();
+}
+
+void Renderer::dropBatch() {
+    m_batchOpen = false;
+    m_batchTexture = nullptr;
     m_batchXY.clear();
     m_batchColors.clear();
     m_batchUV.clear();
     m_batchIndices.clear();
-    m_batchTexture = nullptr;
 }
 
 // --- clip and alpha -----------------------------------------------------------
@@ -369,14 +476,14 @@ bool Renderer::clipIsEmpty() const {
 }
 
 void Renderer::applyClip() {
-    if (!m_renderer) return;
+    if (!m_backend->renderer) return;
     if (m_clips.empty() || clipIsEmpty()) {  // empty clips draw nothing at all
-        SDL_RenderSetClipRect(m_renderer, nullptr);
+        SDL_RenderSetClipRect(m_backend->renderer, nullptr);
         return;
     }
     const ClipRect& c = m_clips.back();
     SDL_Rect rect{c.x, m_pixelHeight - (c.y + c.h), c.w, c.h};
-    SDL_RenderSetClipRect(m_renderer, &rect);
+    SDL_RenderSetClipRect(m_backend->renderer, &rect);
 }
 
 void Renderer::pushAlpha(float alpha) {

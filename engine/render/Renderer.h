@@ -2,20 +2,20 @@
 // The one renderer of the engine. It draws textured triangles in design
 // coordinates; the view transform (letterbox scale and offsets) maps them to
 // pixels. Three targets share it:
-//   Window    - a real SDL window, hardware accelerated where available;
-//   Offscreen - SDL's software renderer on an off-screen surface, so a
-//               screenshot shows exactly what the window would;
+//   Window    - a real window, made once and hidden, shown when its first
+//               frame is presented; drawn by the renderer chosen with
+//               `setRendererChoice` (see RendererChoice.h);
+//   Offscreen - the backend's software renderer on an off-screen surface, so
+//               a screenshot shows exactly what the window would;
 //   Null      - no pixels at all, for fast logic tests.
 // Consecutive draws with the same texture are batched into one geometry call.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/base/Geometry.h"
-
-struct SDL_Renderer;
-struct SDL_Window;
-struct SDL_Surface;
+#include "engine/render/RendererChoice.h"
 
 namespace eng {
 
@@ -33,6 +33,19 @@ class Renderer {
 public:
     static Renderer& shared();
 
+    // The renderer a window target takes at the next `init` (default Auto).
+    void setRendererChoice(RendererChoice choice) { m_choice = choice; }
+    // What a window draws with, as logged at start: "software" or
+    // "accelerated (<driver>)"; empty for the other targets.
+    const std::string& rendererTaken() const { return m_rendererTaken; }
+    // Fullscreen on the desktop's own mode (kept for the next window when
+    // there is none yet). The logical size stays, so the picture keeps its
+    // letterbox.
+    void setFullscreen(bool fullscreen);
+    bool isFullscreen() const { return m_fullscreen; }
+    // The window has been shown (its first frame was presented).
+    bool windowShown() const { return m_windowShown; }
+
     // False (with a log line) when the target cannot be made; drawing then
     // goes to the null target. A window may report a larger drawable size.
     bool init(RenderTarget target, int pixelWidth, int pixelHeight, const std::string& title);
@@ -49,6 +62,10 @@ public:
     int pixelHeight() const { return m_pixelHeight; }
     // The window was resized by the user: the drawable size changes.
     void resize(int pixelWidth, int pixelHeight);
+    // A window keeps drawing at this size whatever its own becomes: the
+    // backend letterboxes the frame into it, and window positions arrive in
+    // these pixels. No effect on the other targets.
+    void setLogicalSize(int pixelWidth, int pixelHeight);
 
     // design -> pixels: px = offsetX + x * scale, py from the top of the
     // target = pixelHeight - (offsetY + y * scale). The letterbox is taken as
@@ -104,12 +121,19 @@ public:
     // Draw calls issued to the backend in the last frame (after batching).
     int lastFrameDrawCalls() const { return m_lastDrawCalls; }
 
-    SDL_Renderer* backend() const { return m_renderer; }
-    SDL_Window* window() const { return m_window; }
+    bool hasWindow() const;
+
+    // The backend's window, renderer and surfaces; only the render backend's
+    // own sources see inside.
+    struct Backend;
 
 private:
+    Renderer();
+    ~Renderer();
     bool createBackend(RenderTarget target, int pixelWidth, int pixelHeight, const std::string& title);
     bool createWindow(int pixelWidth, int pixelHeight, const std::string& title);
+    bool createWindowRenderer();
+    void showWindowOnFirstFrame();
     bool createOffscreen(int pixelWidth, int pixelHeight);
     void destroyBackend();
     void clearTargets(const Color4B& clear);
@@ -118,22 +142,24 @@ private:
     bool clipIsEmpty() const;
     void startBatch(Texture* texture);
     void flushBatch();
+    void dropBatch();  // empties the batch without drawing it
 
     RenderTarget m_target = RenderTarget::Null;
     int m_pixelWidth = 0, m_pixelHeight = 0;
     float m_scale = 1, m_offsetX = 0, m_offsetY = 0;
-    SDL_Window* m_window = nullptr;
-    SDL_Renderer* m_renderer = nullptr;
-    SDL_Surface* m_surface = nullptr;
-    SDL_Surface* m_lastFrame = nullptr;  // copy of the last finished frame
+    std::unique_ptr<Backend> m_backend;
     bool m_keepFrameCopy = true;
-    bool m_videoStarted = false;
+    RendererChoice m_choice = RendererChoice::Auto;
+    std::string m_rendererTaken;
+    bool m_fullscreen = false;
+    int m_windowedWidth = 0, m_windowedHeight = 0;  // the window's size before fullscreen
+    bool m_windowShown = false;
     bool m_nullChosen = false;  // init(Null) was called
     unsigned m_generation = 1;
     bool m_batchOpen = false;
     Texture* m_batchTexture = nullptr;
     std::vector<float> m_batchXY;
-    std::vector<Color4B> m_batchColors;  // laid out as SDL_Color
+    std::vector<Color4B> m_batchColors;  // laid out as the backend's colours
     std::vector<float> m_batchUV;
     std::vector<int> m_batchIndices;
     struct ClipRect { int x, y, w, h; };

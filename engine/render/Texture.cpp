@@ -7,6 +7,7 @@
 #include "engine/director/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/sdl/SdlBackend.h"
 
 namespace eng {
 namespace {
@@ -19,7 +20,9 @@ bool validSize(int width, int height) {
 
 }  // namespace
 
-Texture* Texture::createFromARGB(SDL_Surface* argb, const std::string& name) {
+Texture::Texture() : m_backend(std::make_unique<Backend>()) {}
+
+Texture* Texture::Backend::createFromARGB(SDL_Surface* argb, const std::string& name) {
     auto* texture = new Texture();
     texture->m_width = argb->w;
     texture->m_height = argb->h;
@@ -27,7 +30,7 @@ Texture* Texture::createFromARGB(SDL_Surface* argb, const std::string& name) {
     if (!Renderer::shared().keepsTexturePixels())
         SDL_FreeSurface(argb);  // the null target only needs the size
     else
-        texture->m_pixels = argb;
+        texture->m_backend->pixels = argb;
     texture->autorelease();
     return texture;
 }
@@ -54,7 +57,7 @@ Texture* Texture::createWithFile(const std::string& name) {
         log("Texture: cannot convert image %s (%s)", name.c_str(), SDL_GetError());
         return nullptr;
     }
-    return createFromARGB(argb, name);
+    return Backend::createFromARGB(argb, name);
 }
 
 Texture* Texture::createWithRGBA(const uint8_t* pixels, int width, int height) {
@@ -68,12 +71,12 @@ Texture* Texture::createWithRGBA(const uint8_t* pixels, int width, int height) {
         log("Texture: cannot wrap RGBA pixels (%s)", SDL_GetError());
         return nullptr;
     }
-    Texture* texture = createWithSurface(wrapped);
+    Texture* texture = Backend::createWithSurface(wrapped);
     SDL_FreeSurface(wrapped);
     return texture;
 }
 
-Texture* Texture::createWithSurface(SDL_Surface* surface) {
+Texture* Texture::Backend::createWithSurface(SDL_Surface* surface) {
     if (!surface || !validSize(surface->w, surface->h)) {
         log("Texture: invalid surface");
         return nullptr;
@@ -87,32 +90,37 @@ Texture* Texture::createWithSurface(SDL_Surface* surface) {
 }
 
 Texture::~Texture() {
-    dropBackendTexture();
-    if (m_pixels) SDL_FreeSurface(m_pixels);
+    m_backend->dropUpload();
+    if (m_backend->pixels) SDL_FreeSurface(m_backend->pixels);
 }
 
-void Texture::dropBackendTexture() const {
+void Texture::Backend::dropUpload() {
     // A texture of an older backend was freed together with that renderer.
-    if (m_texture && m_generation == Renderer::shared().generation()) SDL_DestroyTexture(m_texture);
-    m_texture = nullptr;
+    if (uploaded && generation == Renderer::shared().generation()) SDL_DestroyTexture(uploaded);
+    uploaded = nullptr;
 }
 
-SDL_Texture* Texture::backendTexture() const {
+SDL_Texture* Texture::Backend::upload(const std::string& name) {
     Renderer& renderer = Renderer::shared();
-    if (m_texture && m_generation == renderer.generation()) return m_texture;
-    dropBackendTexture();
-    if (!m_pixels || !renderer.backend() || m_failedGeneration == renderer.generation()) return nullptr;
-    m_texture = SDL_CreateTextureFromSurface(renderer.backend(), m_pixels);
-    m_generation = renderer.generation();
-    if (!m_texture) {
-        m_failedGeneration = m_generation;
-        log("Texture: cannot upload %s (%s)", m_name.empty() ? "(unnamed)" : m_name.c_str(), SDL_GetError());
+    if (uploaded && generation == renderer.generation()) return uploaded;
+    dropUpload();
+    SDL_Renderer* target = Renderer::Backend::of(renderer).renderer;
+    if (!pixels || !target || failedGeneration == renderer.generation()) return nullptr;
+    uploaded = SDL_CreateTextureFromSurface(target, pixels);
+    generation = renderer.generation();
+    if (!uploaded) {
+        failedGeneration = generation;
+        log("Texture: cannot upload %s (%s)", name.empty() ? "(unnamed)" : name.c_str(), SDL_GetError());
         return nullptr;
     }
-    SDL_SetTextureBlendMode(m_texture, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(m_texture, SDL_ScaleModeLinear);
-    return m_texture;
+    SDL_SetTextureBlendMode(uploaded, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(uploaded, SDL_ScaleModeLinear);
+    return uploaded;
 }
+
+bool Texture::ensureUploaded() const { return m_backend->upload(m_name) != nullptr; }
+
+bool Texture::hasPixels() const { return m_backend->pixels != nullptr; }
 
 Size Texture::contentSize() const {
     float scale = Director::shared().getContentScaleFactor();

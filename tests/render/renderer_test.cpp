@@ -270,7 +270,7 @@ TEST_F(RendererTest, WindowTargetRunsHeadless) {
     renderer.beginFrame(kClear);
     renderer.drawSolidRect(DesignRect(0, 0, 100, 100).corners, kWhite);
     renderer.endFrame();
-    EXPECT_NE(renderer.window(), nullptr);
+    EXPECT_TRUE(renderer.hasWindow());
     EXPECT_TRUE(near(pixel(50, 430), kWhite));
     EXPECT_EQ(renderer.lastFrameDrawCalls(), 1);
 }

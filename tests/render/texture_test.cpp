@@ -5,6 +5,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
 #include "engine/render/TextureCache.h"
+#include "engine/render/sdl/SdlBackend.h"
 #include "render/RenderTestSupport.h"
 
 using namespace eng;
@@ -36,7 +37,7 @@ TEST_P(TextureTest, FileGivesPixelSizeAndContentSizeInDesignUnits) {
     EXPECT_EQ(texture->pixelsHigh(), 30);
     EXPECT_EQ(texture->contentSize(), Size(29, 15));
     EXPECT_EQ(texture->hasPixels(), GetParam() != RenderTarget::Null);
-    EXPECT_EQ(texture->backendTexture() != nullptr, GetParam() != RenderTarget::Null);
+    EXPECT_EQ(texture->ensureUploaded(), GetParam() != RenderTarget::Null);
 }
 
 TEST_P(TextureTest, MissingOrCorruptFilesGiveNullAndALogLine) {
@@ -61,7 +62,7 @@ TEST_P(TextureTest, RgbaAndSurfaceSources) {
     EXPECT_EQ(fromPixels->pixelsHigh(), 5);
 
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 7, 2, 24, SDL_PIXELFORMAT_RGB24);
-    Texture* fromSurface = Texture::createWithSurface(surface);
+    Texture* fromSurface = Texture::Backend::createWithSurface(surface);
     SDL_FreeSurface(surface);  // the texture keeps its own copy
     ASSERT_NE(fromSurface, nullptr);
     EXPECT_EQ(fromSurface->pixelsWide(), 7);
@@ -69,7 +70,7 @@ TEST_P(TextureTest, RgbaAndSurfaceSources) {
     EXPECT_EQ(Texture::createWithRGBA(nullptr, 3, 5), nullptr);
     EXPECT_EQ(Texture::createWithRGBA(pixels.data(), 0, 5), nullptr);
     EXPECT_EQ(Texture::createWithRGBA(pixels.data(), -3, 5), nullptr);
-    EXPECT_EQ(Texture::createWithSurface(nullptr), nullptr);
+    EXPECT_EQ(Texture::Backend::createWithSurface(nullptr), nullptr);
     EXPECT_TRUE(logs.contains("invalid RGBA pixels"));
 }
 

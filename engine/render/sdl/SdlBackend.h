@@ -1,0 +1,43 @@
+#pragma once
+// The SDL side of the renderer and its textures: the state Renderer.cpp and
+// Texture.cpp share. Only the render backend's own sources (and the tests of
+// that backend) include this header; the engine's headers name no SDL type.
+#include <SDL.h>
+
+#include <string>
+
+#include "engine/render/Renderer.h"
+#include "engine/render/Texture.h"
+
+namespace eng {
+
+struct Renderer::Backend {
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Surface* surface = nullptr;    // the off-screen target
+    SDL_Surface* lastFrame = nullptr;  // copy of the last finished frame
+    bool videoStarted = false;
+
+    static Backend& of(const Renderer& renderer) { return *renderer.m_backend; }
+};
+
+struct Texture::Backend {
+    SDL_Surface* pixels = nullptr;    // ARGB8888 copy, for (re-)uploads
+    SDL_Texture* uploaded = nullptr;  // null in the null render mode
+    unsigned generation = 0;          // renderer generation of `uploaded`
+    unsigned failedGeneration = 0;    // an upload failed there: don't retry
+
+    static Backend& of(const Texture& texture) { return *texture.m_backend; }
+    // Copies the surface; the caller keeps (and frees) it. Autoreleased, or
+    // null with a log line.
+    static Texture* createWithSurface(SDL_Surface* surface);
+    // Takes over an ARGB8888 surface.
+    static Texture* createFromARGB(SDL_Surface* argb, const std::string& name);
+
+    // The copy on the current backend renderer, made (again) on demand after
+    // the renderer was created anew. Null in the null target.
+    SDL_Texture* upload(const std::string& name);
+    void dropUpload();
+};
+
+}  // namespace eng
