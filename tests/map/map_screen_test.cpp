@@ -621,3 +621,22 @@ TEST(MapScreen, TheMouseWheelPinchesOnTheDesktop) {
     host.step();
     EXPECT_NE(CCamera::sharedCamera()->position.y, before);
 }
+
+TEST(MapScreen, TheLoadingPictureStaysASecondWhileFramesRunOn) {
+    TestHost host(maptest::options());
+    host.step(2);
+    host.tap(160, 240);
+    int frames = 0;
+    while (!(maptest::onMap() && map()->state == CMapScene::STATE_BROWSE) && frames < 30) {
+        host.step();
+        ++frames;
+    }
+    ASSERT_EQ(map()->state, CMapScene::STATE_BROWSE);
+    ASSERT_NE(map()->loadingLayer, nullptr);  // browsing already, under the cover
+    const int before = map()->frameCounter;
+    host.stepSeconds(0.5f);
+    EXPECT_EQ(map()->frameCounter - before, 30);
+    EXPECT_NE(map()->loadingLayer, nullptr);
+    host.stepSeconds(0.6f);
+    EXPECT_EQ(map()->loadingLayer, nullptr);
+}
