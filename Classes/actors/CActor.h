@@ -22,8 +22,8 @@ class Renderer;
 }  // namespace eng
 
 class CAnimation;
-class CPlayField;
 class CMapScene;
+class CPlayField;
 
 // Status bits of m_status.
 constexpr uint32_t STATUS_MATCH_VISITED = 0x0001;

@@ -183,14 +183,14 @@ TEST(NodeCache, AButtonOfTheScreenBelowAnAlertDoesNotReact) {
     EXPECT_EQ(presses, 2);
 }
 
-TEST(MapShot, PlaceholderMap) {
+TEST(MapShot, MapAsItOpens) {
     TestHost host(uitest::options(false, true));
     eng::UserDefault::shared().setBoolForKey("SplashSceneVisited", true);
     host.step(2);
     host.tap(160, 240);
     host.step(3);
     EXPECT_EQ(currentScreen(), CMapScene::sharedScene());
-    EXPECT_TRUE(host.screenshot(TestHost::shotPath("map_placeholder")));
+    EXPECT_TRUE(host.screenshot(TestHost::shotPath("map_opening")));
 }
 
 TEST(AlertShot, WaitingBoxInJapanese) {

@@ -3,7 +3,8 @@
 // shots/ below the working directory; from the build directory:
 //   SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ./unit_tests --gtest_filter='*Shot*'
 // gives shots/title_{en,ja,zh}.png, shots/story_{en,ar}.png,
-// shots/alert_error_en.png and shots/map_placeholder.png.
+// shots/alert_error_en.png and shots/map_opening.png (the map under its
+// loading cover).
 #include <gtest/gtest.h>
 
 #include "engine/director/Director.h"
