@@ -87,9 +87,10 @@ public:
     bool isMonthly() const { return m_curLevel >= MONTHLY_BASE; }
     // Whether the resource set holds the level `curLevel` (0-based index, or
     // MONTHLY_BASE + stage index), and how many normal levels or monthly
-    // stages it holds (the leading blocks of their level containers).
-    static bool levelExists(int curLevel);
-    static int availableLevels(bool monthly);
+    // stages it holds (the leading blocks of their level containers; normal
+    // levels are read from `normalFile`).
+    static bool levelExists(int curLevel, const std::string& normalFile = "game_c.bin");
+    static int availableLevels(bool monthly, const std::string& normalFile = "game_c.bin");
     // The world picture number: the stage (level index / 8, 0..8), 6 for a
     // monthly stage.
     int worldPicture() const;
