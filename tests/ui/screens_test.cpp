@@ -139,11 +139,11 @@ class TitleShot : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(TitleShot, TitleInLanguage) {
     TestHost host(withLanguage(GetParam()));
-    host.stepSeconds(1.5f);
+    host.stepSeconds(1.0f);  // the tap prompt at the top of its pulse
     EXPECT_TRUE(host.screenshot(TestHost::shotPath(std::string("title_") + GetParam())));
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, TitleShot, ::testing::Values("en", "ja", "zh"));
+INSTANTIATE_TEST_SUITE_P(Languages, TitleShot, ::testing::Values("en", "ja", "zh", "ar", "de"));
 
 class StoryShot : public ::testing::TestWithParam<const char*> {};
 
