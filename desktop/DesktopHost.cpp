@@ -2,8 +2,12 @@
 
 #include <SDL.h>
 
+#include <cstdio>
+#include <random>
+
 #include "desktop/DesktopPlatform.h"
 #include "desktop/GameTeardown.h"
+#include "desktop/StateDump.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
@@ -14,11 +18,39 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/render/Renderer.h"
 #include "level/CGameScene.h"
+#include "platform/PlatformConfig.h"
 #include "shell/CGameApp.h"
 
 namespace {
 constexpr float kFrameSeconds = 1.0f / 60.0f;
+
+DesktopPlatform::Answer platformAnswer(HostOptions::Answer answer) {
+    switch (answer) {
+        case HostOptions::Answer::Ok: return DesktopPlatform::Answer::Succeed;
+        case HostOptions::Answer::Fail: return DesktopPlatform::Answer::Fail;
+        case HostOptions::Answer::Never: return DesktopPlatform::Answer::Never;
+    }
+    return DesktopPlatform::Answer::Fail;
 }
+
+// "levels 1..8 and monthly stages 1001..1003 exist", for the refusal.
+std::string availableLevelsText() {
+    const int normal = CGameScene::availableLevels(false);
+    const int monthly = CGameScene::availableLevels(true);
+    const int monthlyFirst = CGameScene::MONTHLY_BASE + 1;
+    std::string text;
+    if (normal > 0) text = normal == 1 ? "level 1" : eng::format("levels 1..%d", normal);
+    if (monthly > 0) {
+        if (!text.empty()) text += " and ";
+        text += monthly == 1 ? eng::format("monthly stage %d", monthlyFirst)
+                             : eng::format("monthly stages %d..%d", monthlyFirst, monthlyFirst + monthly - 1);
+    }
+    if (text.empty()) return "no level exists";
+    text += normal + monthly == 1 ? " exists" : " exist";
+    if (monthly == 0) text += ", no monthly stages";
+    return text;
+}
+}  // namespace
 
 DesktopHost::DesktopHost(HostOptions options) : m_options(std::move(options)) {}
 
@@ -55,10 +87,16 @@ void DesktopHost::configureEngine() {
     if (!m_options.resources.empty()) eng::FileUtils::shared().setResourceRoot(m_options.resources);
     if (!m_options.dataDir.empty()) eng::FileUtils::shared().setWritablePath(m_options.dataDir);
     if (!m_options.lang.empty()) eng::Device::setLanguage(m_options.lang);
-    eng::Random::seed(m_options.seedGiven ? m_options.seed : static_cast<uint32_t>(SDL_GetTicks() ^ 0x5EEDu));
+    eng::Random::seed(m_options.seed);
 
-    DesktopPlatform::shared().install();
-    DesktopPlatform::shared().networkConnected = m_options.online;
+    DesktopPlatform& platform = DesktopPlatform::shared();
+    platform.install();
+    platform.networkConnected = m_options.online;
+    platform.paymentAnswer = platformAnswer(m_options.store);
+    platform.adAnswer = platformAnswer(m_options.ads);
+    platform.analyticsFile = m_options.analyticsFile;
+    // Every boot sets it, so an empty option drops the last run's host.
+    PlatformConfig::setServiceHost(m_options.service);
 
     if (m_options.headless) eng::AudioEngine::shared().useSilentBackend();
     else eng::AudioEngine::shared().useMixerBackend();
@@ -68,18 +106,62 @@ void DesktopHost::configureEngine() {
 
 bool DesktopHost::boot() {
     if (m_booted) return true;
-    if (!createTarget()) return false;
+    if (!prepareTouchFiles()) {
+        m_bootFailure = 2;
+        return false;
+    }
+    if (!createTarget()) {
+        m_bootFailure = 1;
+        return false;
+    }
     configureEngine();
     if (m_beforeLaunch) m_beforeLaunch();
     m_app = std::make_unique<CGameApp>();
     m_booted = true;
     m_app->applicationDidFinishLaunching();
-    if (m_options.level > 0) CGameScene::startDebugLevel(m_options.level);
+    if (m_options.level > 0) {
+        if (!checkLevelExists()) {
+            m_exitFilesWritten = true;  // no dump or recording of a run that never started
+            shutdown();
+            m_bootFailure = 2;
+            return false;
+        }
+        CGameScene::startDebugLevel(m_options.level);
+    }
     return true;
+}
+
+bool DesktopHost::prepareTouchFiles() {
+    if (!m_options.replayFile.empty()) {
+        m_replay = TouchRecording();
+        m_replayNext = 0;
+        if (!m_replay.read(m_options.replayFile)) {
+            std::fprintf(stderr, "glimmerdrops: cannot read the touch recording %s\n", m_options.replayFile.c_str());
+            return false;
+        }
+        if (m_replay.hasSeed && !m_options.seedGiven) m_options.seed = m_replay.seed;
+        if (m_replay.level != 0 && m_options.level == 0) m_options.level = m_replay.level;
+    }
+    if (!m_options.seedGiven && !m_replay.hasSeed) m_options.seed = std::random_device()();
+    if (!m_options.recordFile.empty() && !m_recorder.open(m_options.recordFile, m_options.seed, m_options.level)) {
+        std::fprintf(stderr, "glimmerdrops: cannot create the touch recording %s\n", m_options.recordFile.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool DesktopHost::checkLevelExists() {
+    if (CGameScene::levelExists(m_options.level - 1)) return true;
+    const std::string message =
+        eng::format("level %d does not exist (%s)", m_options.level, availableLevelsText().c_str());
+    eng::log("DesktopHost: %s", message.c_str());
+    std::fprintf(stderr, "glimmerdrops: %s\n", message.c_str());
+    return false;
 }
 
 void DesktopHost::stepFrame() {
     if (!m_booted) return;
+    deliverReplayedTouches();
     DesktopPlatform::shared().deliverCallbacks();
     eng::Director::shared().drawScene(kFrameSeconds);
     ++m_frames;
@@ -125,11 +207,12 @@ bool DesktopHost::pumpWindowEvents() {
 }
 
 int DesktopHost::run() {
-    if (!boot()) return 1;
+    if (!boot()) return m_bootFailure;
     const bool windowed = eng::Renderer::shared().target() == eng::RenderTarget::Window;
     Uint64 frequency = SDL_GetPerformanceFrequency();
     Uint64 next = SDL_GetPerformanceCounter();
-    while (m_options.frames < 0 || static_cast<long>(m_frames) < m_options.frames) {
+    const long lastFrame = m_options.frames >= 0 ? m_options.frames : m_replay.endFrame;
+    while (lastFrame < 0 || static_cast<long>(m_frames) < lastFrame) {
         if (windowed && !pumpWindowEvents()) break;
         stepFrame();
         if (windowed) {
@@ -141,12 +224,21 @@ int DesktopHost::run() {
     }
     int status = 0;
     if (!m_options.screenshot.empty() && !saveScreenshot(m_options.screenshot)) status = 2;
+    if (!writeExitFiles()) status = 2;
     shutdown();
     return status;
 }
 
+bool DesktopHost::writeExitFiles() {
+    if (m_exitFilesWritten) return true;
+    m_exitFilesWritten = true;
+    m_recorder.finish(static_cast<long>(m_frames));
+    return m_options.dumpStateFile.empty() || StateDump::write(m_options.dumpStateFile, static_cast<long>(m_frames));
+}
+
 void DesktopHost::shutdown() {
     if (!m_booted) return;
+    writeExitFiles();
     if (!m_background) enterBackground();
     m_booted = false;
     GameTeardown::run();
@@ -168,10 +260,37 @@ void DesktopHost::enterForeground() {
     m_app->applicationWillEnterForeground();
 }
 
-void DesktopHost::touchBegan(const eng::Point& p, int finger) { eng::TouchDispatcher::shared().touchBegan(finger, p); }
-void DesktopHost::touchMoved(const eng::Point& p, int finger) { eng::TouchDispatcher::shared().touchMoved(finger, p); }
-void DesktopHost::touchEnded(const eng::Point& p, int finger) { eng::TouchDispatcher::shared().touchEnded(finger, p); }
-void DesktopHost::touchCancelled(const eng::Point& p, int finger) { eng::TouchDispatcher::shared().touchCancelled(finger, p); }
+void DesktopHost::touchBegan(const eng::Point& p, int finger) { deliverTouch(TouchPhase::Began, p, finger); }
+void DesktopHost::touchMoved(const eng::Point& p, int finger) { deliverTouch(TouchPhase::Moved, p, finger); }
+void DesktopHost::touchEnded(const eng::Point& p, int finger) { deliverTouch(TouchPhase::Ended, p, finger); }
+void DesktopHost::touchCancelled(const eng::Point& p, int finger) { deliverTouch(TouchPhase::Cancelled, p, finger); }
+
+void DesktopHost::deliverTouch(TouchPhase phase, const eng::Point& p, int finger) {
+    if (m_recorder.isOpen()) {
+        RecordedTouch touch;
+        touch.frame = static_cast<long>(m_frames);
+        touch.phase = phase;
+        touch.x = p.x;
+        touch.y = p.y;
+        touch.finger = finger;
+        m_recorder.write(touch);
+    }
+    eng::TouchDispatcher& dispatcher = eng::TouchDispatcher::shared();
+    switch (phase) {
+        case TouchPhase::Began: dispatcher.touchBegan(finger, p); break;
+        case TouchPhase::Moved: dispatcher.touchMoved(finger, p); break;
+        case TouchPhase::Ended: dispatcher.touchEnded(finger, p); break;
+        case TouchPhase::Cancelled: dispatcher.touchCancelled(finger, p); break;
+    }
+}
+
+void DesktopHost::deliverReplayedTouches() {
+    const std::vector<RecordedTouch>& touches = m_replay.touches;
+    while (m_replayNext < touches.size() && touches[m_replayNext].frame <= static_cast<long>(m_frames)) {
+        const RecordedTouch& touch = touches[m_replayNext++];
+        deliverTouch(touch.phase, eng::Point(touch.x, touch.y), touch.finger);
+    }
+}
 
 void DesktopHost::windowKeyDown(int sdlKeycode, bool shift, bool repeat) {
     switch (sdlKeycode) {

@@ -8,6 +8,8 @@
 #include <string>
 
 #include "desktop/HostOptions.h"
+#include "desktop/TouchRecorder.h"
+#include "desktop/TouchRecording.h"
 #include "engine/base/Geometry.h"
 
 class CGameApp;
@@ -21,17 +23,26 @@ public:
     ~DesktopHost();
 
     // Sets up the platform, window or off-screen target, audio and the random
-    // source, then launches the game. False when no target can be created.
+    // source, then launches the game. False when no target can be created,
+    // when the touch recording to replay cannot be read or the one to record
+    // cannot be created, or when the level asked for does not exist (the
+    // game is then shut down again); `bootFailureStatus` tells which.
     bool boot();
+    // The exit status of a refused boot: 1 no render target, 2 a file or
+    // level asked for on the command line is not there.
+    int bootFailureStatus() const { return m_bootFailure; }
     // Runs after the platform stand-in is set up and before the game
     // launches, so tests can script what the platform answers at launch.
     void setBeforeLaunch(std::function<void()> hook) { m_beforeLaunch = std::move(hook); }
-    // One frame at the fixed interval: platform callbacks, update, draw.
+    // One frame at the fixed interval: the replayed touches recorded before
+    // this frame, platform callbacks, update, draw.
     void stepFrame();
-    // The main loop: until the window closes or the frame budget is spent.
+    // The main loop: until the window closes or the frame budget is spent;
+    // without a budget a replay ends where its recording ended.
     int run();
-    // Enters the background first, so everything is saved, then tears down
-    // every process-wide object of the game and the engine.
+    // Writes the state dump and finishes the touch recording, enters the
+    // background, so everything is saved, then tears down every process-wide
+    // object of the game and the engine.
     void shutdown();
 
     void enterBackground();
@@ -43,6 +54,9 @@ public:
     void touchMoved(const eng::Point& design, int finger = 0);
     void touchEnded(const eng::Point& design, int finger = 0);
     void touchCancelled(const eng::Point& design, int finger = 0);
+    // The frame a replayed recording ended at, -1 without one (or without
+    // its exit line).
+    long replayEndFrame() const { return m_replay.endFrame; }
 
     // A key going down (again, for a held key's repeat): Esc is the phone's
     // back key, F11 switches fullscreen.
@@ -57,6 +71,16 @@ private:
     bool createTarget();
     void configureEngine();
     bool pumpWindowEvents();  // false when the window asks to close
+    // The replayed recording and the seed and level of the run (a seed or
+    // level given on the command line wins over the recording's), then the
+    // recording to write. False when a file cannot be read or created.
+    bool prepareTouchFiles();
+    // True when the `--level` asked for exists; else says which levels do.
+    bool checkLevelExists();
+    void deliverReplayedTouches();
+    // Every touch a finger or a replay makes: recorded, then dispatched.
+    void deliverTouch(TouchPhase phase, const eng::Point& design, int finger);
+    bool writeExitFiles();  // the state dump and the recording's end, once
     void windowKeyDown(int sdlKeycode, bool shift, bool repeat);
 
     HostOptions m_options;
@@ -66,4 +90,9 @@ private:
     bool m_background = false;
     bool m_mouseDown = false;
     unsigned long m_frames = 0;
+    int m_bootFailure = 0;
+    TouchRecording m_replay;
+    size_t m_replayNext = 0;
+    TouchRecorder m_recorder;
+    bool m_exitFilesWritten = false;
 };

@@ -7,7 +7,13 @@
 #include <fstream>
 #include <set>
 
+#include <json/json.h>
+
+#include "engine/base/Dictionary.h"
+#include "engine/base/Integer.h"
 #include "engine/base/Log.h"
+#include "engine/base/String.h"
+#include "engine/bridge/AnalyticsBridge.h"
 #include "engine/bridge/JavaBridge.h"
 #include "platform/CPlatformCallbacks.h"
 
@@ -62,11 +68,68 @@ DesktopPlatform& DesktopPlatform::shared() {
 void DesktopPlatform::install() {
     *this = DesktopPlatform();
     registerMethods();
+    eng::AnalyticsBridge::shared().setHandler([this](const std::string& name, const eng::Dictionary& parameters) {
+        Event event{name, {}};
+        for (const auto& [key, value] : parameters.entries()) {
+            Parameter parameter;
+            parameter.name = key;
+            if (auto* number = dynamic_cast<const eng::Integer*>(value)) {
+                parameter.number = number->getValue();
+            } else if (auto* text = dynamic_cast<const eng::String*>(value)) {
+                parameter.isText = true;
+                parameter.text = text->getString();
+            }
+            event.parameters.push_back(std::move(parameter));
+        }
+        recordEvent(std::move(event));
+    });
 }
 
 void DesktopPlatform::uninstall() {
     eng::JavaBridge::shared().unregisterAll();
+    eng::AnalyticsBridge::shared().setHandler(nullptr);
     m_queued.clear();
+}
+
+long long DesktopPlatform::Event::number(const std::string& parameter) const {
+    for (const Parameter& p : parameters)
+        if (p.name == parameter) return p.isText ? 0 : p.number;
+    return 0;
+}
+
+std::vector<std::string> DesktopPlatform::Event::parameterNames() const {
+    std::vector<std::string> names;
+    for (const Parameter& p : parameters) names.push_back(p.name);
+    return names;
+}
+
+std::string DesktopPlatform::eventJson(const Event& event) {
+    // Written by hand, not through a JSON object, so the parameters keep
+    // the order the game gave them.
+    std::string line = "{\"event\":" + Json::valueToQuotedString(event.name.c_str()) + ",\"parameters\":{";
+    for (size_t i = 0; i < event.parameters.size(); ++i) {
+        const Parameter& p = event.parameters[i];
+        if (i) line += ",";
+        line += Json::valueToQuotedString(p.name.c_str()) + ":";
+        line += p.isText ? Json::valueToQuotedString(p.text.c_str()) : std::to_string(p.number);
+    }
+    return line + "}}";
+}
+
+void DesktopPlatform::recordEvent(Event event) {
+    if (!analyticsFile.empty()) {
+        std::ofstream out(analyticsFile, std::ios::app);
+        if (out) out << eventJson(event) << '\n';
+        if (!out && !m_analyticsFileFailed)
+            eng::log("DesktopPlatform: cannot append to the analytics file %s, events are only kept in memory",
+                     analyticsFile.c_str());
+        m_analyticsFileFailed = !out;
+    }
+    events.push_back(std::move(event));
+}
+
+void DesktopPlatform::queueAnswer(Callback callback) {
+    m_queued.emplace_back(callback, answerDelayFrames);
 }
 
 void DesktopPlatform::removeMethod(const std::string& className, const std::string& name,
@@ -94,18 +157,18 @@ void DesktopPlatform::registerMethods() {
     bridge.registerInstanceMethod(kPlatformClass, "initFlurry", "(Ljava/lang/String;)V", keepText(analyticsKey));
     bridge.registerInstanceMethod(kPlatformClass, "displayFlurryAds", "(Ljava/lang/String;)V", [this](const Args& a) {
         adRequests.push_back(textArg(a, 0));
-        if (adAnswer != Answer::Never)
-            m_queued.push_back(adAnswer == Answer::Succeed ? Callback::AdReceived : Callback::AdFailed);
+        if (adAnswer != Answer::Never) queueAnswer(adAnswer == Answer::Succeed ? Callback::AdReceived : Callback::AdFailed);
         return BridgeValue();
     });
     bridge.registerInstanceMethod(kPlatformClass, "paymentActivity", "(Ljava/lang/String;)V", [this](const Args& a) {
         paymentRequests.push_back(textArg(a, 0));
         if (paymentAnswer != Answer::Never)
-            m_queued.push_back(paymentAnswer == Answer::Succeed ? Callback::PaymentSucceeded : Callback::PaymentFailed);
+            queueAnswer(paymentAnswer == Answer::Succeed ? Callback::PaymentSucceeded : Callback::PaymentFailed);
         return BridgeValue();
     });
 
     bridge.registerStaticMethod(kPlatformClass, "getRealtime", "()Ljava/lang/String;", [this](const Args&) {
+        if (realtimeText) return BridgeValue::ofString(*realtimeText);
         double seconds = elapsedRealtime >= 0 ? elapsedRealtime : bootClockSeconds();
         char text[64];
         std::snprintf(text, sizeof text, "%.3f", seconds);
@@ -128,9 +191,14 @@ void DesktopPlatform::registerMethods() {
 }
 
 void DesktopPlatform::deliverCallbacks() {
-    std::vector<Callback> queued;
-    queued.swap(m_queued);
-    for (Callback callback : queued) {
+    std::vector<Callback> due;
+    std::vector<std::pair<Callback, int>> waiting;
+    for (auto& [callback, framesLeft] : m_queued) {
+        if (framesLeft <= 0) due.push_back(callback);
+        else waiting.emplace_back(callback, framesLeft - 1);
+    }
+    m_queued.swap(waiting);
+    for (Callback callback : due) {
         switch (callback) {
             case Callback::AdReceived:
                 Java_com_manvex_common_AppPlatform_flurryDidReceiveAd(nullptr, nullptr);

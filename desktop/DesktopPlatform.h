@@ -4,8 +4,17 @@
 // on a phone) and keeps what they were asked, so tests can script it:
 // network on or off, the time since boot, how advertisements and purchases
 // answer. Answers to the game are queued and delivered on the main thread by
-// `deliverCallbacks`, which the host calls once per frame.
+// `deliverCallbacks`, which the host calls once per frame; like a sandbox
+// store and ad space they come about a second (`answerDelayFrames`) after
+// the request.
+//
+// It also stands in for the analytics package: every event the game logs is
+// kept with its parameters in order, and with `analyticsFile` set also
+// appended to that file as one JSON object a line. Nothing leaves the
+// machine.
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class DesktopPlatform {
@@ -27,8 +36,12 @@ public:
     bool networkConnected = false;
     // Seconds since boot reported to the game; negative = the real clock.
     double elapsedRealtime = -1;
-    Answer adAnswer = Answer::Fail;
-    Answer paymentAnswer = Answer::Fail;
+    // The exact text getRealtime answers, when set (wins over the number).
+    std::optional<std::string> realtimeText;
+    Answer adAnswer = Answer::Succeed;
+    Answer paymentAnswer = Answer::Succeed;
+    // Frames from a request to its answer (0 = the next frame).
+    int answerDelayFrames = 60;
     // Hardware address reported by DeviceInfo.getMacAddress; empty = the
     // address of the first network interface found (a fixed text when none).
     std::string macAddress;
@@ -46,10 +59,34 @@ public:
     std::string gameName, appId, deviceId;
     bool appDebug = true;
 
+    // --- analytics events ------------------------------------------------------
+    struct Parameter {
+        std::string name;
+        bool isText = false;
+        long long number = 0;
+        std::string text;
+    };
+    struct Event {
+        std::string name;
+        std::vector<Parameter> parameters;  // in the order the game added them
+        // The number of a parameter (0 when absent or text).
+        long long number(const std::string& parameter) const;
+        std::vector<std::string> parameterNames() const;
+    };
+    std::vector<Event> events;
+    // Appended with one JSON line per event; empty = no file.
+    std::string analyticsFile;
+    // The JSON line written for an event.
+    static std::string eventJson(const Event& event);
+
     void deliverCallbacks();
 
 private:
     void registerMethods();
+    void recordEvent(Event event);
     enum class Callback { AdReceived, AdFailed, PaymentSucceeded, PaymentFailed };
-    std::vector<Callback> m_queued;
+    void queueAnswer(Callback callback);
+    bool m_analyticsFileFailed = false;  // said once until a write works again
+    // Each answer with the frames left before it is delivered.
+    std::vector<std::pair<Callback, int>> m_queued;
 };

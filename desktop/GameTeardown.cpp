@@ -3,6 +3,7 @@
 #include "data/CAnimation.h"
 #include "data/Cb2ShapeCache.h"
 #include "engine/actions/ActionManager.h"
+#include "engine/base/MainThread.h"
 #include "engine/base/Ref.h"
 #include "engine/director/Director.h"
 #include "engine/input/TouchDispatcher.h"
@@ -17,6 +18,7 @@
 #include "network/CHttpService.h"
 #include "platform/CAppFlurry.h"
 #include "platform/CAppPlatform.h"
+#include "platform/InPurchase.h"
 #include "record/CRecordManager.h"
 #include "shell/CSceneManager.h"
 #include "shell/QPLKit.h"
@@ -28,15 +30,17 @@ namespace GameTeardown {
 void run() {
     // No answer may reach the objects purged below.
     eng::HttpClient::shared().shutdown();
+    eng::dropMainThreadTasks();
     CUINodeCache::purgeSharedUINodeCache();
     CSceneManager::purgeSceneManager();
     QPLKit::purgeSharedKit();
     CRecordManager::purgeRecoreManager();
     Cb2ShapeCache::purgeShapeCache();
     CAnimation::purgeAnimations();
-    CHttpService::purgeService();
+    CHttpService::purgeHttpService();
     CDevice::purgeCachedIdentifier();
     CAppFlurry::purgeAppFlurry();
+    InPurchase::purgeInPurchase();
     CAppPlatform::purgeAppPlatform();
 
     eng::Director::shared().end();

@@ -25,7 +25,25 @@ bool parseSize(const char* text, int& w, int& h) {
     return true;
 }
 
+bool parseAnswer(const char* text, bool allowNever, HostOptions::Answer& out) {
+    if (!std::strcmp(text, "ok")) out = HostOptions::Answer::Ok;
+    else if (!std::strcmp(text, "fail")) out = HostOptions::Answer::Fail;
+    else if (allowNever && !std::strcmp(text, "never")) out = HostOptions::Answer::Never;
+    else return false;
+    return true;
+}
+
+// The file option of touch replays and state dumps that `arg` names, or null.
+std::string* replayFileOption(const char* arg, HostOptions& o) {
+    if (!std::strcmp(arg, "--record")) return &o.recordFile;
+    if (!std::strcmp(arg, "--replay")) return &o.replayFile;
+    if (!std::strcmp(arg, "--dump-state")) return &o.dumpStateFile;
+    return nullptr;
+}
+
 }  // namespace
+
+bool isLevelNumber(long level) { return (level >= 1 && level <= 72) || (level >= 1001 && level <= 1020); }
 
 const char* hostUsage() {
     return "usage: glimmerdrops [options]\n"
@@ -38,8 +56,17 @@ const char* hostUsage() {
            "  --seed N            seed of the random source\n"
            "  --resources DIR     resource root (the directory holding hd/)\n"
            "  --size WxH          surface size in pixels (default 640x960)\n"
-           "  --online            report a network connection to the game\n"
+           "  --online            report a network connection to the game (the default)\n"
            "  --level N           start level N (1..72, or 1001..1020 for a monthly stage)\n"
+           "  --offline           report no network connection\n"
+           "  --store ok|fail|never\n"
+           "                      how the sandbox store answers a purchase (default ok)\n"
+           "  --ads ok|fail       how the ad space answers a free offer (default ok)\n"
+           "  --analytics FILE    also append every analytics event to FILE as JSON lines\n"
+           "  --service HOST:PORT game service to talk to (e.g. a local stand-in)\n"
+           "  --record FILE       write every touch of the run to FILE\n"
+           "  --replay FILE       play the touches recorded in FILE back\n"
+           "  --dump-state FILE   write a JSON summary of the game to FILE at exit\n"
            "  --renderer MODE     auto (default), accelerated or software\n"
            "  --fullscreen        start fullscreen (F11 switches while playing)\n"
            "  --help              this text\n";
@@ -80,7 +107,7 @@ bool parseHostOptions(int argc, char** argv, HostOptions& o, std::string& error)
         } else if (!std::strcmp(arg, "--level")) {
             long level = 0;
             if (!value(v)) return false;
-            if (!parseLong(v, 1, level) || (level > 72 && (level < 1001 || level > 1020)))
+            if (!parseLong(v, 1, level) || !isLevelNumber(level))
                 return error = "bad --level value (1..72 or 1001..1020)", false;
             o.level = static_cast<int>(level);
         } else if (!std::strcmp(arg, "--screenshot")) {
@@ -95,6 +122,24 @@ bool parseHostOptions(int argc, char** argv, HostOptions& o, std::string& error)
         } else if (!std::strcmp(arg, "--resources")) {
             if (!value(v)) return false;
             o.resources = v;
+        // --- the platform side's answers ---
+        } else if (!std::strcmp(arg, "--offline")) {
+            o.online = false;
+        } else if (!std::strcmp(arg, "--store")) {
+            if (!value(v)) return false;
+            if (!parseAnswer(v, true, o.store)) return error = "bad --store value (ok, fail or never)", false;
+        } else if (!std::strcmp(arg, "--ads")) {
+            if (!value(v)) return false;
+            if (!parseAnswer(v, false, o.ads)) return error = "bad --ads value (ok or fail)", false;
+        } else if (!std::strcmp(arg, "--analytics")) {
+            if (!value(v)) return false;
+            o.analyticsFile = v;
+        } else if (!std::strcmp(arg, "--service")) {
+            if (!value(v)) return false;
+            o.service = v;
+        } else if (std::string* file = replayFileOption(arg, o)) {
+            if (!value(v)) return false;
+            *file = v;
         } else if (!std::strcmp(arg, "--renderer")) {
             if (!value(v)) return false;
             if (!eng::parseRendererChoice(v, o.renderer))

@@ -16,14 +16,29 @@ struct HostOptions {
     bool seedGiven = false;
     std::string resources;      // resource root (holds "hd/")
     int width = 640, height = 960;  // surface size in pixels
-    bool online = false;        // the desktop platform reports a network connection
+    bool online = true;         // the desktop platform reports a network connection
     int level = 0;              // start this level (1..72, 1001..1020) after launch; 0 = title
     bool showHelp = false;
 
+    // --- the platform side's answers ---------------------------------------------
+    enum class Answer { Ok, Fail, Never };
+    Answer store = Answer::Ok;  // how the sandbox store answers a purchase
+    Answer ads = Answer::Ok;    // how the ad space answers a free offer (ok or fail)
+    std::string analyticsFile;  // append every analytics event here as a JSON line
+    // Game service host:port for this run (overrides the build setting);
+    // a value that is not host[:port] is logged at launch and ignored.
+    std::string service;
+    // --- touch replays and state dumps ---------------------------------------
+    std::string recordFile;     // write every touch of the run here
+    std::string replayFile;     // play the touches of this recording back
+    std::string dumpStateFile;  // a JSON summary of the game at exit
     // The window: what draws it and whether it starts fullscreen.
     eng::RendererChoice renderer = eng::RendererChoice::Auto;
     bool fullscreen = false;
 };
+
+// Level numbers of the command line: 1..72, or 1001..1020 for a monthly stage.
+bool isLevelNumber(long level);
 
 // False (with `error` set) on an unknown option or a bad value.
 bool parseHostOptions(int argc, char** argv, HostOptions& options, std::string& error);

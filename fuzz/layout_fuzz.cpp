@@ -1,40 +1,38 @@
-// Feeds arbitrary bytes to the layout document reader. Everything the
-// reader builds is autoreleased, so each run drains the pool.
+// Feeds arbitrary bytes to the layout document parser alone: any text gives
+// a document tree within the limits or an error with a place in the text.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
-#include "engine/base/Log.h"
-#include "engine/base/Ref.h"
-#include "engine/layout/LayoutReader.h"
-#include "engine/layout/SelectorResolver.h"
+#include "engine/layout/LayoutParser.h"
+#include "fuzz/FuzzSetup.h"
 
 namespace {
 
-struct Owner : eng::Ref, eng::SelectorResolver {
-    eng::ControlHandler resolveMenuItemSelector(eng::Ref* target, const std::string& name) override {
-        return resolveControlSelector(target, name);
-    }
-    eng::ControlHandler resolveControlSelector(eng::Ref* target, const std::string& name) override {
-        if (target != this || name != "handleButton") return nullptr;
-        return [](eng::Ref*, int) {};
-    }
-};
+int depthOf(const eng::LayoutNode& node) {
+    int deepest = 0;
+    for (const auto& child : node.children) deepest = std::max(deepest, depthOf(*child));
+    return deepest + 1;
+}
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    setenv("SDL_VIDEODRIVER", "dummy", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    eng::setLogSink([](const std::string&) {}, false);
+    fuzz::silenceLog();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static Owner owner;
-    std::string text(reinterpret_cast<const char*>(data), size);
-    eng::LayoutReader::readNodeGraphFromText(text, "fuzz.ccbi", &owner, eng::Size(320, 480));
-    eng::AutoreleasePool::shared().drain();
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    std::unique_ptr<eng::LayoutNode> root;
+    eng::LayoutError error;
+    if (eng::parseLayout(text, root, error)) {
+        if (!root || depthOf(*root) > eng::kLayoutMaxDepth) std::abort();
+    } else if (error.message.empty() || error.line < 1 || error.column < 1) {
+        std::abort();
+    }
     return 0;
 }

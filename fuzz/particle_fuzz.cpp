@@ -2,18 +2,15 @@
 // emitter it accepts for a few steps.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 
-#include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/base/Ref.h"
 #include "engine/particles/ParticleSystem.h"
+#include "fuzz/FuzzSetup.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    setenv("SDL_VIDEODRIVER", "dummy", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    eng::setLogSink([](const std::string&) {}, false);
+    fuzz::startHeadlessEngine();
     return 0;
 }
 

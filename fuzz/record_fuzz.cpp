@@ -6,11 +6,11 @@
 #include <sstream>
 #include <string>
 
-#include "engine/base/Log.h"
+#include "fuzz/FuzzSetup.h"
 #include "record/CRecordManager.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    eng::setLogSink([](const std::string&) {}, false);
+    fuzz::silenceLog();
     return 0;
 }
 

@@ -6,11 +6,11 @@
 #include <cstdlib>
 #include <string>
 
-#include "engine/base/Log.h"
+#include "fuzz/FuzzSetup.h"
 #include "ui/LocalizedString.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    eng::setLogSink([](const std::string&) {}, false);
+    fuzz::silenceLog();
     return 0;
 }
 

@@ -6,13 +6,13 @@
 #include <string>
 
 #include "engine/base/Array.h"
-#include "engine/base/Log.h"
 #include "engine/base/Ref.h"
 #include "engine/base/String.h"
+#include "fuzz/FuzzSetup.h"
 #include "ui/CStringTable.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    eng::setLogSink([](const std::string&) {}, false);
+    fuzz::silenceLog();
     return 0;
 }
 

@@ -9,7 +9,7 @@ PACKAGES=(
   libjsoncpp-dev zlib1g-dev libcurl4-openssl-dev libtinyxml2-dev libssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libharfbuzz-dev libfribidi-dev libcairo2-dev libmp3lame-dev lame libvorbis-dev
-  xvfb xauth x11-utils xdotool imagemagick libebur128-dev
+  xvfb xauth locales x11-utils xdotool imagemagick libebur128-dev
   fonts-dejavu-core fonts-wqy-microhei fonts-noto-core fonts-kacst fonts-quicksand
 )
 

@@ -7,19 +7,27 @@
 #include "data/CScene.h"
 #include "data/CTool.h"
 #include "data/Cb2ShapeCache.h"
+#include "engine/actions/Actions.h"
 #include "engine/base/Log.h"
+#include "engine/base/String.h"
 #include "engine/base/Random.h"
 #include "engine/director/Director.h"
 #include "engine/render/SpriteFrame.h"
 #include "engine/render/Texture.h"
 #include "engine/render/TextureCache.h"
-#include "level/CGameScene.h"
+#include "engine/text/LabelAtlas.h"
+#include "actors/CPlayField.h"
 
 int removeCount = 0;
 
 namespace {
 constexpr int STATE_TIME_LIMIT = 9999;
-}
+CPlayField* s_field = nullptr;
+}  // namespace
+
+void CActor::setPlayField(CPlayField* field) { s_field = field; }
+
+CPlayField* CActor::playField() { return s_field; }
 
 CActor::CActor() = default;
 
@@ -113,7 +121,7 @@ void CActor::ActiveInit() {
             if (!m_collideList) m_collideList = new eng::Array();
             if (!m_contactList) m_contactList = new eng::Array();
             m_type = m_action;
-            m_score = static_cast<int>(CGameScene::sharedScene()->param(0));
+            m_score = s_field ? static_cast<int>(s_field->param(0)) : 0;
             break;
         case 5:
         case 6: {
@@ -349,7 +357,64 @@ void CActor::removeContact() {
     }
 }
 
-void CActor::createScoreEffect(int style, int value) { m_effect = style; }
+namespace {
+
+struct ScoreLook {
+    const char* atlas;
+    int width, height;
+    char first;
+    eng::Point anchor;
+};
+
+constexpr float CATCH_RISE = 40;
+constexpr uint32_t CATCH_RISE_SPREAD = 21;  // 0..20 more
+constexpr float CATCH_SECONDS = 1;
+
+const ScoreLook* scoreLook(int style) {
+    static const ScoreLook looks[3] = {
+        {"number0.png", 12, 17, '.', {0.5f, 0.5f}},  // basket catch
+        {"number3.png", 10, 13, '*', {0.5f, 0.5f}},  // removed bubble
+        {"number5.png", 20, 35, '*', {0.0f, 0.5f}},  // large number
+    };
+    return style >= 0 && style < 3 ? &looks[style] : nullptr;
+}
+
+}  // namespace
+
+std::string CActor::scoreEffectText(int style, int value) {
+    switch (style) {
+    case 0: return eng::format("%d", value);
+    case 1: return eng::format("+%d", value);
+    case 2: return value < 1 ? eng::format("%d", value) : eng::format("+%d", value);
+    default: return "";
+    }
+}
+
+void CActor::createScoreEffect(int style, int value) {
+    m_effect = style;
+    const ScoreLook* look = scoreLook(style);
+    if (!look) return;
+    eng::LabelAtlas* label =
+        eng::LabelAtlas::create(scoreEffectText(style, value), look->atlas, look->width, look->height, look->first);
+    if (!label) {
+        eng::log("CActor: no digits %s for a score effect", look->atlas);
+        return;
+    }
+    label->setAnchorPoint(look->anchor);
+    label->setPosition(0, 0);
+    addChild(label, 0);
+    eng::FiniteTimeAction* show = nullptr;
+    if (style == 0) {
+        const float rise = CATCH_RISE + static_cast<float>(eng::Random::below(CATCH_RISE_SPREAD));
+        show = eng::Sequence::createWith(eng::MoveTo::create(CATCH_SECONDS, eng::Point(0, rise)),
+                                         eng::FadeOut::create(CATCH_SECONDS));
+    } else if (style == 1) {
+        show = eng::FadeOut::create(1.5f);
+    } else {
+        show = eng::FadeOut::create(value < 1 ? 2.0f : 5.0f);
+    }
+    label->runAction(show);
+}
 
 void CActor::releaseActor() {
     removeBody();

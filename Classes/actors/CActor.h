@@ -9,6 +9,7 @@
 #include <box2d/box2d.h>
 
 #include <cstdint>
+#include <string>
 
 #include "engine/base/Array.h"
 #include "engine/base/Geometry.h"
@@ -21,6 +22,7 @@ class Renderer;
 }  // namespace eng
 
 class CAnimation;
+class CPlayField;
 
 // Status bits of m_status.
 constexpr uint32_t STATUS_MATCH_VISITED = 0x0001;
@@ -91,6 +93,11 @@ public:
     CActor();
     ~CActor() override;
 
+    // The field the actors of a level play on (handed over by the level-play
+    // screen or a test; null outside a level).
+    static void setPlayField(CPlayField* field);
+    static CPlayField* playField();
+
     // --- factories (all may return null when the container refuses) ------
     static CActor* actorWithFile(int kind, int z, const char* image);
     static CActor* actorWithTexture(int kind, int z, eng::Texture* texture);
@@ -151,9 +158,12 @@ public:
     void removeContact();
     // Adds `other` to this actor's neighbour list once.
     void addContact(CActor* other);
-    // Shows a score number on this actor (the label art comes with the
-    // level-play screen; here only the effect kind is kept).
+    // Shows a score number on this actor: a digit label as child 0 that
+    // rises or fades by style (0 basket catch, 1 removed bubble, 2 large
+    // number); the actor goes once the label has finished.
     void createScoreEffect(int style, int value);
+    // The text a score effect of `style` shows for `value`.
+    static std::string scoreEffectText(int style, int value);
 
     // --- attachment to the field (CActorGrid.cpp) -----------------------------------
     // Resolves the touches recorded since the last update, in order, until

@@ -11,7 +11,7 @@
 #include "engine/base/String.h"
 #include "engine/render/Animation.h"
 #include "engine/render/SpriteFrameCache.h"
-#include "level/CGameScene.h"
+#include "actors/CPlayField.h"
 #include "platform/CAppFlurry.h"
 #include "shell/QPLKit.h"
 
@@ -56,10 +56,10 @@ const char* breakSound(int removed) {
     return "bubble_break05.mp3";
 }
 
-void showNinjaHit(CActor* ninja, CGameScene* screen) {
+void showNinjaHit(CActor* ninja, const CPlayField* field) {
     if (ninja->numberOfRunningActions() > 0) return;
     const bool normal = ninja->m_grade == 1;
-    const int picture = screen->isMonthly() ? 8 : screen->m_curLevel / 8;
+    const int picture = field->m_ninjaPicture;
     const std::string frameName = normal ? eng::format("ninja%d0.png", picture) : "ninja_special00.png";
     if (eng::SpriteFrame* frame = eng::SpriteFrameCache::shared().spriteFrameByName(frameName))
         ninja->setDisplayFrame(frame);
@@ -80,20 +80,20 @@ void CActor::resolveCollideList() {
 }
 
 void CActor::collideBubble(CActor* other, b2Vec2 velocity) {
-    CGameScene* screen = CGameScene::sharedScene();
-    if (!other || other == this) return;
+    CPlayField* field = playField();
+    if (!field || !other || other == this) return;
     bool attached = false;
     if (other->m_kind == KIND_NINJA) {
-        showNinjaHit(other, screen);
+        showNinjaHit(other, field);
         m_grade += 1;
         QPLKit::playEffect(eng::format("ninja_jump%02d.mp3", std::min(m_grade, MAX_NINJA_JUMP_SOUND)).c_str());
-    } else if (other == screen->m_leftWallActor || other == screen->m_rightWallActor) {
+    } else if (other == field->m_leftWallActor || other == field->m_rightWallActor) {
         if (isState(BUBBLE_STATE_SHOT)) QPLKit::playEffect("edge_collide.mp3");
-    } else if (other == screen->m_floorActor) {
+    } else if (other == field->m_floorActor) {
         // The floor only catches falling bubbles; a shot touching it stays in flight.
-    } else if (other == screen->m_ceilingActor) {
+    } else if (other == field->m_ceilingActor) {
         adjustBubblePosition();
-        screen->checkCollide(this);
+        field->checkCollide(this);
         setCollideSpeed();
         makeStatic(this);
         addStatus(STATUS_HIT);
@@ -112,7 +112,7 @@ void CActor::collideBubble(CActor* other, b2Vec2 velocity) {
         }
         link(this, other);
         if (solid) {
-            screen->checkCollide(this);
+            field->checkCollide(this);
             setCollideSpeed();
         }
         attached = true;
@@ -128,7 +128,7 @@ void CActor::collideBubble(CActor* other, b2Vec2 velocity) {
     if (m_type == BUBBLE_RAINBOW) {
         for (CActor* c : snapshot(m_contactList)) {
             if (c->isStatus(STATUS_POPPED) || c->m_type < 0 || c->m_type >= BUBBLE_COLOURS) continue;
-            screen->removeAllBubbleStatus(STATUS_MATCH_VISITED);
+            field->removeAllBubbleStatus(STATUS_MATCH_VISITED);
             checkRemoveWithType(1, c->m_type);
         }
     } else {
@@ -138,29 +138,29 @@ void CActor::collideBubble(CActor* other, b2Vec2 velocity) {
     const bool pulse = m_type == BUBBLE_PULSE;
     if (!pulse) {
         if (removeCount >= 1 && !poppedBefore) {
-            screen->m_combo += 1;
+            field->m_combo += 1;
             QPLKit::playEffect(breakSound(removeCount));
         } else if (removeCount < 1) {
-            screen->m_combo = 0;
+            field->m_combo = 0;
             CAppFlurry::sharedAppFlurry()->invalidBubbleCount += 1;
             QPLKit::playEffect("bubble_collide.mp3");
             QPLKit::playEffect("bubble_fire2.mp3");
         }
     }
-    const bool passedThrough = other != screen->m_ceilingActor && isCoinOrFog(other);
+    const bool passedThrough = other != field->m_ceilingActor && isCoinOrFog(other);
     if (passedThrough && other->isStatus(STATUS_POPPED)) unlink(this, other);
     if (pulse) removeContact();
 
-    const float H = winSize.height;
+    const float H = field->screenHeight();
     const bool belowLowLine = getPosition().y < BG::lowLine(H);
     if (belowLowLine && !isStatus(STATUS_POPPED) && !isFalling(this) && !pulse &&
-        screen->m_rowShift <= BG::MAX_ROW_SHIFT) {
-        screen->setAllBubbleState(BUBBLE_STATE_ROW_UP);
-    } else if (belowLowLine && !isStatus(STATUS_POPPED) && screen->m_rowShift > BG::MAX_ROW_SHIFT) {
+        field->m_rowShift <= BG::MAX_ROW_SHIFT) {
+        field->setAllBubbleState(BUBBLE_STATE_ROW_UP);
+    } else if (belowLowLine && !isStatus(STATUS_POPPED) && field->m_rowShift > BG::MAX_ROW_SHIFT) {
         removeContact();
         dropBubble();
     }
-    screen->m_bubbleAttached = true;
+    field->m_bubbleAttached = true;
     if (!pulse && !passedThrough) removeStatus(STATUS_FLYING);
 }
 
@@ -183,8 +183,9 @@ eng::Point CActor::bubbleCollidePoint(CActor* other, b2Vec2 velocity) const {
 }
 
 void CActor::adjustBubblePosition() {
-    CGameScene* screen = CGameScene::sharedScene();
-    const double H = winSize.height;
+    CPlayField* field = playField();
+    if (!field) return;
+    const double H = field->screenHeight();
     const eng::Point at = getPosition();
     double x;
     if (isStatus(STATUS_TOP_ROW)) {
@@ -201,8 +202,8 @@ void CActor::adjustBubblePosition() {
     const double depth = H - at.y + 1000;
     const double row = std::floor((depth - base + BG::ROW_PITCH / 2) / BG::ROW_PITCH + SNAP_EPSILON);
     const double y = H - (BG::ROW_PITCH * row + base - 1000);
-    if (y >= screen->m_playRect.origin.y - BG::ROW_PITCH) {
-        if (screen->m_ceilingActor) screen->m_ceilingActor->addContact(this);
+    if (y >= field->m_playRect.origin.y - BG::ROW_PITCH) {
+        if (field->m_ceilingActor) field->m_ceilingActor->addContact(this);
         addStatus(STATUS_TOP_ROW);
     }
     setPosition(eng::Point(static_cast<float>(x), static_cast<float>(y)));
@@ -210,7 +211,7 @@ void CActor::adjustBubblePosition() {
 
 void CActor::setCollideSpeed() {
     if (m_type == BUBBLE_PULSE || isState(BUBBLE_STATE_FALLING) || (m_ax <= 0 && m_ay <= 0)) return;
-    if (m_type == BUBBLE_FOG && getPosition().y < winSize.height - BG::TOP_MARGIN) addStatus(STATUS_POPPED);
+    if (m_type == BUBBLE_FOG && playField() && getPosition().y < BG::topLine(playField()->screenHeight())) addStatus(STATUS_POPPED);
     setState(BUBBLE_STATE_SHAKE_OUT);
     addStatus(STATUS_HIT);
     const std::vector<CActor*> neighbours = snapshot(m_contactList);

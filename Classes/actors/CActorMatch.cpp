@@ -6,7 +6,7 @@
 #include "actors/BubbleGeometry.h"
 #include "actors/CActor.h"
 #include "engine/base/Random.h"
-#include "level/CGameScene.h"
+#include "actors/CPlayField.h"
 #include "shell/QPLKit.h"
 
 namespace {
@@ -27,9 +27,9 @@ bool isBlaster(const CActor* a) { return a->m_type == BUBBLE_BOMB || a->m_type =
 
 // Pops a bubble of the search and gives it its score with the running combo.
 void pop(CActor* a) {
-    const CGameScene* screen = CGameScene::sharedScene();
     a->addStatus(STATUS_POPPED);
-    a->m_score = static_cast<int>(a->m_score + screen->param(0) * screen->m_combo);
+    const CPlayField* field = CActor::playField();
+    if (field) a->m_score = static_cast<int>(a->m_score + field->param(0) * field->m_combo);
 }
 
 void recolourIce(CActor* ice, int type) {
@@ -79,9 +79,10 @@ int CActor::checkRemoveWithType(int count, int type) {
         if (m_type == BUBBLE_BOMB) {
             pop(this);
         } else if (m_type == BUBBLE_PULSE) {
-            if (getPosition().y >= winSize.height - BubbleGeometry::TOP_MARGIN) {
+            CPlayField* field = playField();
+            if (field && getPosition().y >= BubbleGeometry::topLine(field->screenHeight())) {
                 pop(this);
-                CGameScene::sharedScene()->m_combo += 1;
+                field->m_combo += 1;
             }
         } else if (count > 2) {
             pop(this);
@@ -125,11 +126,11 @@ int CActor::dropBubble() {
 }
 
 int CActor::dropContact() {
-    CGameScene* screen = CGameScene::sharedScene();
+    CPlayField* field = playField();
     int sum = 0;
     for (CActor* n : neighboursOf(this)) {
         if (n->isStatus(STATUS_FLYING | STATUS_POPPED)) continue;
-        screen->removeAllBubbleStatus(STATUS_DROP_VISITED);
+        if (field) field->removeAllBubbleStatus(STATUS_DROP_VISITED);
         if (n->checkDrop()) sum += n->dropBubble();
     }
     if (sum > LOUD_DROP)

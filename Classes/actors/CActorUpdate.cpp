@@ -15,15 +15,15 @@
 #include "engine/platform/UserDefault.h"
 #include "engine/render/Animation.h"
 #include "engine/render/SpriteFrameCache.h"
-#include "level/CGameScene.h"
+#include "actors/CPlayField.h"
 #include "shell/QPLKit.h"
 
 namespace {
 
 constexpr float SHAKE_DECAY = 0.4f;
-constexpr float ROW_STEP = 2.0f;
-constexpr float ROW_DISTANCE = 24.94153f;
-constexpr float TOP_STAR_BELOW_CEILING = 14.4f;
+constexpr float ROW_STEP = BubbleGeometry::ROW_MOVE_STEP;
+constexpr float ROW_DISTANCE = static_cast<float>(BubbleGeometry::ROW_PITCH);
+constexpr float TOP_STAR_BELOW_CEILING = static_cast<float>(BubbleGeometry::RADIUS);
 constexpr float SPIDER_LINE_BELOW_TOP = 30.0f;
 constexpr int FOG_SHOTS = 5;
 constexpr float FOG_FADE = 2.0f;
@@ -34,9 +34,8 @@ constexpr int PARTICLE_Z = 10;
 constexpr int HELP_NORMAL_NINJA = 101;
 constexpr int HELP_SPECIAL_NINJA = 102;
 
-// The screen keeps no play-state bits yet, so the field is never reported
-// cleared and a shot always keeps its velocity.
-bool fieldCleared(const CGameScene*) { return false; }
+// Once the field is cleared the remaining bubbles fly freely (the final fire).
+bool fieldCleared(const CPlayField* field) { return field && field->m_cleared; }
 
 bool idle(const CActor* a) { return a->numberOfRunningActions() == 0; }
 
@@ -44,6 +43,8 @@ void handBack(CActor* a) { CScene::sharedScene()->DeallocActor(a); }
 
 // A particle effect on the level-play screen that removes itself when done.
 eng::ParticleSystem* addParticles(const char* file, const eng::Point& at) {
+    CPlayField* field = CActor::playField();
+    if (!field || !field->m_effectLayer) return nullptr;
     eng::ParticleSystem* p = eng::ParticleSystem::create(file);
     if (!p) {
         eng::log("CActor: particle effect %s is missing", file);
@@ -51,7 +52,7 @@ eng::ParticleSystem* addParticles(const char* file, const eng::Point& at) {
     }
     p->setAutoRemoveOnFinish(true);
     p->setPosition(at);
-    CGameScene::sharedScene()->addChild(p, PARTICLE_Z);
+    field->m_effectLayer->addChild(p, PARTICLE_Z);
     return p;
 }
 
@@ -80,8 +81,9 @@ bool CActor::updateKind(float /*dt*/) {
         handBack(this);
         return true;
     case KIND_TOP_STAR:
-        setPositionNoBody(eng::Point(getPositionX(), CGameScene::sharedScene()->m_playRect.origin.y -
-                                                         TOP_STAR_BELOW_CEILING));
+        if (playField())
+            setPositionNoBody(
+                eng::Point(getPositionX(), playField()->m_playRect.origin.y - TOP_STAR_BELOW_CEILING));
         return false;
     case KIND_FOG:
         return fogUpdate();
@@ -125,13 +127,14 @@ void CActor::updateEffect(float dt) {
 void CActor::bubbleUpdate() {
     removeStatus(STATUS_MATCH_VISITED | STATUS_DROP_VISITED | STATUS_HIT);
     setPositionWithBody();
-    CGameScene* screen = CGameScene::sharedScene();
+    CPlayField* screen = playField();
+    if (!screen) return;
     // Resetting the velocity every frame keeps the shot's speed whatever the
     // solver did; a side wall negated m_vx, so a bounce is a clean reflection.
     if (m_body && isStatus(STATUS_FLYING) && !fieldCleared(screen)) m_body->SetLinearVelocity(b2Vec2(m_vx, m_vy));
     resolveCollideList();
 
-    if (m_type == BUBBLE_SPIDER && getPositionY() < winSize.height - SPIDER_LINE_BELOW_TOP &&
+    if (m_type == BUBBLE_SPIDER && getPositionY() < screen->screenHeight() - SPIDER_LINE_BELOW_TOP &&
         screen->m_shotFinished && screen->m_combo == 0 && m_contactList) {
         for (eng::Ref* r : *m_contactList) {
             CActor* n = static_cast<CActor*>(r);
@@ -196,18 +199,18 @@ bool CActor::ninjaUpdate() {
     if (!normal && m_grade != 2) return false;
     const char* key = normal ? "NORMAL_NINJA_APPEAR" : "SPECIAL_NINJA_APPEAR";
     eng::UserDefault& store = eng::UserDefault::shared();
-    CGameScene* screen = CGameScene::sharedScene();
-    if (store.getBoolForKey(key, false) || screen->m_helpId != -1) return false;
+    CPlayField* field = playField();
+    if (!field || store.getBoolForKey(key, false) || field->m_helpId != -1) return false;
     // The help layer comes with the tutorial steps; until then the step id
     // is kept on the screen so the ninja's first appearance is recorded once.
-    screen->m_helpId = normal ? HELP_NORMAL_NINJA : HELP_SPECIAL_NINJA;
+    field->m_helpId = normal ? HELP_NORMAL_NINJA : HELP_SPECIAL_NINJA;
     store.setBoolForKey(key, true);
     store.flush();
     return false;
 }
 
 bool CActor::fogUpdate() {
-    if (CGameScene::sharedScene()->m_shotFinished) m_timer += 1;
+    if (playField() && playField()->m_shotFinished) m_timer += 1;
     if (m_timer == FOG_SHOTS) {
         runAction(eng::FadeOut::create(FOG_FADE));
         m_timer += 1;
@@ -220,7 +223,8 @@ bool CActor::fogUpdate() {
 }
 
 void CActor::dogUpdate() {
-    CGameScene* screen = CGameScene::sharedScene();
+    CPlayField* screen = playField();
+    if (!screen) return;
     if (screen->m_shotFinished && !fieldCleared(screen)) {
         if (m_timer <= 0 && screen->m_combo == 0)
             m_timer -= 1;

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "actors/CActor.h"
-#include "level/CGameScene.h"
+#include "actors/CPlayField.h"
 
 namespace {
 b2World* s_world = nullptr;
@@ -110,14 +110,16 @@ void CBodyContactListener::basketPair(CActor* basket, b2Fixture* basketFixture, 
 }
 
 void CBodyContactListener::ninjaPair(CActor* ninja, CActor* bubble) {
-    CGameScene* screen = CGameScene::sharedScene();
+    if (!m_field) return;
+    CPlayField* screen = m_field;
     const float factor = screen->param(0) * static_cast<float>(screen->m_combo + 1);
     bubble->m_score = static_cast<int>(bubble->m_score + ninja->m_grade * factor);
     bubble->addCollideBubble(ninja);
 }
 
 void CBodyContactListener::wallContact(b2Contact* contact, b2Fixture* wall, CActor* actor) {
-    CGameScene* screen = CGameScene::sharedScene();
+    CPlayField* screen = m_field;
+    if (!screen) return;
     if (wall == m_ceiling) {
         bool touched = false;
         if (actor->isState(BUBBLE_STATE_ROW_DOWN) || actor->isStatus(STATUS_FALLING)) {

@@ -7,11 +7,15 @@
 #include <box2d/box2d.h>
 
 class CActor;
+class CPlayField;
 
 class CBodyContactListener : public b2ContactListener {
 public:
     // The group index of a basket's catching fixture.
     static constexpr int BASKET_CATCH_GROUP = 10;
+
+    // `field` names the edge actors and holds the combo and tuning values.
+    explicit CBodyContactListener(CPlayField* field = nullptr) : m_field(field) {}
 
     static void setb2World(b2World* world);
     static b2World* b2world();
@@ -38,6 +42,7 @@ public:
     b2Fixture* m_floor = nullptr;
 
 private:
+    CPlayField* m_field;
     void bubblePair(b2Contact* contact);
     void basketPair(CActor* basket, b2Fixture* basketFixture, CActor* other);
     void ninjaPair(CActor* ninja, CActor* bubble);

@@ -55,6 +55,25 @@ int CScene::getBlockSize(int block) {
 
 int CScene::blockCount() { return s_blockCount; }
 
+int CScene::readableBlockCount(const char* file) {
+    std::vector<unsigned char> data;
+    if (!file || !eng::FileUtils::shared().getFileData(file, data)) return 0;
+    std::istringstream stream(std::string(reinterpret_cast<const char*>(data.data()), data.size()));
+    const int count = CTool::readUnsignedShort(stream);
+    const int64_t dataStart = 2 + 4 * static_cast<int64_t>(count);
+    int readable = 0;
+    int32_t previousEnd = 0;
+    for (int block = 0; block < count; ++block) {
+        const int32_t end = CTool::readInt(stream);
+        if (!stream || end < previousEnd || dataStart + end > static_cast<int64_t>(data.size())) break;
+        previousEnd = end;
+        ++readable;
+    }
+    // A table cut short leaves LoadScene nothing to read.
+    for (int rest = readable + 1; rest < count && stream; ++rest) CTool::readInt(stream);
+    return stream ? readable : 0;
+}
+
 void CScene::clearBlock() {
     m_block.clear();
     m_block.shrink_to_fit();
@@ -208,6 +227,9 @@ void CScene::update(float dt) {
 
 void CScene::releaseActor(CActor* actor) {
     actor->onExit();
+    // Pausing is not enough: the action manager would hold the action, and
+    // through it the actor, until the engine's teardown.
+    actor->cleanup();
     actor->release();  // the creation reference
 }
 

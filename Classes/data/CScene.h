@@ -63,6 +63,10 @@ public:
     static int getBlockOffset(std::istream& stream, int block);
     static int getBlockSize(int block);
     static int blockCount();
+    // How many blocks of `file` LoadScene would read: the leading blocks of
+    // its table that lie inside the file, 0 when the file is missing or its
+    // table is cut short. Leaves the block table of the last load alone.
+    static int readableBlockCount(const char* file);
 
     // --- what the actors and screens read ---------------------------------
     const unsigned char* blockData() const { return m_block.empty() ? nullptr : m_block.data(); }

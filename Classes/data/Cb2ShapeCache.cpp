@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -83,38 +84,80 @@ private:
     bool m_ok = true;
 };
 
-double cross(const b2Vec2& o, const b2Vec2& a, const b2Vec2& b) {
-    return double(a.x - o.x) * double(b.y - o.y) - double(a.y - o.y) * double(b.x - o.x);
-}
+// Farthest a polygon vertex may lie from its body's origin, in metres. The
+// play field is 10 x 15 m; beyond this bound a float's products overflow or
+// lose every digit, and Box2D's own hull and area checks abort.
+constexpr float MAX_VERTEX_DISTANCE = 100.0f;
 
-// True when Box2D can build a polygon of these vertices: after welding
-// points closer than half the linear slop, their convex hull must have at
-// least three corners and a real area.
-bool polygonIsBuildable(const std::vector<b2Vec2>& vertices) {
-    std::vector<b2Vec2> unique;
+// The convex hull Box2D's b2PolygonShape::Set builds, computed the same way
+// (welding, gift wrapping, float arithmetic), so that any polygon it would
+// refuse with an assertion is refused here first. Empty when it has no hull.
+std::vector<b2Vec2> box2dHull(const std::vector<b2Vec2>& vertices) {
+    std::vector<b2Vec2> ps;
     const float weld = 0.5f * b2_linearSlop;
     for (const b2Vec2& v : vertices) {
-        bool seen = false;
-        for (const b2Vec2& u : unique) seen = seen || b2DistanceSquared(v, u) < weld * weld;
-        if (!seen) unique.push_back(v);
+        bool unique = true;
+        for (const b2Vec2& p : ps) unique = unique && b2DistanceSquared(v, p) >= weld * weld;
+        if (unique) ps.push_back(v);
     }
-    if (unique.size() < 3) return false;
-    std::sort(unique.begin(), unique.end(),
-              [](const b2Vec2& a, const b2Vec2& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
-    std::vector<b2Vec2> hull(2 * unique.size());
-    size_t k = 0;
-    for (size_t i = 0; i < unique.size(); ++i) {
-        while (k >= 2 && cross(hull[k - 2], hull[k - 1], unique[i]) <= 0) --k;
-        hull[k++] = unique[i];
+    const int n = static_cast<int>(ps.size());
+    if (n < 3) return {};
+    int i0 = 0;
+    float x0 = ps[0].x;
+    for (int i = 1; i < n; ++i) {
+        const float x = ps[i].x;
+        if (x > x0 || (x == x0 && ps[i].y < ps[i0].y)) {
+            i0 = i;
+            x0 = x;
+        }
     }
-    for (size_t i = unique.size() - 1, t = k + 1; i > 0; --i) {
-        while (k >= t && cross(hull[k - 2], hull[k - 1], unique[i - 1]) <= 0) --k;
-        hull[k++] = unique[i - 1];
+    std::vector<int> hull;
+    int ih = i0;
+    for (;;) {
+        if (static_cast<int>(hull.size()) >= b2_maxPolygonVertices) return {};  // would not close
+        hull.push_back(ih);
+        int ie = 0;
+        for (int j = 1; j < n; ++j) {
+            if (ie == ih) {
+                ie = j;
+                continue;
+            }
+            const b2Vec2 r = ps[ie] - ps[hull.back()];
+            const b2Vec2 v = ps[j] - ps[hull.back()];
+            const float c = b2Cross(r, v);
+            if (c < 0.0f) ie = j;
+            if (c == 0.0f && v.LengthSquared() > r.LengthSquared()) ie = j;
+        }
+        ih = ie;
+        if (ie == i0) break;
     }
-    if (k < 4) return false;  // the last point repeats the first
-    double area = 0;
-    for (size_t i = 0; i + 1 < k; ++i) area += cross(hull[0], hull[i], hull[i + 1]);
-    return area * 0.5 > MIN_POLYGON_AREA;
+    if (hull.size() < 3) return {};
+    std::vector<b2Vec2> corners;
+    for (int index : hull) corners.push_back(ps[index]);
+    return corners;
+}
+
+// True when Box2D can build a polygon of these vertices without tripping an
+// assertion: every vertex within bounds, a hull of at least three corners,
+// edges of non-zero length and a real area, all in Box2D's float arithmetic.
+bool polygonIsBuildable(const std::vector<b2Vec2>& vertices, std::string& why) {
+    for (const b2Vec2& v : vertices)
+        if (!(std::fabs(v.x) <= MAX_VERTEX_DISTANCE && std::fabs(v.y) <= MAX_VERTEX_DISTANCE)) {
+            why = "a polygon vertex lies more than 100 m from its body";
+            return false;
+        }
+    why = "a polygon needs 3 to 8 vertices that enclose an area";
+    const std::vector<b2Vec2> hull = box2dHull(vertices);
+    if (hull.empty()) return false;
+    const size_t m = hull.size();
+    float area = 0.0f;
+    const b2Vec2 s = hull[0];
+    for (size_t i = 0; i < m; ++i) {
+        const b2Vec2 next = hull[i + 1 < m ? i + 1 : 0];
+        if (!((next - hull[i]).LengthSquared() > b2_epsilon * b2_epsilon)) return false;
+        area += 0.5f * b2Cross(hull[i] - s, next - s);
+    }
+    return area > b2_epsilon && area > MIN_POLYGON_AREA;
 }
 
 // Appends one fixture with the template's material and the given shape.
@@ -153,8 +196,9 @@ void readPolygons(Reader& in, eng::Dictionary* fixtureDict, const b2FixtureDef& 
             vertices.emplace_back(in.number(vertex, "x") / ptm, in.number(vertex, "y") / ptm);
         }
         if (!in.ok()) return;
-        if (!polygonIsBuildable(vertices)) {
-            in.failMessage("a polygon needs 3 to 8 vertices that enclose an area");
+        std::string why;
+        if (!polygonIsBuildable(vertices, why)) {
+            in.failMessage(why);
             return;
         }
         auto* shape = new b2PolygonShape();

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "actors/BubbleGeometry.h"
 #include "actors/CActor.h"
 #include "actors/CBodyContactListener.h"
 #include "actors/Cb2Body.h"
@@ -24,6 +25,7 @@
 #include "engine/render/Texture.h"
 #include "engine/render/TextureCache.h"
 #include "engine/text/Label.h"
+#include "map/CMapScene.h"
 #include "platform/CAppFlurry.h"
 #include "shell/CSceneManager.h"
 #include "shell/QPLKit.h"
@@ -48,35 +50,23 @@ int helpStep = -1;
 namespace {
 CGameScene* s_screen = nullptr;
 
-constexpr float BUBBLE_DIAMETER = 28.8f;
-constexpr float BUBBLE_RADIUS = BUBBLE_DIAMETER / 2;
-constexpr float ROW_PITCH = 24.94153f;
-constexpr float NEIGHBOUR_DISTANCE = BUBBLE_DIAMETER + 5;
-constexpr float CEILING_MARGIN = 30;  // the ceiling line's distance below the top
-constexpr float FIT_LINE_OFFSET = 194.04918f;
+namespace BG = BubbleGeometry;
+constexpr float BUBBLE_DIAMETER = static_cast<float>(BG::DIAMETER);
+constexpr float BUBBLE_RADIUS = static_cast<float>(BG::RADIUS);
+constexpr float ROW_PITCH = static_cast<float>(BG::ROW_PITCH);
+constexpr float CEILING_MARGIN = static_cast<float>(BG::TOP_MARGIN);
+constexpr float FIT_LINE_OFFSET = static_cast<float>(BG::FIT_LINE_OFFSET);
 constexpr float COVER_SECONDS = 1.0f;
-constexpr int STAGE_MUSIC_FIRST = 21;  // sound table: "stage1.mp3" .. "stage3.mp3"
 constexpr int STAGE_PICTURES = 9;
 constexpr int MONTHLY_PICTURE = 6;
 
-const eng::Point COUNTER_POINT(159, 55);
-const eng::Point DOG_POINT(28, 180);
-const eng::Point LAUNCHER_POINT(160, 100);
+eng::Point at(const BG::FieldPoint& p) { return eng::Point(static_cast<float>(p.x), static_cast<float>(p.y)); }
+const eng::Point COUNTER_POINT = at(BG::COUNTER_POINT);
+const eng::Point DOG_POINT = at(BG::DOG_POINT);
+const eng::Point LAUNCHER_POINT = at(BG::LAUNCHER_POINT);
 // Normal levels (0-based) that open with a tutorial, by tutorial row.
 const int TUTORIAL_LEVELS[] = {0, 1, 3, 6, 8, 16, 24, 48, 56, 64};
 
-const eng::Point BASKET_POINTS[5] = {{42, 60}, {106, 55}, {160, 57}, {217, 55}, {281, 60}};
-
-b2Fixture* addEdge(b2Body* body, const b2Vec2& from, const b2Vec2& to, float friction, float restitution) {
-    b2EdgeShape edge;
-    edge.SetTwoSided(from, to);
-    b2FixtureDef def;
-    def.shape = &edge;
-    def.density = 1;
-    def.friction = friction;
-    def.restitution = restitution;
-    return body->CreateFixture(&def);
-}
 
 eng::SpriteFrame* frameOrLog(const std::string& name) {
     eng::SpriteFrame* frame = eng::SpriteFrameCache::shared().spriteFrameByName(name);
@@ -125,13 +115,11 @@ void CGameScene::purgeScene() {
     eng::releaseAndNull(s_screen);
 }
 
-CGameScene::CGameScene() = default;
+CGameScene::CGameScene() { m_field.m_listener = this; }
 
 CGameScene::~CGameScene() {
-    releaseWorld();
-    eng::releaseAndNull(m_bubbleList);
+    if (CActor::playField() == &m_field) CActor::setPlayField(nullptr);
     eng::releaseAndNull(m_shooterQueue);
-    delete[] m_params;
 }
 
 // --- what the map hands over --------------------------------------------------------
@@ -155,20 +143,21 @@ void CGameScene::startDebugLevel(int levelId) {
     CSceneManager::sharedSceneManager()->nextScene(screen);
 }
 
+int CGameScene::availableLevels(bool monthly) {
+    const int blocks = CScene::readableBlockCount(monthly ? "game_mc.bin" : "game_c.bin");
+    const int most = monthly ? CRecordManager::MONTHLY_LEVEL_COUNT : CRecordManager::NORMAL_LEVEL_COUNT;
+    return blocks < most ? blocks : most;
+}
+
+bool CGameScene::levelExists(int curLevel) {
+    if (curLevel >= MONTHLY_BASE) return curLevel - MONTHLY_BASE < availableLevels(true);
+    return curLevel >= 0 && curLevel < availableLevels(false);
+}
+
 int CGameScene::worldPicture() const {
     if (isMonthly()) return MONTHLY_PICTURE;
     const int stage = m_curLevel / 8;
     return stage < 0 ? 0 : (stage >= STAGE_PICTURES ? STAGE_PICTURES - 1 : stage);
-}
-
-float CGameScene::param(int index) const {
-    if (!m_params || index < 0 || index >= PARAM_COUNT) return 0;
-    return m_params[index];
-}
-
-void CGameScene::setParams(const float* values, int count) {
-    if (!m_params) m_params = new float[PARAM_COUNT];
-    for (int i = 0; i < PARAM_COUNT; ++i) m_params[i] = (values && i < count) ? values[i] : 0.0f;
 }
 
 // --- stage life ------------------------------------------------------------------------
@@ -179,13 +168,25 @@ void CGameScene::initScene() {
     winSize = eng::Director::shared().getVisibleSize();
     CAppFlurry::sharedAppFlurry()->sessionGameCount += 1;
 
+    CActor::setPlayField(&m_field);
+    m_field.reset(winSize);
+    m_field.m_effectLayer = this;
+    m_field.m_ninjaPicture = isMonthly() ? 8 : m_curLevel / 8;
     createEdgeActors();
-    m_playRect = eng::Rect(2, winSize.height - CEILING_MARGIN, winSize.width - 4, m_playRect.size.height);
-    m_levelScore = m_stars = m_coins = m_combo = m_rowShift = 0;
+    m_levelScore = m_stars = m_coins = 0;
     for (CActor*& slot : m_ninjaSlots) slot = nullptr;
     totalBubbleNum = lastBubbleNum = m_bubbleCount;
     gameWin = false;
     allowFire = true;
+    showFireArraw = false;
+    m_fireBubble = nullptr;
+    thunderActor = nullptr;
+    spriteReady = spriteGo = winTipSprite = nullptr;
+    lblTimesUp = nullptr;
+    readyStep = -1;
+    failTimesUp = 10;
+    m_lostBubbles = m_wonBubbles = 0;
+    m_aimDir = eng::Point(0, 1);
 
     initBox2dWorld(winSize.width, winSize.height);
     CCamera::sharedCamera()->initCamera();
@@ -217,16 +218,6 @@ void CGameScene::buildLoadingCover() {
     loadingLayer = cover;
     if (getParent()) getParent()->addChild(cover, 99);
     else addChild(cover, 99);  // no container yet: the cover still hides the screen
-}
-
-bool CGameScene::updateScene(float dt) {
-    const bool second = CSceneNode::updateScene(dt);
-    if (isState(1)) {
-        loadScene();
-        QPLKit::playBackgroundMusic(QPLKit::soundName(STAGE_MUSIC_FIRST + std::abs(m_curLevel % 3)), true);
-        nextState(3);
-    }
-    return second;
 }
 
 void CGameScene::loadScene() {
@@ -313,8 +304,11 @@ void CGameScene::loadFrameAnimations() {
     addFrameAnimation("dog_disappear", "dog_disappear.plist", "dog_disappear", 7, 0.05f);
     addFrameAnimation("dog_happy", "dog_happy.plist", "dog_happy", 3, 0.2f);
     addFrameAnimation("dog_sad", "dog_sad.plist", "dog_sad", 3, 0.2f);
-    // The world map's second map is not built yet, so the first set is used.
-    addFrameAnimation("fatty", "fatty.plist", "fatty", 6, 0.05f);
+    // The launcher of the second map page has its own look; either is "fatty".
+    if (!isMonthly() && m_curLevel >= LEVELS_PER_MAP_PAGE)
+        addFrameAnimation("fatty", "fatty_2.plist", "fatty_2", 6, 0.05f);
+    else
+        addFrameAnimation("fatty", "fatty.plist", "fatty", 6, 0.05f);
     addFrameAnimation("smoke", "smoke.plist", "smoke", 6, 0.1f);
     addFrameAnimation("thunder", "thunder.plist", "thunder", 5, 0.1f);
     const int ninjaSet = isMonthly() ? 8 : worldPicture();
@@ -334,7 +328,8 @@ void CGameScene::loadFixedActors() {
     const float W = winSize.width;
     dogActor = CActor::AllocActor(KIND_DOG, 0, DOG_POINT, -12);
     if (dogActor) dogActor->setState(0);
-    fattyActor = CActor::actorWithFrame(KIND_LAUNCHER, -8, frameOrLog("fatty0.png"));
+    const bool secondSet = !isMonthly() && m_curLevel >= LEVELS_PER_MAP_PAGE;
+    fattyActor = CActor::actorWithFrame(KIND_LAUNCHER, -8, frameOrLog(secondSet ? "fatty_20.png" : "fatty0.png"));
     if (fattyActor) fattyActor->setPosition(LAUNCHER_POINT);
 
     const std::string background = isMonthly() ? "game_bg8.jpg" : eng::format("game_bg%d.jpg", worldPicture());
@@ -348,10 +343,10 @@ void CGameScene::loadBaskets() {
     eng::SpriteFrameCache::shared().addSpriteFramesWithFile("basket.plist");
     for (int i = 0; i < 5; ++i) {
         if (CActor* back = CActor::actorWithFrame(KIND_BASKET, -5, frameOrLog(eng::format("basket1%d.png", i))))
-            back->setPosition(BASKET_POINTS[i]);
+            back->setPosition(at(BG::BASKET_POINTS[i]));
         CActor* front = CActor::actorWithFrame(KIND_BASKET, 5, frameOrLog(eng::format("basket0%d.png", i)));
         if (!front) continue;
-        front->setPosition(BASKET_POINTS[i]);
+        front->setPosition(at(BG::BASKET_POINTS[i]));
         front->m_grade = (i == 0 || i == 4) ? 1 : (i == 2 ? 3 : 2);
         front->m_score = static_cast<int>(param(3 + front->m_grade));
         front->setType(i);
@@ -369,11 +364,11 @@ void CGameScene::loadFrames() {
 }
 
 void CGameScene::loadTopStars() {
-    const int count = static_cast<int>(winSize.width / 28.8f);
+    const int count = static_cast<int>(winSize.width / BUBBLE_DIAMETER);
     eng::Animation* twinkle = eng::AnimationCache::shared().animationByName("top_star");
     for (int k = 0; k < count; ++k) {
         CActor* star = CActor::AllocActor(KIND_TOP_STAR, 0,
-                                          eng::Point(16.4f + 28.8f * k, m_playRect.origin.y - BUBBLE_RADIUS), -1);
+                                          eng::Point(static_cast<float>(BG::SIDE_LIMIT) + BUBBLE_DIAMETER * k, m_playRect.origin.y - BUBBLE_RADIUS), -1);
         if (star && twinkle) star->runAction(eng::RepeatForever::create(eng::Animate::create(twinkle)));
     }
 }
@@ -399,16 +394,6 @@ void CGameScene::loadTopBar() {
     }
 }
 
-void CGameScene::draw(eng::Renderer& renderer, const eng::AffineTransform& transform, float opacity) {
-    CScene* scene = CScene::sharedScene();
-    eng::Array* dead = scene->deadList();
-    const bool anyDead = dead && dead->count() > 0;
-    for (eng::Ref* r : *scene->actorList()) {
-        if (anyDead && dead->containsObject(r)) continue;
-        static_cast<CActor*>(r)->visit(renderer, transform, opacity);
-    }
-}
-
 void CGameScene::releaseScene() {
     releaseLevel();
     CSceneNode::releaseScene();
@@ -427,14 +412,18 @@ void CGameScene::releaseLevel() {
     eng::releaseAndNull(m_shooterQueue);
     CScene::sharedScene()->ActorListRelease();
     // The container has released every actor, the edge proxies with them.
-    m_leftWallActor = m_rightWallActor = m_ceilingActor = m_floorActor = nullptr;
+    m_field.forgetActors();
     for (CActor*& slot : m_ninjaSlots) slot = nullptr;
     m_fireBubble = nullptr;
     bgActor = swapBubbleActor = fattyActor = bubbleNumActor = dogActor = nullptr;
     gameTopLayer = nullptr;
+    thunderActor = nullptr;
+    spriteReady = spriteGo = winTipSprite = nullptr;
+    lblTimesUp = nullptr;
+    CUINodeCache* nodes = CUINodeCache::sharedUINodeCache();
+    for (const char* name : {"fail_tip", "game_win", "game_fail"}) nodes->removeNodeByName(name, true);
     Cb2ShapeCache::purgeShapeCache();
-    delete[] m_params;
-    m_params = nullptr;
+    m_field.releaseParams();
     releaseWorld();
 }
 
@@ -467,7 +456,7 @@ void CGameScene::initBubbles() {
         scene->LoadScene("game_mc.bin", m_curLevel - MONTHLY_BASE);
         eng::log("CScene::sharedScene()-> LoadScene(game_mc.bin ,m_curLevel-1000) : %d", m_curLevel - MONTHLY_BASE);
     } else {
-        scene->LoadScene("game_c.bin", m_curLevel);
+        scene->LoadScene(m_levelFile.c_str(), m_curLevel);
         eng::log("CScene::sharedScene()-> LoadScene(game_c.bin ,m_curLevel) : %d", m_curLevel);
     }
     if (!scene->LoadActors() || scene->recordCount() == 0)
@@ -538,83 +527,4 @@ void CGameScene::placeRecord(int index, float& highest, float& lowest) {
     const float y = static_cast<float>(static_cast<int>(placed.y));
     if (y > highest) highest = y;
     if (y < lowest) lowest = y;
-}
-
-void CGameScene::checkCollide(CActor* bubble) {
-    if (!bubble || !m_bubbleList) return;
-    const eng::Point at = bubble->getPosition();
-    for (eng::Ref* r : *m_bubbleList) {
-        CActor* other = static_cast<CActor*>(r);
-        if (other == bubble) continue;
-        const eng::Point d = other->getPosition() - at;
-        if (d.x * d.x + d.y * d.y > NEIGHBOUR_DISTANCE * NEIGHBOUR_DISTANCE) continue;
-        bubble->addContact(other);
-        other->addContact(bubble);
-    }
-}
-
-// --- world ------------------------------------------------------------------------------------
-
-void CGameScene::createEdgeActors() {
-    CActor** proxies[] = {&m_leftWallActor, &m_rightWallActor, &m_ceilingActor, &m_floorActor};
-    for (CActor** proxy : proxies)
-        if (!*proxy) *proxy = CActor::AllocActor(KIND_PLAIN, -1, eng::Point(-1, -1), 0);
-    if (m_ceilingActor && !m_ceilingActor->m_contactList) m_ceilingActor->m_contactList = new eng::Array();
-}
-
-void CGameScene::initBox2dWorld(float width, float height) {
-    releaseWorld();
-    if (m_playRect.size.width <= 0) m_playRect = eng::Rect(2, height - 30, width - 4, 0);
-    m_world = new b2World(b2Vec2(0, -10));
-    m_world->SetContinuousPhysics(true);
-    m_contactListener = new CBodyContactListener();
-    m_world->SetContactListener(m_contactListener);
-    b2BodyDef def;
-    def.type = b2_staticBody;
-    def.position.Set(0, 0);
-    m_edgeBody = m_world->CreateBody(&def);
-    buildEdges();
-    CBodyContactListener::setb2World(m_world);
-    Cb2Body::setb2World(m_world);
-}
-
-void CGameScene::buildEdges() {
-    const float L = m_playRect.origin.x / CTool::PTM_RATIO;
-    const float R = (m_playRect.origin.x + m_playRect.size.width) / CTool::PTM_RATIO;
-    const float T = m_playRect.origin.y / CTool::PTM_RATIO;
-    CBodyContactListener* l = m_contactListener;
-    if (!l->m_floor) l->m_floor = addEdge(m_edgeBody, b2Vec2(L, 0), b2Vec2(R, 0), 0.2f, 0.5f);
-    l->m_leftWall = addEdge(m_edgeBody, b2Vec2(L, T), b2Vec2(L, 0), 0, 1);
-    l->m_rightWall = addEdge(m_edgeBody, b2Vec2(R, T), b2Vec2(R, 0), 0, 1);
-    l->m_ceiling = addEdge(m_edgeBody, b2Vec2(L, T), b2Vec2(R, T), 1, 0);
-}
-
-void CGameScene::updateLimitEdge() {
-    if (!m_world || !m_edgeBody || m_world->IsLocked()) return;
-    // Rebuilding the three moving edges refreshes their place in the broad
-    // phase; the floor stays.
-    CBodyContactListener* l = m_contactListener;
-    for (b2Fixture** edge : {&l->m_leftWall, &l->m_rightWall, &l->m_ceiling}) {
-        if (*edge) m_edgeBody->DestroyFixture(*edge);
-        *edge = nullptr;
-    }
-    buildEdges();
-}
-
-void CGameScene::releaseWorld() {
-    // The world frees its bodies; actors that still point at one forget it,
-    // so that a later release does not reach into a freed world.
-    if (m_world) {
-        for (eng::Ref* r : *CScene::sharedScene()->actorList()) {
-            CActor* actor = static_cast<CActor*>(r);
-            if (actor->m_body && actor->m_body->GetWorld() == m_world) actor->m_body = nullptr;
-        }
-    }
-    if (Cb2Body::b2world() == m_world) Cb2Body::setb2World(nullptr);
-    if (CBodyContactListener::b2world() == m_world) CBodyContactListener::setb2World(nullptr);
-    delete m_world;
-    m_world = nullptr;
-    m_edgeBody = nullptr;
-    delete m_contactListener;
-    m_contactListener = nullptr;
 }

@@ -9,6 +9,11 @@
 // state 3 once loaded.
 #include <box2d/box2d.h>
 
+#include <set>
+#include <string>
+#include <vector>
+
+#include "actors/CPlayField.h"
 #include "engine/base/Array.h"
 #include "engine/base/Geometry.h"
 #include "record/CRecordManager.h"
@@ -16,10 +21,14 @@
 
 class CActor;
 class CBodyContactListener;
+namespace eng {
+class Sprite;
+class Touch;
+}  // namespace eng
 
-class CGameScene : public CSceneNode {
+class CGameScene : public CSceneNode, public CPlayFieldListener {
 public:
-    static constexpr int PARAM_COUNT = 7;
+    static constexpr int PARAM_COUNT = CPlayField::PARAM_COUNT;
     static constexpr int ITEM_COUNT = 7;
     static constexpr int BAG_SLOTS = 3;
     // m_curLevel of a monthly stage is this plus the stage index.
@@ -27,7 +36,32 @@ public:
     // Item ids that act when play begins.
     static constexpr int ITEM_ADD_BUBBLES = 0;
     static constexpr int ITEM_BOMB_BUBBLE = 1;
+    static constexpr int ITEM_DOUBLE_SCORE = 4;
+    static constexpr int ITEM_IMMORTAL_NINJA = 5;
+    static constexpr int ITEM_LONG_AIM = 6;
+    // Screen states and status bits of play.
+    static constexpr int GAME_STATE_NONE = 0;
+    static constexpr int GAME_STATE_LOAD = 1;
+    static constexpr int GAME_STATE_NORMAL = 2;
+    static constexpr int GAME_STATE_PREVIEW = 3;
+    static constexpr int GAME_STATE_READY = 4;
+    static constexpr int GAME_STATE_PAUSE = 5;
+    static constexpr int GAME_STATE_ITEM = 6;
+    static constexpr int GAME_STATE_WIN = 7;
+    static constexpr int GAME_STATE_WIN_RESULT = 8;
+    static constexpr int GAME_STATE_TIMES_UP = 9;
+    static constexpr int GAME_STATE_FAIL_RESULT = 10;
+    static constexpr int GAME_STATE_RESULT = 11;
+    static constexpr int GAME_STATE_SHOP = 12;
+    static constexpr int GAME_STATE_ALERT = 13;
+    static constexpr int GAME_STATUS_CLEARED = 1;
+    static constexpr int GAME_STATUS_THUNDER = 2;
+    static constexpr int GAME_STATUS_COLLAPSE = 4;
+    // The level container file the level is read from.
+    std::string m_levelFile = "game_c.bin";
     static constexpr int ADDED_BUBBLES = 5;
+    // Normal levels per page of the world map (the second page has its own launcher).
+    static constexpr int LEVELS_PER_MAP_PAGE = 36;
 
     static CGameScene* sharedScene();
     // At shutdown the level container goes right after this, before the
@@ -47,6 +81,11 @@ public:
     static constexpr int DEBUG_BUBBLES = 30;
     static void startDebugLevel(int levelId);
     bool isMonthly() const { return m_curLevel >= MONTHLY_BASE; }
+    // Whether the resource set holds the level `curLevel` (0-based index, or
+    // MONTHLY_BASE + stage index), and how many normal levels or monthly
+    // stages it holds (the leading blocks of their level containers).
+    static bool levelExists(int curLevel);
+    static int availableLevels(bool monthly);
     // The world picture number: the stage (level index / 8, 0..8), 6 for a
     // monthly stage.
     int worldPicture() const;
@@ -55,7 +94,8 @@ public:
     // Builds the loading cover and the world, then waits for the first update
     // (state 1) to load the level.
     void initScene() override;
-    // State 1: loads the level, starts the stage music and waits (state 3).
+    // The state machine of play, once per frame (see CGameSceneLoop.cpp).
+    // A level the resource set does not hold is logged and the map asked for.
     bool updateScene(float dt) override;
     // Loads the level's resources, actors and bubbles; the cover goes one
     // second later.
@@ -65,29 +105,66 @@ public:
     void ReadyInit();
     void releaseScene() override;
     // Draws the level container's actors in Z order.
+    // Nothing of the level in states 0 and 1; otherwise the container's
+    // actors in Z order, the aim line, and the next bubble once more on top.
     void draw(eng::Renderer& renderer, const eng::AffineTransform& transform, float opacity) override;
 
-    // --- world and field ---------------------------------------------------------------
-    // Creates the world (gravity (0, -10), continuous physics), its contact
-    // listener and the static edge body: left and right walls, ceiling and
-    // floor of `m_playRect` (metres = units / 32), and hands the world to the
-    // body factory and the listener.
-    void initBox2dWorld(float width, float height);
-    // Moves the ceiling and the side walls to the current `m_playRect`.
-    void updateLimitEdge();
-    // Creates the four edge proxy actors (kind -1) if they are missing.
-    void createEdgeActors();
-    // Destroys the world, its listener and the edge body.
-    void releaseWorld();
+    // --- the game loop ---------------------------------------------------------------
+    // The per-frame work of play: the field's frame, the thunder and the
+    // collapse, the end of a shot, the play block (state 2: cleared field,
+    // final fire, the out-of-bubbles offer, the refill), the score display.
+    void gameUpdate(float dt);
+    void previewActorPositionOffset();
+    // True once the intro scroll has finished.
+    bool previewActorPositionUpdate();
+    // Shows the ready (0) or go (1) sign; -1 only records the step.
+    void playReady(int step);
+    // Sets a GAME_STATUS_* bit (the field learns of the clear and the collapse).
+    void setGameStatus(int bit);
+    // What the out-of-bubbles countdown shows after `dt` more seconds, or -1
+    // once it has run below -1 (the offer is over).
+    static int countdownAfter(float& timeLeft, float dt);
+
+    // --- the shooter queue ----------------------------------------------------------
+    // Adds a bubble to the queue (or, with nothing left to create, moves the
+    // last one up); returns the bubble created or moved, or null.
+    CActor* createBubble(bool check);
+    void swapBubble();
+    void checkBubbleType(CActor* bubble);
+    void checkBubbleChange();
+    // The run check on `type` against the offered colours (count per colour):
+    // the colour handed out, updating the previous colour and the run length.
+    // `draw` gives the random values.
+    static int runCheckedColour(int type, const int offered[6], int& preType, int& runLength,
+                                uint32_t (*draw)());
+    CActor* loadedBubble() const;
+
+    // --- aiming and firing --------------------------------------------------------------
+    void onTouchesBegan(const std::set<eng::Touch*>& touches) override;
+    void onTouchesMoved(const std::set<eng::Touch*>& touches) override;
+    void onTouchesEnded(const std::set<eng::Touch*>& touches) override;
+    void onTouchesCancelled(const std::set<eng::Touch*>& touches) override;
+    void moveFireArrow(const eng::Point& point);
+    void fireBubble(CActor* bubble);
+    void drawFireArrow(eng::Renderer& renderer, const eng::AffineTransform& transform, float opacity);
+    bool longAim() const { return m_itemCount[ITEM_LONG_AIM] != -1; }
+
+    // --- score ------------------------------------------------------------------------------
+    // Stars earned for `score` of `target` (never fewer than `stars`).
+    static int starsFor(int score, int target, int stars);
+    void updateScoreDisplay();
+
+    // --- world and field (the play field's, under the screen's names) --------------
+    void initBox2dWorld(float width, float height) { m_field.initWorld(width, height); }
+    void updateLimitEdge() { m_field.updateLimitEdge(); }
+    void createEdgeActors() { m_field.createEdgeActors(); }
+    void releaseWorld() { m_field.releaseWorld(); }
+    void checkCollide(CActor* bubble) { m_field.checkCollide(bubble); }
+    void removeAllBubbleStatus(int bits) { m_field.removeAllBubbleStatus(bits); }
+    void setAllBubbleState(int state) { m_field.setAllBubbleState(state); }
+    CPlayField& field() { return m_field; }
     // Loads the level block and places its bubbles under the ceiling line.
     void initBubbles();
-    // Links `bubble` with every bubble of the field within 33.8 units.
-    void checkCollide(CActor* bubble);
-    // Clears the status `bits` on every bubble of the field.
-    void removeAllBubbleStatus(int bits);
-    // Gives every bubble of the field the bubble state `state`; 3 moves the
-    // cluster up a row (the ceiling rises a row), 4 down a row.
-    void setAllBubbleState(int state);
     // The colour rotation of the level applied to a record's bubble code.
     static int rotatedBubbleCode(int code, int rotation);
     // How far the field moves down so that its lowest bubble fits above the
@@ -99,43 +176,51 @@ public:
     static float ceilingLine(float highest, float shift);
 
     // The tuning value `index`, 0 when none is loaded.
-    float param(int index) const;
-    void setParams(const float* values, int count);
+    float param(int index) const { return m_field.param(index); }
+    void setParams(const float* values, int count) { m_field.setParams(values, count); }
+
+    // --- the field pass's consequences on the screen ---------------------------------
+    void bubbleRemoved(CActor* bubble, bool topRow) override;
+    void passFinished(const FieldPassCounts& counts) override;
 
     ~CGameScene() override;
 
-    eng::Array* m_bubbleList = nullptr;
+private:
+    CPlayField m_field;  // first: the names below refer into it
+
+public:
+    // The field's members under the names the screen has always used.
+    eng::Array*& m_bubbleList = m_field.m_bubbleList;
     eng::Array* m_shooterQueue = nullptr;
     CActor* m_ninjaSlots[4] = {};
-    b2World* m_world = nullptr;
-    CBodyContactListener* m_contactListener = nullptr;
-    b2Body* m_edgeBody = nullptr;
+    b2World*& m_world = m_field.m_world;
+    CBodyContactListener*& m_contactListener = m_field.m_contactListener;
+    b2Body*& m_edgeBody = m_field.m_edgeBody;
     int m_curLevel = 0;
-    CActor* m_leftWallActor = nullptr;
-    CActor* m_rightWallActor = nullptr;
-    CActor* m_ceilingActor = nullptr;
-    CActor* m_floorActor = nullptr;
-    int m_rowShift = 0;
+    CActor*& m_leftWallActor = m_field.m_leftWallActor;
+    CActor*& m_rightWallActor = m_field.m_rightWallActor;
+    CActor*& m_ceilingActor = m_field.m_ceilingActor;
+    CActor*& m_floorActor = m_field.m_floorActor;
+    int& m_rowShift = m_field.m_rowShift;
     int m_bubbleCount = 0;
     int m_targetScore = 0;
     eng::Point m_aimDir;
-    eng::Rect m_playRect;
+    eng::Rect& m_playRect = m_field.m_playRect;
     int m_levelScore = 0;
     int m_stars = 0;
     int m_coins = 0;
-    int m_combo = 0;
-    bool m_bubbleAttached = false;
-    bool m_shotFinished = false;
-    float* m_params = nullptr;
+    int& m_combo = m_field.m_combo;
+    bool& m_bubbleAttached = m_field.m_bubbleAttached;
+    bool& m_shotFinished = m_field.m_shotFinished;
+    float*& m_params = m_field.m_params;
     int m_itemCount[ITEM_COUNT] = {-1, -1, -1, -1, -1, -1, -1};
     int m_bagSlot[BAG_SLOTS] = {-1, -1, -1};
     int m_tutorialIndex = -1;
-    int m_helpId = -1;
+    int& m_helpId = m_field.m_helpId;
 
 private:
     bool m_levelLive = false;  // initScene built content that releaseLevel has not freed
     CGameScene();
-    void buildEdges();
     void buildLoadingCover();
     void loadFrameAnimations();
     void loadFixedActors();
@@ -148,6 +233,18 @@ private:
     void releaseLevel();
     void loadBombAnimation();
     void showBubbleCount();
+    void startThunder();
+    void finalFire();
+    void endLevel();
+    void showOutOfBubbles();
+    void showResult(bool win);
+    void moveUpToFiringPoint(CActor* bubble);
+    void showCountEffect(int value);
+    void flyCoin(CActor* bubble);
+    void showBreakEffect(CActor* bubble);
+    int m_scoreAtFrameStart = 0;
+    int m_lostBubbles = 0, m_wonBubbles = 0;  // by the field pass of this frame
+    std::vector<eng::Point> m_aimDots;  // the aim line of the last drawn frame
 };
 
 // Run-time state of the level-play unit, shared with the actors.
@@ -165,3 +262,26 @@ extern CActor* bubbleNumActor;
 extern CActor* dogActor;
 extern eng::Node* gameTopLayer;
 extern int helpStep;
+extern int fireDelayTime;
+extern bool showFireArraw;
+extern int arrowIndex;
+extern int checkTypesNum[6];
+extern int rndPreType;
+extern int rndTypeNum;
+extern int offsetY;
+extern int offsetMoveY;
+extern int readyStep;
+extern eng::Sprite* spriteReady;
+extern eng::Sprite* spriteGo;
+extern eng::Sprite* winTipSprite;
+extern float failTimesUp;
+extern eng::Node* lblTimesUp;
+extern CActor* thunderActor;
+extern float helpStepTime;
+// Levels below this index offer the colours of the lowest row; the longest
+// run of one colour let through; the chance (of 101) a repeat stays; how far
+// below the firing point a touch still aims.
+constexpr int MATCH_BOTTOM_TYPE_LEVEL = 3;
+constexpr int MAX_MATCH_NUM = 3;
+constexpr int MATCH_PERCENT = 20;
+constexpr int FIRE_OFF_Y = 30;

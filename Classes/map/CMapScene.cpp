@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "engine/base/Log.h"
 #include "engine/director/Director.h"
 #include "engine/nodes/Layer.h"
 #include "engine/nodes/Sprite.h"
@@ -52,4 +53,10 @@ void CMapScene::initScene() {
         addChild(caption, 1);
     }
     QPLKit::playBackgroundMusic("map_bg.mp3", true);
+}
+
+void CMapScene::updateLabelInfo() {
+    // The placeholder map has no top bar yet; its counters read the record
+    // when they are built.
+    eng::log("CMapScene::updateLabelInfo");
 }

@@ -9,6 +9,8 @@ public:
     static void purgeScene();
 
     void initScene() override;
+    // Shows the record's lives, coins and gems in the top bar.
+    void updateLabelInfo();
 
 private:
     CMapScene() = default;

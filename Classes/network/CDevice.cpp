@@ -4,6 +4,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/bridge/JavaBridge.h"
+#include "engine/platform/Device.h"
 #include "engine/platform/UserDefault.h"
 
 namespace {
@@ -12,6 +13,16 @@ const char* const kDeviceInfoClass = "com/manvex/common/DeviceInfo";
 const char* const kIdentifierKey = "uniqueDeviceIdentifier";
 
 std::string g_identifier;
+
+std::string hexText(const unsigned char* bytes, size_t count) {
+    static const char kHex[] = "0123456789abcdef";
+    std::string text;
+    for (size_t i = 0; i < count; ++i) {
+        text += kHex[bytes[i] >> 4];
+        text += kHex[bytes[i] & 15];
+    }
+    return text;
+}
 
 }  // namespace
 
@@ -31,13 +42,20 @@ std::string CDevice::md5Hex(const std::string& bytes) {
         eng::log("CDevice: MD5 digest unavailable");
         return "";
     }
-    static const char kHex[] = "0123456789abcdef";
-    std::string text;
-    for (unsigned int i = 0; i < length; ++i) {
-        text += kHex[digest[i] >> 4];
-        text += kHex[digest[i] & 15];
+    return hexText(digest, length);
+}
+
+bool CDevice::isSharedAddress(const std::string& address) {
+    return address.empty() || address == "02:00:00:00:00:00" || address == "00:00:00:00:00:00";
+}
+
+std::string CDevice::randomIdentifier() {
+    unsigned char bits[16];
+    if (!eng::Device::systemRandomBytes(bits, sizeof bits)) {
+        eng::log("CDevice: the system's random source failed");
+        return "";
     }
-    return text;
+    return hexText(bits, sizeof bits);
 }
 
 std::string CDevice::uniqueDeviceIdentifier() {
@@ -45,8 +63,14 @@ std::string CDevice::uniqueDeviceIdentifier() {
     eng::UserDefault& settings = eng::UserDefault::shared();
     g_identifier = settings.getStringForKey(kIdentifierKey);
     if (!g_identifier.empty()) return g_identifier;
-    g_identifier = md5Hex(macAddress());
-    // A digest that could not be made is not stored: the next call tries again.
+    const std::string address = macAddress();
+    if (isSharedAddress(address)) {
+        eng::log("CDevice: no address of this device, a random identifier is kept");
+        g_identifier = randomIdentifier();
+    } else {
+        g_identifier = md5Hex(address);
+    }
+    // An identifier that could not be made is not stored: the next call tries again.
     if (g_identifier.empty()) return g_identifier;
     settings.setStringForKey(kIdentifierKey, g_identifier);
     settings.flush();

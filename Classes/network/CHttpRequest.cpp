@@ -1,12 +1,10 @@
 #include "network/CHttpRequest.h"
 
-#include <json/reader.h>
-
 #include <cstring>
 #include <memory>
-#include <sstream>
 
 #include "engine/base/Dictionary.h"
+#include "engine/base/JsonParse.h"
 #include "engine/base/Log.h"
 #include "engine/base/String.h"
 #include "engine/net/HttpClient.h"
@@ -179,12 +177,11 @@ void CHttpRequest::onHttpRequestCompleted(eng::HttpClient*, eng::HttpResponse* r
         return;
     }
 
-    Json::CharReaderBuilder builder;
-    builder["collectComments"] = true;
+    eng::JsonParseOptions options;
+    options.collectComments = true;
     Json::Value root;
     std::string parseErrors;
-    std::istringstream stream(text);
-    bool parsed = Json::parseFromStream(builder, stream, &root, &parseErrors);
+    bool parsed = eng::parseJson(text, root, parseErrors, options);
 
     eng::Dictionary* answer = eng::Dictionary::create();
     eng::Ref* key = response->request ? response->request->getUserData() : nullptr;

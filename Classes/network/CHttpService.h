@@ -1,17 +1,52 @@
 #pragma once
-// The game server's service calls. Only the entry points exist; the exchange
-// itself (form-encoded JSON over HTTP, gzip answers) is not built, and until
-// it is every request fails on the next frame, as one without a service
-// would.
+// The game's calls to its service and what the game does with the answers.
+// "lssl" fetches the sale logs (free coins and gems earned outside the game)
+// and the service's clock; each entry is credited, announced and deleted on
+// the service with "rmsl"; the clock goes to the lives correction. "LSEN" and
+// "upnf" are defined calls that no flow makes.
+//
+// Answers are untrusted: members of the wrong kind are skipped with a log
+// line, an entry is credited at most once per run (two "lssl" answers in
+// flight list the same entries) and only when it carries a text "UUID" that
+// can acknowledge it.
+#include <json/value.h>
 
-class CHttpService {
+#include <cstdint>
+#include <set>
+#include <string>
+
+#include "engine/base/Ref.h"
+
+namespace eng {
+class Dictionary;
+}
+
+class CHttpService : public eng::Ref {
 public:
-    static CHttpService* sharedService();
-    static void purgeService();
+    static CHttpService* sharedHttpService();
+    static void purgeHttpService();
 
-    // The sale-log request that also brings the server time.
-    void saleLogs();
+    // Each sends one message; the answer arrives later on the main thread.
+    void saleLogs();                               // "lssl"
+    void removeSaleLogs(const std::string& uuid);  // "rmsl" with "uuids"
+    void serverList();                             // "LSEN" with "all": true
+    void serverConfig();                           // "upnf"
+
+    void onRequestSucceed(eng::Dictionary* answer);
+    // `answer` may be null (no answer at all).
+    void onRequestException(eng::Dictionary* answer);
+
+    // The server time of an answer's "tm" (its text read as a number, then
+    // truncated toward zero): -1 when absent, not a number, not finite or
+    // beyond a 64-bit integer.
+    static int64_t serverTimeOf(eng::Dictionary* answer);
 
 private:
     CHttpService() = default;
+    void send(const Json::Value& message);
+    void handleSaleLogs(eng::Dictionary* answer);
+    // Credits one "out" entry; its UUID (empty when it has none) in `uuid`.
+    void creditEntry(eng::Ref* entry, size_t index, std::string& uuid, bool& credited);
+
+    std::set<std::string> m_creditedUuids;  // this run's credited entries
 };

@@ -1,6 +1,7 @@
 #include "platform/CAppPlatform.h"
 
-#include <cstdlib>
+#include <charconv>
+#include <cmath>
 
 #include "engine/base/Log.h"
 #include "engine/bridge/JavaBridge.h"
@@ -28,13 +29,14 @@ bool callStatic(const char* cls, const char* name, const char* signature,
 }
 
 // Instance methods run on a fresh object; a missing one is logged.
-void callInstance(const char* name, const char* signature, const std::vector<BridgeValue>& args) {
+bool callInstance(const char* name, const char* signature, const std::vector<BridgeValue>& args) {
     BridgeMethodInfo info;
     if (!JavaBridge::shared().getMethodInfo(info, kPlatformClass, name, signature)) {
         eng::log("jni:此函数不存在");
-        return;
+        return false;
     }
     JavaBridge::shared().call(info, args);
+    return true;
 }
 
 }  // namespace
@@ -65,14 +67,14 @@ void CAppPlatform::initFlurry() {
     eng::log("Flurry init successed!");
 }
 
-void CAppPlatform::displayFlurryAds(const std::string& adSpace) {
+bool CAppPlatform::displayFlurryAds(const std::string& adSpace) {
     sharedAppPlatform();
-    callInstance("displayFlurryAds", "(Ljava/lang/String;)V", {BridgeValue::ofString(adSpace)});
+    return callInstance("displayFlurryAds", "(Ljava/lang/String;)V", {BridgeValue::ofString(adSpace)});
 }
 
-void CAppPlatform::purchasePayment(const std::string& productId) {
+bool CAppPlatform::purchasePayment(const std::string& productId) {
     sharedAppPlatform();
-    callInstance("paymentActivity", "(Ljava/lang/String;)V", {BridgeValue::ofString(productId)});
+    return callInstance("paymentActivity", "(Ljava/lang/String;)V", {BridgeValue::ofString(productId)});
 }
 
 double CAppPlatform::getElapsedRealtime() {
@@ -80,7 +82,18 @@ double CAppPlatform::getElapsedRealtime() {
     BridgeValue result;
     if (!callStatic(kPlatformClass, "getRealtime", "()Ljava/lang/String;", {}, &result)) return 0;
     if (result.type != BridgeValue::Type::String) return 0;
-    return std::strtod(result.s.c_str(), nullptr);
+    return parseRealtimeText(result.s);
+}
+
+double CAppPlatform::parseRealtimeText(const std::string& text) {
+    double seconds = 0;
+    const char* end = text.data() + text.size();
+    auto [stop, error] = std::from_chars(text.data(), end, seconds, std::chars_format::general);
+    if (error != std::errc() || stop != end || !std::isfinite(seconds) || seconds < 0) {
+        eng::log("CAppPlatform: time since boot \"%s\" is not a number of seconds, 0 used", text.c_str());
+        return 0;
+    }
+    return seconds;
 }
 
 bool CAppPlatform::connectedToNet() {

@@ -13,10 +13,17 @@ public:
 
     void initPlatform();
     static void initFlurry();
-    static void displayFlurryAds(const std::string& adSpace);
-    static void purchasePayment(const std::string& productId);
+    // Both answer later through the platform's callbacks; false when the
+    // call could not be made (the platform lacks the method), and then no
+    // answer will ever come.
+    static bool displayFlurryAds(const std::string& adSpace);
+    static bool purchasePayment(const std::string& productId);
     // Seconds since boot; 0 when the platform method is missing.
     static double getElapsedRealtime();
+    // The platform's decimal text of the time since boot, read without the
+    // locale ("12000.5" is twelve thousand and a half everywhere); 0 with a
+    // log line for text that is not a finite, non-negative number.
+    static double parseRealtimeText(const std::string& text);
     // False when the platform method is missing.
     static bool connectedToNet();
     static void fireAlarm(int seconds, const std::string& text);

@@ -11,6 +11,10 @@ std::string analyticsKey();
 // service (or the configured text is not a plain host:port), and then no
 // request leaves the device.
 std::string serviceHost();
+// Overrides the build setting and the environment for this process (the
+// desktop's --service HOST:PORT). A text that is not host[:port] is logged
+// and ignored (false); an empty text drops the override.
+bool setServiceHost(const std::string& hostAndPort);
 // The device's unique identifier (CDevice).
 std::string deviceId();
 

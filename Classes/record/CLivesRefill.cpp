@@ -51,14 +51,6 @@ int64_t secondsBetweenDeviceTimes(double last, double now) {
     return static_cast<int64_t>(std::trunc(difference));
 }
 
-std::string freeLifeMessage(int lives) {
-    // The text comes from a translation file: its argument is put in by hand
-    // rather than handing the file's text to a printf-style formatter.
-    std::string text = LocalizedString("FREE_LIFE");
-    const std::string number = std::to_string(lives);
-    const size_t at = text.find("%d");
-    if (at != std::string::npos) text.replace(at, 2, number);
-    return text;
-}
+std::string freeLifeMessage(int lives) { return LocalizedText::formatInt("FREE_LIFE", lives); }
 
 }  // namespace CLivesRefill

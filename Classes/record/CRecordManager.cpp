@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "data/CTool.h"
 #include "engine/base/Log.h"
@@ -12,8 +12,6 @@
 #include "platform/CAppFlurry.h"
 #include "platform/CAppPlatform.h"
 #include "record/CLivesRefill.h"
-#include "shell/CSceneManager.h"
-#include "ui/CUINodeCache.h"
 
 const char* const CRecordManager::RECORD_FILE_NAME = "vorlan3_record.bin";
 
@@ -130,16 +128,18 @@ bool CRecordManager::readRecord() {
     const std::string path = recordPath();
     eng::log("begin read record...");
     eng::log("%s", path.c_str());
-    std::ifstream file(path, std::ios::binary);
-    if (!file.is_open()) {
+    // Anything but a readable regular file (a directory in its place too) is
+    // a missing record; FileUtils logs the odd cases.
+    std::vector<unsigned char> bytes;
+    if (!eng::FileUtils::readWholeFile(path, bytes)) {
         eng::log("read record fstream open NOT   ok");
         initRecord();
         eng::log("record read end");
         return true;
     }
     eng::log("reda record fstream open   ok");
+    std::istringstream file(std::string(bytes.begin(), bytes.end()));
     readFromStream(file);
-    file.close();
     eng::log("record read end");
     return true;
 }
@@ -245,6 +245,15 @@ void CRecordManager::correctWithServerClock(int64_t newServerTime) {
         lives += gain.lives;
         announceFreeLives(gain.lives);
     }
+    // The server's clock has measured this absence; the device's measure of
+    // the same absence must not be counted again by a later local correction.
+    forgetDeviceAbsence();
+}
+
+void CRecordManager::forgetDeviceAbsence() {
+    eng::UserDefault& settings = eng::UserDefault::shared();
+    settings.setDoubleForKey("lastTime", -1.0);
+    settings.flush();
 }
 
 void CRecordManager::correctWithDeviceClock() {
@@ -257,8 +266,9 @@ void CRecordManager::correctWithDeviceClock() {
     if (last > now) last = 1.0;
     if (!(last > 0)) return;
 
+    // The record in memory is corrected as it stands: reading the file again
+    // here would drop whatever changed since the last save.
     const int64_t elapsed = CLivesRefill::secondsBetweenDeviceTimes(last, now);
-    readRecord();
     const CLivesRefill::Gain gain = CLivesRefill::gainForTimeAway(elapsed, lives, lifeCountdown);
     lifeCountdown = gain.countdown;
     if (gain.lives > 0) {
@@ -266,14 +276,10 @@ void CRecordManager::correctWithDeviceClock() {
         announceFreeLives(gain.lives);
         lives += gain.lives;
     }
-    settings.setDoubleForKey("lastTime", -1.0);
-    settings.flush();
+    forgetDeviceAbsence();
 }
 
 void CRecordManager::announceFreeLives(int gained) {
     CAppFlurry::sharedAppFlurry()->logEventWithKey("FREE_LIFES");
-    const std::string message = CLivesRefill::freeLifeMessage(gained);
-    CUINodeCache::sharedUINodeCache()->addAlertViewFromFile(
-        ALERT_MESSAGE, nullptr, message.c_str(), CSceneManager::sharedSceneManager()->currentScreen, nullptr,
-        "MessageAlert");
+    if (m_livesGained) m_livesGained(gained);
 }

@@ -13,6 +13,7 @@
 // A 616-byte file from before the monthly levels reads with unlockedMonthly
 // 1000 and empty monthly arrays.
 #include <cstdint>
+#include <functional>
 #include <istream>
 #include <string>
 
@@ -54,11 +55,17 @@ public:
     // information request ends: `serverTime` is the server's clock in ms, or
     // -1 when the answer has none or the request failed. With an earlier
     // server time held, the absence is the clocks' difference; otherwise it
-    // is the device's time since boot against "lastTime" (then set to -1.0,
-    // so one absence counts once). Gained lives are announced in the message
-    // box. Afterwards the record holds `serverTime`, is marked synced and is
-    // saved.
+    // is the device's time since boot against "lastTime". Either way
+    // "lastTime" is then set to -1.0, so one absence counts once, and the
+    // record in memory is corrected as it stands. Gained lives are logged as
+    // "FREE_LIFES" and told to the lives listener. Afterwards the record holds
+    // `serverTime`, is marked synced and is saved.
     void updateServerTime(int64_t serverTime);
+
+    // Told how many lives the time away gave. The shell sets it at launch and
+    // shows the message box; the record knows nothing of screens.
+    using LivesGainedListener = std::function<void(int gained)>;
+    void setLivesGainedListener(LivesGainedListener listener) { m_livesGained = std::move(listener); }
 
     // The 780 bytes of the record as saveRecord writes them.
     std::string serialize() const;
@@ -90,5 +97,9 @@ private:
     void keepFieldsInRange();
     void correctWithServerClock(int64_t newServerTime);
     void correctWithDeviceClock();
+    // "lastTime" = -1.0, flushed: the absence it measured has been counted.
+    void forgetDeviceAbsence();
     void announceFreeLives(int gained);
+
+    LivesGainedListener m_livesGained;
 };

@@ -10,10 +10,12 @@
 #include "engine/platform/UserDefault.h"
 #include "platform/CAppFlurry.h"
 #include "platform/CAppPlatform.h"
+#include "record/CLivesRefill.h"
 #include "record/CRecordManager.h"
 #include "shell/CMenuScene.h"
 #include "shell/CSceneManager.h"
 #include "shell/QPLKit.h"
+#include "ui/CUINodeCache.h"
 #include "ui/LocalizedString.h"
 
 float CGameApp::scissorScaleX = 1;
@@ -33,6 +35,14 @@ void countSession() {
     eng::UserDefault& settings = eng::UserDefault::shared();
     settings.setIntegerForKey("AppSessionCount", settings.getIntegerForKey("AppSessionCount") + 1);
     settings.flush();
+}
+
+// Lives the time away gave are shown in the message box over the current screen.
+void showFreeLives(int gained) {
+    const std::string message = CLivesRefill::freeLifeMessage(gained);
+    CUINodeCache::sharedUINodeCache()->addAlertViewFromFile(
+        ALERT_MESSAGE, nullptr, message.c_str(), CSceneManager::sharedSceneManager()->currentScreen, nullptr,
+        "MessageAlert");
 }
 
 void initFirstRunSettings() {
@@ -81,6 +91,7 @@ bool CGameApp::applicationDidFinishLaunching() {
     scissorOffsetY = offsetY;
 
     initFirstRunSettings();
+    CRecordManager::sharedRecord()->setLivesGainedListener(showFreeLives);
     CRecordManager::sharedRecord()->readRecord();
     QPLKit::getServerInfo(true);
     countSession();

@@ -1,5 +1,7 @@
 #include "shell/CSceneManager.h"
 
+#include <cstdint>
+
 #include "data/CAnimation.h"
 #include "data/CScene.h"
 #include "engine/director/Director.h"
@@ -81,7 +83,10 @@ void CSceneManager::scheduleTimer() {
     CRecordManager* record = CRecordManager::sharedRecord();
     // The clock follows real time while the game runs, so the next server
     // answer measures only the time the game was away.
-    if (record->serverTime > 0) record->serverTime += 1000;
+    // A server that sent a time near the end of the 64-bit range stops it
+    // there instead of wrapping it.
+    if (record->serverTime > 0)
+        record->serverTime = record->serverTime > INT64_MAX - 1000 ? INT64_MAX : record->serverTime + 1000;
     if (record->lives >= CRecordManager::MAX_LIVES) return;
     record->lifeCountdown -= 1;
     if (record->lifeCountdown > 0) return;

@@ -79,25 +79,31 @@ unsigned QPLKit::playEffect(const char* file) {
 
 void QPLKit::getServerInfo(bool atLaunch) {
     sharedKit();  // the kit's first use starts the analytics session
-    CHttpService::sharedService()->saleLogs();
+    CHttpService::sharedHttpService()->saleLogs();
 }
 
-void QPLKit::getFree(const char* adSpace, bool flag) {
+bool QPLKit::openNetworkBox() {
     CUINodeCache* cache = CUINodeCache::sharedUINodeCache();
     if (CAppPlatform::connectedToNet()) {
         cache->addAlertViewFromFile(ALERT_WAITING, nullptr, LocalizedString("NETWORK_CONNECT_WAITING"),
                                     currentScreen(), nullptr, kWaitingBoxName);
-        CAppPlatform::displayFlurryAds(adSpace ? adSpace : "");
-    } else {
-        cache->addAlertViewFromFile(ALERT_ERROR, nullptr, LocalizedString("NETWORK_CONNECT_FAILED"),
-                                    currentScreen(), nullptr, kErrorBoxName);
+        return true;
     }
+    cache->addAlertViewFromFile(ALERT_ERROR, nullptr, LocalizedString("NETWORK_CONNECT_FAILED"), currentScreen(),
+                                nullptr, kErrorBoxName);
+    return false;
 }
 
-void QPLKit::getFreeSuccess() {
+void QPLKit::closeWaitingBox() {
     CUINodeCache::sharedUINodeCache()->removeNodeByName(kWaitingBoxName, true);
 }
 
-void QPLKit::getFreeFailed() {
-    CUINodeCache::sharedUINodeCache()->removeNodeByName(kWaitingBoxName, true);
+void QPLKit::getFree(const char* adSpace, bool flag) {
+    if (!openNetworkBox()) return;
+    // Without the platform's advertisement no answer would ever close the box.
+    if (!CAppPlatform::displayFlurryAds(adSpace ? adSpace : "")) getFreeFailed();
 }
+
+void QPLKit::getFreeSuccess() { closeWaitingBox(); }
+
+void QPLKit::getFreeFailed() { closeWaitingBox(); }

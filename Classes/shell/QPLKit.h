@@ -33,6 +33,13 @@ public:
     static void getFreeSuccess();
     static void getFreeFailed();
 
+    // Before anything that needs the network (free offers, purchases): with
+    // a connection opens the touch-swallowing waiting box
+    // "NETWORK_CONNECTING" over the current screen and returns true; without
+    // one opens the error box "NetworkConnectAlert" and returns false.
+    static bool openNetworkBox();
+    static void closeWaitingBox();
+
     double sessionStart = 0;
     double sessionLength = 0;
     double totalTime = 0;

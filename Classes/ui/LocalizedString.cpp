@@ -100,6 +100,13 @@ const char* LocalizedString(const std::string& key, const char* /*defaultText*/)
 
 namespace LocalizedText {
 
+std::string formatInt(const char* key, int value) {
+    std::string text = LocalizedString(key);
+    const size_t at = text.find("%d");
+    if (at != std::string::npos) text.replace(at, 2, std::to_string(value));
+    return text;
+}
+
 bool parseLine(const std::string& line, std::string& key, std::string& value) {
     if (isCommentLine(line)) return false;
     const size_t equals = line.find('=');

@@ -38,6 +38,11 @@ bool parseLine(const std::string& line, std::string& key, std::string& value);
 // Returns the number of entries added.
 int parseStrings(const std::string& text, Table& table);
 
+// The translation of `key` used as a message with one integer argument: its
+// first "%d" becomes `value`. The translated text is never handed to a
+// printf-style formatter, so a translation cannot bring its own conversions.
+std::string formatInt(const char* key, int value);
+
 // "text_%s.plist" with %s the translation of "LANGUAGE".
 std::string textDictionaryFileName();
 // The text dictionary of the current language. Never null: when the file is

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/base/Log.h"
+#include "engine/base/MainThread.h"
 #include "engine/base/Ref.h"
 #include "engine/input/TouchDispatcher.h"
 #include "engine/nodes/Layer.h"
@@ -147,6 +148,8 @@ void Director::resume() {
 
 void Director::drawScene(float dt) {
     if (!(dt >= 0)) dt = 0;  // negative or NaN frame times count as nothing
+    // Calls from the platform side's own threads, queued since the last frame.
+    runMainThreadTasks();
     // Update phase: timers, updates and actions (nothing while paused).
     Scheduler::shared().tick(dt);
     // A running fade advances before a new switch, so a fade started in this

@@ -4,6 +4,10 @@
 #include <cstdlib>
 #include <ctime>
 
+#include <sys/random.h>
+
+#include <cerrno>
+
 namespace eng {
 namespace {
 
@@ -47,5 +51,18 @@ void Device::setWallClockOverride(int64_t seconds) {
 }
 
 void Device::clearWallClockOverride() { g_clockOverridden = false; }
+
+bool Device::systemRandomBytes(unsigned char* out, size_t count) {
+    size_t filled = 0;
+    while (filled < count) {
+        ssize_t got = getrandom(out + filled, count - filled, 0);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        filled += static_cast<size_t>(got);
+    }
+    return true;
+}
 
 }  // namespace eng

@@ -1,5 +1,7 @@
 #pragma once
-// What the engine knows about the device: its language and the wall clock.
+// What the engine knows about the device: its language, the wall clock and
+// the operating system's random source.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -19,6 +21,11 @@ public:
     static int64_t wallClockSeconds();
     static void setWallClockOverride(int64_t seconds);
     static void clearWallClockOverride();
+
+    // Fills `out` with `count` bytes from the operating system's random
+    // source (not the game's seedable one: the bytes must differ between
+    // devices). False when the source cannot deliver them.
+    static bool systemRandomBytes(unsigned char* out, size_t count);
 
     // The language code of a locale name ("ja_JP.UTF-8" gives "ja").
     static std::string languageOfLocale(const std::string& locale);

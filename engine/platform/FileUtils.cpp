@@ -123,8 +123,19 @@ void FileUtils::purgeCachedEntries() { m_cache.clear(); }
 
 bool FileUtils::readWholeFile(const std::string& path, std::vector<unsigned char>& out) {
     out.clear();
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) return false;  // absent: the caller decides what that means
+    // A directory (or a device, a pipe) opens as a stream but has no size to
+    // read: sizing a buffer from it asks for an absurd allocation.
+    if (!S_ISREG(st.st_mode)) {
+        log("FileUtils: %s is not a regular file, not read", path.c_str());
+        return false;
+    }
     std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
+    if (!in) {
+        log("FileUtils: cannot open %s", path.c_str());
+        return false;
+    }
     in.seekg(0, std::ios::end);
     std::streamoff size = in.tellg();
     if (size < 0) return false;

@@ -37,6 +37,8 @@ public:
     void purgeCachedEntries();
 
     // Plain file helpers on absolute paths.
+    // False for anything but a readable regular file (a directory in the
+    // file's place is logged and refused).
     static bool readWholeFile(const std::string& path, std::vector<unsigned char>& out);
     // Writes `data` to a temporary file beside `path`, flushes it to disk and
     // renames it over `path`. On any failure the old file stays and false is

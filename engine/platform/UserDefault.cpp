@@ -5,6 +5,7 @@
 #include <sstream>
 #include <vector>
 
+#include "engine/base/JsonParse.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 
@@ -28,12 +29,11 @@ void UserDefault::ensureLoaded() {
     std::vector<unsigned char> data;
     if (!FileUtils::readWholeFile(filePath(), data) || data.empty()) return;
 
-    Json::CharReaderBuilder builder;
-    builder["allowSpecialFloats"] = true;  // NaN and infinities, as flush writes them
+    JsonParseOptions options;
+    options.allowSpecialFloats = true;  // NaN and infinities, as flush writes them
     Json::Value root;
     std::string errors;
-    std::istringstream in(std::string(data.begin(), data.end()));
-    if (!Json::parseFromStream(builder, in, &root, &errors) || !root.isObject()) {
+    if (!parseJson(std::string(data.begin(), data.end()), root, errors, options) || !root.isObject()) {
         log("UserDefault: settings file %s is corrupt, starting empty", filePath().c_str());
         return;
     }

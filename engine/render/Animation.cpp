@@ -32,31 +32,13 @@ void AnimationCache::addAnimation(Animation* animation, const std::string& name)
         log("AnimationCache: no animation to add as %s", name.c_str());
         return;
     }
-    animation->retain();
-    auto it = m_animations.find(name);
-    if (it != m_animations.end()) {
-        it->second->release();
-        it->second = animation;
-    } else {
-        m_animations.emplace(name, animation);
-    }
+    m_animations.put(name, animation);
 }
 
-Animation* AnimationCache::animationByName(const std::string& name) const {
-    auto it = m_animations.find(name);
-    return it == m_animations.end() ? nullptr : it->second;
-}
+Animation* AnimationCache::animationByName(const std::string& name) const { return m_animations.find(name); }
 
-void AnimationCache::removeAnimationByName(const std::string& name) {
-    auto it = m_animations.find(name);
-    if (it == m_animations.end()) return;
-    it->second->release();
-    m_animations.erase(it);
-}
+void AnimationCache::removeAnimationByName(const std::string& name) { m_animations.erase(name); }
 
-void AnimationCache::removeAll() {
-    for (auto& entry : m_animations) entry.second->release();
-    m_animations.clear();
-}
+void AnimationCache::removeAll() { m_animations.clear(); }
 
 }  // namespace eng

@@ -1,11 +1,11 @@
 #pragma once
 // A frame animation of the engine (a list of sprite frames and a delay), and
 // the cache that keeps them by name.
-#include <map>
 #include <string>
 #include <vector>
 
 #include "engine/base/Ref.h"
+#include "engine/base/RetainedMap.h"
 
 namespace eng {
 
@@ -39,7 +39,7 @@ public:
     void removeAll();
 
 private:
-    std::map<std::string, Animation*> m_animations;
+    RetainedMap<Animation> m_animations;
 };
 
 }  // namespace eng

@@ -156,42 +156,18 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
     return true;
 }
 
-void SpriteFrameCache::addSpriteFrame(SpriteFrame* frame, const std::string& name) {
-    if (!frame) return;
-    frame->retain();
-    auto it = m_frames.find(name);
-    if (it != m_frames.end()) {
-        it->second->release();
-        it->second = frame;
-    } else {
-        m_frames.emplace(name, frame);
-    }
-}
+void SpriteFrameCache::addSpriteFrame(SpriteFrame* frame, const std::string& name) { m_frames.put(name, frame); }
 
-SpriteFrame* SpriteFrameCache::spriteFrameByName(const std::string& name) const {
-    auto it = m_frames.find(name);
-    return it == m_frames.end() ? nullptr : it->second;
-}
+SpriteFrame* SpriteFrameCache::spriteFrameByName(const std::string& name) const { return m_frames.find(name); }
 
 void SpriteFrameCache::removeSpriteFrames() {
-    for (auto& entry : m_frames) entry.second->release();
     m_frames.clear();
     m_loadedAtlases.clear();
 }
 
 void SpriteFrameCache::removeUnusedSpriteFrames() {
-    bool removed = false;
-    for (auto it = m_frames.begin(); it != m_frames.end();) {
-        if (it->second->referenceCount() == 1) {
-            it->second->release();
-            it = m_frames.erase(it);
-            removed = true;
-        } else {
-            ++it;
-        }
-    }
     // An atlas that lost frames must load again when asked for.
-    if (removed) m_loadedAtlases.clear();
+    if (m_frames.eraseUnused()) m_loadedAtlases.clear();
 }
 
 }  // namespace eng

@@ -4,6 +4,8 @@
 #include <map>
 #include <string>
 
+#include "engine/base/RetainedMap.h"
+
 namespace eng {
 
 class SpriteFrame;
@@ -20,7 +22,7 @@ public:
     void removeUnusedSpriteFrames();
 
 private:
-    std::map<std::string, SpriteFrame*> m_frames;
+    RetainedMap<SpriteFrame> m_frames;
     std::map<std::string, bool> m_loadedAtlases;
 };
 

@@ -1,8 +1,9 @@
 #pragma once
 // Textures by file name. The cache keeps one reference to each texture;
 // `removeUnusedTextures` drops those nobody else holds.
-#include <map>
 #include <string>
+
+#include "engine/base/RetainedMap.h"
 
 namespace eng {
 
@@ -22,7 +23,7 @@ public:
     size_t count() const { return m_textures.size(); }
 
 private:
-    std::map<std::string, Texture*> m_textures;
+    RetainedMap<Texture> m_textures;
 };
 
 }  // namespace eng

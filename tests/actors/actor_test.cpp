@@ -10,7 +10,7 @@
 #include "data/CScene.h"
 #include "engine/base/Random.h"
 #include "engine/director/Director.h"
-#include "level/CGameScene.h"
+#include "actors/CPlayField.h"
 
 namespace {
 
@@ -48,7 +48,7 @@ protected:
     }
     void TearDown() override {
         CScene::purgeScene();
-        CGameScene::purgeScene();
+        CActor::setPlayField(nullptr);
         CAnimation::purgeAnimations();
     }
     // Frame shown at each draw: the drawn frame is m_frame before nextFrame.
@@ -154,7 +154,9 @@ TEST_F(ActorTest, SetTypeChangesTheLookOfBubblesOnly) {
 
 TEST_F(ActorTest, BubbleStartsWithTheBaseScore) {
     const float params[7] = {12.9f, 0, 0, 0, 0, 0, 0};
-    CGameScene::sharedScene()->setParams(params, 7);
+    CPlayField field;
+    field.setParams(params, 7);
+    CActor::setPlayField(&field);
     CActor* bubble = actorWith(0);
     EXPECT_EQ(bubble->m_score, 12);
     EXPECT_NE(bubble->m_collideList, nullptr);

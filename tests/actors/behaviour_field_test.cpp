@@ -11,7 +11,7 @@
 #include "engine/actions/Actions.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/UserDefault.h"
-#include "level/CGameScene.h"
+#include "actors/CPlayField.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -76,7 +76,7 @@ TEST_F(BehaviourField, RowMovesTakeTwelveTwoPixelStepsAndASnap) {
         EXPECT_NEAR(b->getPositionY(), place(state == BUBBLE_STATE_ROW_UP ? 1 : 3, 4).y, 0.05);
         EXPECT_EQ(b->m_vy, 0);
         b->removeContact();
-        screen->m_bubbleList->removeObject(b);
+        field->m_bubbleList->removeObject(b);
     }
 }
 
@@ -84,11 +84,7 @@ TEST_F(BehaviourField, ADroppedBubbleFallsWithItsBody) {
     CActor* b = cell(3, 4, 2);
     const float y0 = b->getPositionY();
     ASSERT_EQ(b->dropBubble(), 1);
-    for (int i = 0; i < 30; ++i) {
-        update();
-        screen->m_world->Step(FRAME, 8, 1);
-    }
-    update();
+    for (int i = 0; i < 30; ++i) field->frame(FRAME);
     EXPECT_LT(b->getPositionY(), y0 - 20);
     EXPECT_NEAR(b->getPositionY(), b->m_body->GetPosition().y * 32, 1e-3);
     EXPECT_EQ(b->m_state, BUBBLE_STATE_FALLING);
@@ -143,12 +139,12 @@ TEST_F(BehaviourField, AScoreNumberGoesWhenItsLabelStops) {
 
 TEST_F(BehaviourField, AFogCloudLastsFiveShotsThenFades) {
     CActor* fog = plain(KIND_FOG, -1);
-    screen->m_shotFinished = true;
+    field->m_shotFinished = true;
     for (int i = 0; i < 4; ++i) update();
     EXPECT_EQ(fog->numberOfRunningActions(), 0u);
     update();
     EXPECT_EQ(fog->numberOfRunningActions(), 1u) << "the fade starts with the fifth shot";
-    screen->m_shotFinished = false;
+    field->m_shotFinished = false;
     update();
     ASSERT_TRUE(live(fog)) << "kept while fading";
     eng::ActionManager::shared().update(2.1f);
@@ -188,7 +184,7 @@ TEST_F(BehaviourNinja, AppearingNinjaBecomesActiveAndItsFirstAppearanceIsRemembe
     normal->setState(2);
     update();
     EXPECT_EQ(normal->m_state, 1);
-    EXPECT_EQ(screen->m_helpId, 101);
+    EXPECT_EQ(field->m_helpId, 101);
     EXPECT_TRUE(eng::UserDefault::shared().getBoolForKey("NORMAL_NINJA_APPEAR", false));
 
     // A help step on show keeps the special ninja's first appearance for later.
@@ -199,12 +195,12 @@ TEST_F(BehaviourNinja, AppearingNinjaBecomesActiveAndItsFirstAppearanceIsRemembe
     EXPECT_EQ(special->m_state, 1);
     EXPECT_FALSE(eng::UserDefault::shared().getBoolForKey("SPECIAL_NINJA_APPEAR", false));
 
-    screen->m_helpId = -1;
+    field->m_helpId = -1;
     CActor* again = plain(KIND_NINJA, -1);
     again->m_grade = 1;
     again->setState(2);
     update();
-    EXPECT_EQ(screen->m_helpId, -1) << "the normal ninja's step shows once";
+    EXPECT_EQ(field->m_helpId, -1) << "the normal ninja's step shows once";
 }
 
 TEST_F(BehaviourNinja, ALeavingNinjaGoesOnceItStops) {

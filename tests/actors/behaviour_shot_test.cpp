@@ -1,6 +1,6 @@
-// A shot's flight as the frame runs it: the level container updates every
-// actor, then the world steps. The shot keeps its speed, reflects at the side
-// walls and sticks to the field through its own update.
+// A shot's flight as the play field's frame runs it (world step, container
+// update, field pass). The shot keeps its speed, reflects at the side walls
+// and sticks to the field through its own update.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,6 +8,7 @@
 #include "GridFixture.h"
 #include "actors/CActor.h"
 #include "data/CScene.h"
+#include "actors/CPlayField.h"
 #include "level/CGameScene.h"
 #include "shell/CSceneManager.h"
 #include "support/TestHost.h"
@@ -16,10 +17,6 @@ namespace {
 
 constexpr float FRAME = 1.0f / 60;
 
-void frame(CGameScene* screen) {
-    CScene::sharedScene()->update(FRAME);
-    screen->m_world->Step(FRAME, 8, 1);
-}
 
 float speed(const CActor* a) { return a->m_body->GetLinearVelocity().Length(); }
 
@@ -35,19 +32,17 @@ TEST_F(BehaviourShot, KeepsItsSpeedAgainstGravityAndReflectsOffTheLeftWall) {
     const float expected = std::hypot(10.0f, 2.0f);
     int bounceFrame = -1;
     for (int i = 0; i < 60 && bounceFrame < 0; ++i) {
-        CScene::sharedScene()->update(FRAME);
+        field->frame(FRAME);
         ASSERT_NEAR(speed(s), expected, 1e-4) << "frame " << i;
         EXPECT_FLOAT_EQ(s->m_body->GetLinearVelocity().y, 2) << "gravity never accumulates";
-        screen->m_world->Step(FRAME, 8, 1);
         if (s->m_vx > 0) bounceFrame = i;
     }
     ASSERT_GE(bounceFrame, 0) << "the shot never reached the left wall";
-    CScene::sharedScene()->update(FRAME);
     EXPECT_FLOAT_EQ(s->m_body->GetLinearVelocity().x, 10);
     EXPECT_FLOAT_EQ(s->m_body->GetLinearVelocity().y, 2);
     EXPECT_TRUE(s->isStatus(STATUS_FLYING)) << "a wall does not stop the shot";
     EXPECT_GT(s->getPositionX(), 2) << "still inside the play area";
-    for (int i = 0; i < 10; ++i) frame(screen);
+    for (int i = 0; i < 10; ++i) field->frame(FRAME);
     EXPECT_GT(s->getPositionX(), 30) << "moving right again";
 }
 
@@ -55,8 +50,7 @@ TEST_F(BehaviourShot, SpriteFollowsTheBodyEachFrame) {
     CActor* s = shot(eng::Point(160, 100), 1);
     s->m_vx = 0;
     s->m_vy = 5;
-    for (int i = 0; i < 6; ++i) frame(screen);
-    CScene::sharedScene()->update(FRAME);
+    for (int i = 0; i < 6; ++i) field->frame(FRAME);
     const b2Vec2 body = s->m_body->GetPosition();
     EXPECT_NEAR(s->getPositionX(), body.x * 32, 1e-3);
     EXPECT_NEAR(s->getPositionY(), body.y * 32, 1e-3);
@@ -95,7 +89,9 @@ TEST(BehaviourLevel, AShotFiredUpIntoLevelOneSticksThroughItsUpdate) {
     CActor* target = lowestLeft(screen);
     ASSERT_NE(target, nullptr);
 
-    CActor* s = CActor::AllocActor(KIND_BUBBLE, target->m_type, target->getPosition() + eng::Point(0, -120));
+    // Of a colour level 1 does not hold, so that it joins and nothing pops.
+    const int colour = (target->m_type + 3) % 6;
+    CActor* s = CActor::AllocActor(KIND_BUBBLE, colour, target->getPosition() + eng::Point(0, -120));
     ASSERT_NE(s, nullptr);
     ASSERT_NE(s->m_body, nullptr);
     s->setState(BUBBLE_STATE_SHOT);
@@ -107,7 +103,7 @@ TEST(BehaviourLevel, AShotFiredUpIntoLevelOneSticksThroughItsUpdate) {
 
     int frames = 0;
     while (s->isStatus(STATUS_FLYING) && frames < 120) {
-        frame(screen);
+        screen->field().frame(FRAME);
         ++frames;
     }
     ASSERT_FALSE(s->isStatus(STATUS_FLYING)) << "still flying after " << frames << " frames";

@@ -5,7 +5,7 @@
 #include "GridFixture.h"
 #include "actors/CActor.h"
 #include "data/CScene.h"
-#include "level/CGameScene.h"
+#include "actors/CPlayField.h"
 
 namespace {
 
@@ -23,10 +23,10 @@ protected:
     }
     // One finished shot with `combo`, then a quiet frame.
     void shotEnds(int combo) {
-        screen->m_shotFinished = true;
-        screen->m_combo = combo;
+        field->m_shotFinished = true;
+        field->m_combo = combo;
         CScene::sharedScene()->update(FRAME);
-        screen->m_shotFinished = false;
+        field->m_shotFinished = false;
     }
     void quietFrame() { CScene::sharedScene()->update(FRAME); }
 };
@@ -85,7 +85,7 @@ TEST_F(BehaviourStreak, ASpiderInfectsOneColouredNeighbourOnlyAfterAShotThatRemo
         CActor* ice = bubbleAt(spider->getPosition() + eng::Point(-28.8f, 0), BUBBLE_ICE);
         CActor* red = bubbleAt(spider->getPosition() + eng::Point(28.8f, 0), 0);
         CActor* blue = bubbleAt(spider->getPosition() + eng::Point(14.4f, -24.94f), 1);
-        screen->checkCollide(spider);
+        field->checkCollide(spider);
         ASSERT_EQ(spider->m_contactList ? spider->m_contactList->count() : 0u, 3u);
         shotEnds(c.combo);
         const int infected = red->isStatus(STATUS_VIRUS) + blue->isStatus(STATUS_VIRUS);
@@ -95,7 +95,7 @@ TEST_F(BehaviourStreak, ASpiderInfectsOneColouredNeighbourOnlyAfterAShotThatRemo
             if (b->isStatus(STATUS_VIRUS)) EXPECT_EQ(b->m_action, b->m_type + BUBBLE_VIRUS_LOOK);
         for (CActor* b : {spider, ice, red, blue}) {
             b->removeContact();
-            screen->m_bubbleList->removeObject(b);
+            field->m_bubbleList->removeObject(b);
             CScene::sharedScene()->DeallocActor(b);
         }
         quietFrame();

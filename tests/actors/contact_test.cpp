@@ -10,7 +10,7 @@
 #include "data/Cb2ShapeCache.h"
 #include "engine/base/Ref.h"
 #include "engine/platform/FileUtils.h"
-#include "level/CGameScene.h"
+#include "actors/CPlayField.h"
 
 namespace {
 
@@ -24,18 +24,19 @@ class ContactTest : public ::testing::Test {
 protected:
     void SetUp() override {
         CScene::purgeScene();
-        CGameScene::purgeScene();
         Cb2ShapeCache::purgeShapeCache();
-        screen = CGameScene::sharedScene();
+        CActor::setPlayField(screen);
+        screen->reset(eng::Size(320, 480));
         const float params[7] = {10, 0, 0, 0, 0, 0, 0};
         screen->setParams(params, 7);
-        screen->m_playRect = eng::Rect(2, 450, 316, 0);
-        screen->initBox2dWorld(320, 480);
+        screen->initWorld(320, 480);
         screen->createEdgeActors();
     }
     void TearDown() override {
         CScene::sharedScene()->ActorListRelease();
-        CGameScene::purgeScene();
+        screen->forgetActors();
+        screen->releaseWorld();
+        CActor::setPlayField(nullptr);
         CScene::purgeScene();
         Cb2ShapeCache::purgeShapeCache();
         eng::AutoreleasePool::shared().drain();
@@ -98,7 +99,8 @@ protected:
         return ok;
     }
 
-    CGameScene* screen = nullptr;
+    CPlayField playField;
+    CPlayField* screen = &playField;  // the field under test
     std::vector<CActor*> moving, dropping;
 };
 
@@ -293,7 +295,7 @@ TEST_F(ContactTest, ActorsForgetTheirBodiesWhenTheWorldGoes) {
     ASSERT_NE(b->m_body, nullptr);
     screen->releaseWorld();
     EXPECT_EQ(b->m_body, nullptr);
-    screen->initBox2dWorld(320, 480);
+    screen->initWorld(320, 480);
     b->releaseActor();  // nothing left to destroy in the new world
     EXPECT_EQ(screen->m_world->GetBodyCount(), 1);  // the edge body
 }

@@ -41,8 +41,8 @@ TEST_F(GridAttach, ABubbleSnappedIntoTheTopRowHangsFromTheCeiling) {
     high->adjustBubblePosition();
     EXPECT_FALSE(low->isStatus(STATUS_TOP_ROW));
     EXPECT_TRUE(high->isStatus(STATUS_TOP_ROW));
-    EXPECT_TRUE(screen->m_ceilingActor->m_contactList->containsObject(high));
-    EXPECT_FALSE(screen->m_ceilingActor->m_contactList->containsObject(low));
+    EXPECT_TRUE(field->m_ceilingActor->m_contactList->containsObject(high));
+    EXPECT_FALSE(field->m_ceilingActor->m_contactList->containsObject(low));
     // Snapped to the 7.2 step this time, to the column centre the next.
     EXPECT_NEAR(high->getPositionX(), 95.6, 1e-3);
     high->adjustBubblePosition();
@@ -87,8 +87,8 @@ TEST_F(GridAttach, ShotFromBelowRightJoinsItsLatticePlaceWithLinksAndAShake) {
     EXPECT_EQ(s->m_body->GetType(), b2_staticBody);
     EXPECT_TRUE(s->isStatus(STATUS_HIT));
     EXPECT_FALSE(s->isStatus(STATUS_FLYING));
-    EXPECT_TRUE(screen->m_bubbleAttached);
-    EXPECT_EQ(screen->m_combo, 0);  // nothing removed
+    EXPECT_TRUE(field->m_bubbleAttached);
+    EXPECT_EQ(field->m_combo, 0);  // nothing removed
     // The shake spreads with 0.6 less amplitude per step.
     EXPECT_EQ(s->m_state, BUBBLE_STATE_SHAKE_OUT);
     EXPECT_FLOAT_EQ(b->m_ax, 4.4f);
@@ -118,20 +118,20 @@ TEST_F(GridAttach, TheShakeDiesOutNineStepsFromTheShot) {
 TEST_F(GridAttach, ShotTouchingTheCeilingJoinsTheTopRow) {
     CActor* a = cell(0, 2, 1);
     CActor* s = shot(eng::Point(96, 440), 2);
-    s->collideBubble(screen->m_ceilingActor, b2Vec2(0, 18));
+    s->collideBubble(field->m_ceilingActor, b2Vec2(0, 18));
     EXPECT_NEAR(s->getPositionY(), 435.6, 1e-3);
     EXPECT_TRUE(s->isStatus(STATUS_TOP_ROW));
     EXPECT_TRUE(s->isStatus(STATUS_HIT));
     EXPECT_FALSE(s->isStatus(STATUS_FLYING));
     EXPECT_EQ(s->m_body->GetType(), b2_staticBody);
-    EXPECT_TRUE(screen->m_ceilingActor->m_contactList->containsObject(s));
+    EXPECT_TRUE(field->m_ceilingActor->m_contactList->containsObject(s));
     EXPECT_TRUE(linked(s, a));
 }
 
 TEST_F(GridAttach, WallThenBubbleInOneStepAttachesToTheBubble) {
     CActor* o = cell(0, 0, 1);
     CActor* s = shot(eng::Point(12, 410), 2);
-    s->m_collideList->addObject(screen->m_leftWallActor);
+    s->m_collideList->addObject(field->m_leftWallActor);
     s->m_collideList->addObject(o);
     s->resolveCollideList();
     EXPECT_TRUE(linked(s, o));
@@ -155,18 +155,18 @@ TEST_F(GridAttach, OnlyTheFirstOfTwoBubblesTouchedIsJoined) {
 TEST_F(GridAttach, ShotBelowTheLowLineMovesTheFieldUpOrFallsAfterFiveMoves) {
     for (int rowShift : {0, 5}) {
         SetUp();
-        screen->m_rowShift = rowShift;
+        field->m_rowShift = rowShift;
         CActor* o = bubbleAt(eng::Point(160, 270), 0);
         CActor* s = shot(eng::Point(160, 240), 2);
         s->collideBubble(o, b2Vec2(1, 18));
         ASSERT_LT(s->getPositionY(), BubbleGeometry::lowLine(H));
         if (rowShift == 0) {
-            EXPECT_EQ(screen->m_rowShift, 1);
-            EXPECT_NEAR(screen->m_playRect.origin.y, 450 + R, 1e-3);
+            EXPECT_EQ(field->m_rowShift, 1);
+            EXPECT_NEAR(field->m_playRect.origin.y, 450 + R, 1e-3);
             EXPECT_EQ(o->m_state, BUBBLE_STATE_ROW_UP);
             EXPECT_FALSE(s->isStatus(STATUS_FALLING));
         } else {
-            EXPECT_EQ(screen->m_rowShift, 5);
+            EXPECT_EQ(field->m_rowShift, 5);
             EXPECT_TRUE(s->isStatus(STATUS_FALLING));
             EXPECT_EQ(contacts(s), 0);
             EXPECT_FALSE(o->isStatus(STATUS_FALLING));
@@ -188,7 +188,7 @@ TEST_F(GridAttach, PulseShotBurstsWhatItTouchesAndFliesOn) {
     EXPECT_TRUE(s->isStatus(STATUS_FLYING));
     EXPECT_EQ(s->m_body->GetType(), b2_dynamicBody);
     EXPECT_EQ(s->getPosition().x, before.x);
-    EXPECT_EQ(screen->m_combo, 0);
+    EXPECT_EQ(field->m_combo, 0);
 }
 
 TEST_F(GridAttach, ShotPassingACoinCollectsItAndFliesOn) {
@@ -210,23 +210,23 @@ TEST_F(GridAttach, ComboCountsShotsThatRemoveAndResetsOnOneThatDoesNot) {
         CActor* s = shot(eng::Point(a->getPositionX() - 10, b->getPositionY() - 20), 3);
         s->collideBubble(b, b2Vec2(1, 18));
         EXPECT_TRUE(a->isStatus(STATUS_POPPED) && b->isStatus(STATUS_POPPED) && s->isStatus(STATUS_POPPED));
-        EXPECT_EQ(screen->m_combo, shotNumber + 1);
+        EXPECT_EQ(field->m_combo, shotNumber + 1);
         for (CActor* gone : {a, b, s}) {
             gone->removeContact();
-            screen->m_bubbleList->removeObject(gone);
+            field->m_bubbleList->removeObject(gone);
         }
     }
     CActor* lone = cell(0, 9, 4);
     CActor* s = shot(eng::Point(lone->getPositionX() - 5, 400), 3);
     s->collideBubble(lone, b2Vec2(1, 18));
-    EXPECT_EQ(screen->m_combo, 0);
+    EXPECT_EQ(field->m_combo, 0);
 }
 
 TEST_F(GridAttach, BadTouchesAreHarmless) {
     CActor* s = shot(eng::Point(160, 200), 2);
     s->collideBubble(nullptr, b2Vec2(0, 18));
     s->collideBubble(s, b2Vec2(0, 18));
-    s->collideBubble(screen->m_floorActor, b2Vec2(0, 18));
+    s->collideBubble(field->m_floorActor, b2Vec2(0, 18));
     EXPECT_TRUE(s->isStatus(STATUS_FLYING));
     s->resolveCollideList();  // nothing recorded
     // A bubble without a body, hit with no velocity at all.

@@ -29,7 +29,7 @@ TEST_F(GridMatch, AShotPopsAGroupOfThreeButNotOfTwo) {
 }
 
 TEST_F(GridMatch, AChainPopsWholeAndCountsOnlyTheBubblePoppedAsANeighbour) {
-    screen->m_combo = 2;
+    field->m_combo = 2;
     CActor* s = cell(0, 0, 2);
     CActor* a = cell(0, 1, 2);
     CActor* b = cell(0, 2, 2);
@@ -60,7 +60,7 @@ TEST_F(GridMatch, ARainbowShotRunsOneSearchPerNeighbouringColour) {
     s->collideBubble(red1, b2Vec2(-2, 18));
     ASSERT_NEAR(s->getPositionX(), place(1, 1).x, 0.05);
     for (CActor* x : {red1, red2, blue1, blue2, s}) EXPECT_TRUE(x->isStatus(STATUS_POPPED));
-    EXPECT_EQ(screen->m_combo, 1);  // one shot, one combo step
+    EXPECT_EQ(field->m_combo, 1);  // one shot, one combo step
 }
 
 TEST_F(GridMatch, IceTakesTheColourOfARemovedGroupAndBreaksNextToABomb) {
@@ -107,7 +107,7 @@ TEST_F(GridMatch, APulseShotPopsItselfOnlyAtTheTopMargin) {
         EXPECT_TRUE(o->isStatus(STATUS_POPPED));
         const bool atTop = y >= H - 30;
         EXPECT_EQ(pulse->isStatus(STATUS_POPPED), atTop);
-        EXPECT_EQ(screen->m_combo, atTop ? 1 : 0);
+        EXPECT_EQ(field->m_combo, atTop ? 1 : 0);
         TearDown();
     }
     SetUp();
@@ -134,11 +134,11 @@ TEST_F(GridMatch, ABubbleHeldOnlyThroughTheFlyingShotHasNoSupport) {
     CActor* held = cell(2, 0, 1);  // two rows down: not a neighbour of the top row
     CActor* s = bubbleAt(place(1, 0), 2, BUBBLE_STATE_SHOT);
     s->addStatus(STATUS_FLYING);
-    screen->checkCollide(s);
+    field->checkCollide(s);
     ASSERT_TRUE(linked(s, top) && linked(s, held));
     EXPECT_TRUE(held->checkDrop());
     s->removeStatus(STATUS_FLYING);
-    screen->removeAllBubbleStatus(STATUS_DROP_VISITED);
+    field->removeAllBubbleStatus(STATUS_DROP_VISITED);
     EXPECT_FALSE(held->checkDrop());
 }
 
@@ -194,12 +194,12 @@ TEST_F(GridMatch, SearchesOnBubblesWithoutBodiesOrNeighboursAreHarmless) {
 TEST_F(GridMatch, TheFieldMovesDownNoFurtherThanItsStart) {
     CActor* b = cell(0, 0, 1);
     b->m_vx = 3;
-    screen->setAllBubbleState(BUBBLE_STATE_ROW_DOWN);
-    EXPECT_EQ(screen->m_rowShift, 0);
+    field->setAllBubbleState(BUBBLE_STATE_ROW_DOWN);
+    EXPECT_EQ(field->m_rowShift, 0);
     EXPECT_EQ(b->m_state, BUBBLE_STATE_ROW_DOWN);
     EXPECT_EQ(b->m_vx, 0);
     b->addStatus(STATUS_MATCH_VISITED | STATUS_DROP_VISITED | STATUS_HIT);
-    screen->removeAllBubbleStatus(STATUS_MATCH_VISITED | STATUS_DROP_VISITED);
+    field->removeAllBubbleStatus(STATUS_MATCH_VISITED | STATUS_DROP_VISITED);
     EXPECT_EQ(b->m_status & (STATUS_MATCH_VISITED | STATUS_DROP_VISITED), 0u);
     EXPECT_TRUE(b->isStatus(STATUS_HIT));
 }

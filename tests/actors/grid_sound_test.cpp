@@ -49,7 +49,7 @@ TEST_F(GridSound, WallTouchInFlightSoundsAndAShotRemovingNothingIsCounted) {
     const int before = CAppFlurry::sharedAppFlurry()->invalidBubbleCount;
     CActor* o = cell(0, 0, 1);
     CActor* s = shot(eng::Point(12, 410), 2);
-    s->addCollideBubble(screen->m_leftWallActor);
+    s->addCollideBubble(field->m_leftWallActor);
     s->addCollideBubble(o);
     s->resolveCollideList();
     EXPECT_EQ(effects(), (Names{"edge_collide.mp3", "bubble_collide.mp3", "bubble_fire2.mp3"}));

@@ -1,3 +1,4 @@
+#include <box2d/box2d.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -201,6 +202,38 @@ TEST_F(ShapesTest, MalformedDocumentsAreRefusedWithTheirName) {
         EXPECT_TRUE(logged("bad_shapes.plist")) << text;
     }
     EXPECT_FALSE(Cb2ShapeCache::sharedShapeCache()->addShapesWithFile("no_such_shapes.plist"));
+}
+
+TEST_F(ShapesTest, PolygonsBox2DWouldAbortOnAreRefusedWithTheFileNamed) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<double, double>> points;
+        const char* logLine;
+    };
+    const Case cases[] = {
+        {"a vertex a float holds but Box2D cannot use", {{0, 0}, {3.3e26, 0}, {0, 40}}, "more than 100 m"},
+        {"a vertex beyond the bound", {{0, 0}, {40, 0}, {0, -3300}}, "more than 100 m"},
+        {"a sliver without area", {{0, 0}, {40, 0}, {20, 1e-4}}, "enclose an area"},
+        {"points that weld into two", {{0, 0}, {40, 0}, {40.001, 0.001}}, "enclose an area"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        log_.clear();
+        Cb2ShapeCache::purgeShapeCache();
+        EXPECT_FALSE(load(document(body("b", {polygonFixture({polygon(c.points)})})), "far_shapes.plist"));
+        EXPECT_FALSE(Cb2ShapeCache::sharedShapeCache()->hasShape("b"));
+        EXPECT_TRUE(logged("far_shapes.plist")) << c.name;
+        EXPECT_TRUE(logged(c.logLine)) << c.name;
+    }
+    // Within the bound Box2D builds it.
+    Cb2ShapeCache::purgeShapeCache();
+    ASSERT_TRUE(load(document(body("b", {polygonFixture({polygon({{0, 0}, {3000, 0}, {0, -3000}})})}))));
+    b2World world(b2Vec2(0, -10));
+    b2BodyDef def;
+    b2Body* shaped = world.CreateBody(&def);
+    Cb2ShapeCache::sharedShapeCache()->addFixturesToBody(shaped, "b");
+    ASSERT_NE(shaped->GetFixtureList(), nullptr);
+    EXPECT_EQ(static_cast<b2PolygonShape*>(shaped->GetFixtureList()->GetShape())->m_count, 3);
 }
 
 TEST_F(ShapesTest, ShippedDocumentHoldsTheBodiesTheGameAsksFor) {

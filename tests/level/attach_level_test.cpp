@@ -63,7 +63,8 @@ CGameScene* startLevelOne(TestHost& host) {
     CGameScene* screen = CGameScene::sharedScene();
     screen->setLevel(0, 25, 1500);
     CSceneManager::sharedSceneManager()->nextScene(screen);
-    host.step(3);
+    // Until the intro scroll has brought the field back where the load put it.
+    for (int i = 0; i < 200 && !screen->isState(CGameScene::GAME_STATE_READY); ++i) host.step();
     return screen;
 }
 

@@ -23,6 +23,7 @@
 #include "level/CGameScene.h"
 #include "map/CMapScene.h"
 #include "shell/CSceneManager.h"
+#include "support/ResourceOverlay.h"
 #include "support/TestHost.h"
 
 namespace {
@@ -69,6 +70,16 @@ TEST(LevelLoad, LevelOnePlacesItsSourceBubblesWithBodiesUnderTheCeiling) {
     ASSERT_EQ(CSceneManager::sharedSceneManager()->currentScreen, screen);
     EXPECT_TRUE(screen->isState(3));
     EXPECT_TRUE(host.logContains("CScene::sharedScene()-> LoadScene(game_c.bin ,m_curLevel) : 0"));
+    // The cover stays a second after the load, then goes; the intro scroll
+    // waits for it and brings the field back to where the load placed it.
+    ASSERT_NE(screen->loadingLayer, nullptr);
+    EXPECT_NE(screen->loadingLayer->getParent(), nullptr);
+    host.stepSeconds(0.9f);
+    EXPECT_NE(screen->loadingLayer, nullptr);
+    EXPECT_TRUE(screen->isState(CGameScene::GAME_STATE_PREVIEW));
+    host.stepSeconds(0.2f);
+    EXPECT_EQ(screen->loadingLayer, nullptr);
+    while (screen->isState(CGameScene::GAME_STATE_PREVIEW)) host.step();
 
     const levels::Level source = levelSource("level01.txt");
     std::multiset<std::pair<int, int>> expected;
@@ -128,22 +139,18 @@ TEST(LevelLoad, LevelOnePlacesItsSourceBubblesWithBodiesUnderTheCeiling) {
     }
     EXPECT_EQ((std::vector<int>(gradeOfBasket, gradeOfBasket + 5)), (std::vector<int>{1, 2, 3, 2, 1}));
 
-    // The cover stays a second, then goes.
-    ASSERT_NE(screen->loadingLayer, nullptr);
-    EXPECT_NE(screen->loadingLayer->getParent(), nullptr);
-    host.stepSeconds(0.9f);
-    EXPECT_NE(screen->loadingLayer, nullptr);
-    host.stepSeconds(0.2f);
-    EXPECT_EQ(screen->loadingLayer, nullptr);
-
     EXPECT_TRUE(host.screenshot(TestHost::shotPath("level1")));
 }
 
 // Stage art by level index / 8 and the music by level index % 3; a monthly
-// stage takes picture 6 and "game_bg8.jpg". Neither level has a block yet
-// (the containers hold fewer levels), so both also show the empty field of
-// a missing block.
+// stage takes picture 6 and "game_bg8.jpg". The build's containers hold
+// neither level yet, so the test's own resource set repeats level 1 in
+// every block of both.
 TEST(LevelLoad, StageArtAndMusicFollowTheLevelIndex) {
+    const ResourceOverlay resources;
+    const levels::Bytes block = levels::blockBytes(levels::levelRecords(levelSource("level01.txt")));
+    resources.replace("game_c.bin", levels::containerBytes(std::vector<levels::Bytes>(18, block)));
+    resources.replace("game_mc.bin", levels::containerBytes({block}));
     struct Case {
         int curLevel;
         const char* smallMap;
@@ -156,8 +163,11 @@ TEST(LevelLoad, StageArtAndMusicFollowTheLevelIndex) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.curLevel);
-        TestHost host(quiet());
+        TestHost::Options options = quiet();
+        options.resources = resources.root();
+        TestHost host(options);
         CGameScene* screen = startLevel(host, c.curLevel);
+        ASSERT_EQ(CSceneManager::sharedSceneManager()->currentScreen, screen);
         ASSERT_NE(screen->loadingLayer, nullptr);
         ASSERT_FALSE(screen->loadingLayer->getChildren().empty());
         auto* map = dynamic_cast<eng::Sprite*>(screen->loadingLayer->getChildren().front());
@@ -168,9 +178,7 @@ TEST(LevelLoad, StageArtAndMusicFollowTheLevelIndex) {
         EXPECT_EQ(swapBubbleActor->getTexture(), eng::TextureCache::shared().textureForKey(c.swap));
         EXPECT_TRUE(playedMusic(host, c.music));
         ASSERT_NE(screen->m_bubbleList, nullptr);
-        EXPECT_EQ(screen->m_bubbleList->count(), 0u);
-        EXPECT_TRUE(host.logContains("has no actors, the field stays empty"));
-        EXPECT_EQ(screen->m_playRect.origin.y, H - 30) << "an empty field keeps the ceiling at the top line";
+        EXPECT_EQ(screen->m_bubbleList->count(), levelSource("level01.txt").bubbles.size());
     }
 }
 

@@ -1,4 +1,6 @@
 // The device identifier: MD5 of the hardware address, stored and reused.
+#include <set>
+
 #include "engine/bridge/JavaBridge.h"
 #include "network/NetworkFixture.h"
 #include "platform/CAppPlatform.h"
@@ -45,13 +47,65 @@ TEST_F(DeviceTest, AStoredIdentifierOutlivesAChangedAddress) {
     EXPECT_EQ(platform.macAddressCalls, 1);
 }
 
-TEST_F(DeviceTest, WithoutThePlatformMethodTheDigestOfTheEmptyTextIsKept) {
-    platform.removeMethod("com/manvex/common/DeviceInfo", "getMacAddress", "()Ljava/lang/String;");
-    EXPECT_EQ(CDevice::macAddress(), "");
-    EXPECT_FALSE(logged("Mac Address:"));
-    EXPECT_EQ(CDevice::uniqueDeviceIdentifier(), "d41d8cd98f00b204e9800998ecf8427e");
-    EXPECT_EQ(eng::UserDefault::shared().getStringForKey("uniqueDeviceIdentifier"),
-              "d41d8cd98f00b204e9800998ecf8427e");
+namespace {
+
+bool isHexIdentifier(const std::string& text) {
+    if (text.size() != 32) return false;
+    for (char c : text)
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+    return true;
+}
+
+}  // namespace
+
+// Without an address of its own a device would share the digest of the same
+// text with every other such device; it keeps random bits instead.
+TEST_F(DeviceTest, WithoutAnAddressOfItsOwnTheDeviceKeepsARandomIdentifier) {
+    struct Case {
+        const char* what;
+        bool removeMethod;
+        const char* address;
+    } cases[] = {
+        {"method missing", true, ""},
+        {"fixed text of newer systems (also: no interface)", false, "02:00:00:00:00:00"},
+        {"all zero", false, "00:00:00:00:00:00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        platform.install();
+        platform.macAddress = c.address;
+        if (c.removeMethod) platform.removeMethod("com/manvex/common/DeviceInfo", "getMacAddress", "()Ljava/lang/String;");
+        eng::UserDefault& settings = eng::UserDefault::shared();
+        settings.setStringForKey("uniqueDeviceIdentifier", "");
+        CDevice::purgeCachedIdentifier();
+
+        const std::string first = CDevice::uniqueDeviceIdentifier();
+        EXPECT_TRUE(isHexIdentifier(first)) << first;
+        EXPECT_NE(first, CDevice::md5Hex(c.address));
+        EXPECT_EQ(settings.getStringForKey("uniqueDeviceIdentifier"), first);
+        EXPECT_TRUE(logged("CDevice: no address of this device, a random identifier is kept"));
+
+        // The same installation keeps it in a new process ...
+        CDevice::purgeCachedIdentifier();
+        settings.reload();
+        EXPECT_EQ(CDevice::uniqueDeviceIdentifier(), first);
+        // ... another installation (settings cleared) gets another one.
+        settings.setStringForKey("uniqueDeviceIdentifier", "");
+        CDevice::purgeCachedIdentifier();
+        const std::string second = CDevice::uniqueDeviceIdentifier();
+        EXPECT_TRUE(isHexIdentifier(second));
+        EXPECT_NE(second, first);
+    }
+}
+
+TEST(DeviceRandomIdentifier, IsThirtyTwoHexDigitsAndNeverRepeats) {
+    std::set<std::string> seen;
+    for (int i = 0; i < 64; ++i) {
+        const std::string id = CDevice::randomIdentifier();
+        EXPECT_TRUE(isHexIdentifier(id)) << id;
+        seen.insert(id);
+    }
+    EXPECT_EQ(seen.size(), 64u);
 }
 
 TEST_F(DeviceTest, ThePlatformSideIsToldTheIdentifier) {

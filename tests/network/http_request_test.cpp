@@ -129,6 +129,9 @@ TEST_F(HttpRequestTest, FailuresEndInOneFailureCallback) {
     const std::string oversized = nettest::compress(std::string(200000, ' ') + "{}", nettest::Wrapper::Zlib);
     std::string incompressible;
     for (int i = 0; i < 9000; ++i) incompressible += static_cast<char>(i * 7919 % 251);
+    const std::string whole = nettest::compress(kSaleLogAnswer);
+    const std::string truncated = whole.substr(0, whole.size() / 2);
+    const std::string deep = "{\"out\":" + std::string(1000, '[') + std::string(1000, ']') + ",\"tm\":5}";
     Case cases[] = {
         {"server error with an answer", {500, nettest::compress(R"({"reason":"busy"})")}, true, "response code: 500"},
         {"server error without a body", {500, ""}, false, "response code: 500"},
@@ -137,6 +140,9 @@ TEST_F(HttpRequestTest, FailuresEndInOneFailureCallback) {
         {"garbage", {200, nettest::compress("{\"tm\": 12, \"out\": [{\"pid\"")}, true, "not valid JSON"},
         {"inflates beyond the answer buffer", {200, oversized}, true, "not valid JSON"},
         {"body beyond the client's cap", {200, incompressible}, false, "larger than 8192 bytes"},
+        {"truncated answer", {200, truncated}, true, "not valid JSON"},
+        {"nested past the reader's limit", {200, nettest::compress(deep)}, true, "not valid JSON"},
+        {"nested arrays only", {200, nettest::compress(std::string(5000, '['))}, true, "not valid JSON"},
     };
     eng::HttpClient::shared().setMaxResponseSize(8192);
     for (const Case& c : cases) {

@@ -152,7 +152,54 @@ TEST_F(LivesCorrection, ServerClockIsPreferredWhenHeld) {
     EXPECT_EQ(record()->lifeCountdown, 900);
     EXPECT_EQ(record()->serverTime, 4600000);
     EXPECT_EQ(messageText(), CLivesRefill::freeLifeMessage(1));
-    EXPECT_EQ(settings().getDoubleForKey("lastTime"), 100.0);  // left for the device path
+    // This absence has been counted: the device path must not count it again.
+    EXPECT_EQ(settings().getDoubleForKey("lastTime"), -1.0);
+}
+
+TEST_F(LivesCorrection, OneAbsenceIsCountedOnceAcrossBothClocks) {
+    keep(2, 1500);
+    record()->serverTime = 1000000;
+    away(100.0, 100.0 + 3600.0);  // both clocks saw the same hour away
+    record()->updateServerTime(4600000);
+    EXPECT_EQ(record()->lives, 4);
+    uitest::cache()->removeAlertNode("MessageAlert");
+
+    // A later failed request (an "rmsl", say) falls back to the device clock.
+    record()->updateServerTime(-1);
+    EXPECT_EQ(record()->lives, 4);
+    EXPECT_EQ(record()->lifeCountdown, 900);
+    EXPECT_EQ(messageBox(), nullptr);
+
+    // So does an offline relaunch: the record file holds no second refill.
+    host.restart();
+    host.step(3);
+    EXPECT_EQ(record()->lives, 4);
+    EXPECT_EQ(messageBox(), nullptr);
+}
+
+TEST_F(LivesCorrection, TheDeviceClockKeepsChangesNotYetSaved) {
+    keep(3, 1500);
+    record()->coins = 12345;  // earned, not saved yet
+    record()->unlockedLevel = 4;
+    away(100.0, 1600.0);
+    record()->updateServerTime(-1);
+    EXPECT_EQ(record()->lives, 4);
+    EXPECT_EQ(record()->coins, 12345);
+    EXPECT_EQ(record()->unlockedLevel, 4);
+    record()->readRecord();  // and the correction saved them
+    EXPECT_EQ(record()->coins, 12345);
+}
+
+TEST_F(LivesCorrection, AHugeServerTimeFillsTheLivesAndNothingWraps) {
+    keep(1, 1500);
+    record()->serverTime = 1000;
+    record()->updateServerTime(INT64_MAX);
+    EXPECT_EQ(record()->lives, 5);
+    EXPECT_EQ(record()->lifeCountdown, 1500 - INT_MAX % 1500);
+    EXPECT_EQ(record()->serverTime, INT64_MAX);
+    // The one-second timer then moves a clock that cannot move further.
+    host.stepSeconds(2.1f);
+    EXPECT_EQ(record()->lives, 5);
 }
 
 TEST_F(LivesCorrection, ServerClockWithFullLivesMovesOnlyTheCountdown) {

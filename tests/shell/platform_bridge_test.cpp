@@ -1,7 +1,10 @@
 // The bridge to the app's platform side: what each call sends, and what the
 // game gets when the platform side lacks a method.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
+#include <clocale>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -88,6 +91,10 @@ TEST_F(PlatformBridgeTest, CallsPassTheirArgumentsAndResultsUnchanged) {
 
 TEST_F(PlatformBridgeTest, WithoutThePlatformSideCallsAreSkippedWithNeutralResults) {
     eng::JavaBridge::shared().unregisterAll();
+    // The configuration on first use makes the device identifier, which says
+    // that it found no address: only what follows is looked at.
+    CAppPlatform::sharedAppPlatform();
+    lines.clear();
     EXPECT_EQ(CAppPlatform::getElapsedRealtime(), 0.0);
     EXPECT_FALSE(CAppPlatform::connectedToNet());
     CAppPlatform::fireAlarm(1500, "text");
@@ -109,4 +116,68 @@ TEST_F(PlatformBridgeTest, AMethodWithAnotherSignatureIsMissing) {
                                                        return eng::BridgeValue::ofDouble(99);
                                                    });
     EXPECT_EQ(CAppPlatform::getElapsedRealtime(), 0.0);
+}
+
+namespace {
+
+// Switches the C locale to one that writes and reads "12000,5" (a German
+// one, built into a temporary directory when the system has none) for the
+// life of the object; `active` says whether that worked.
+class CommaLocale {
+public:
+    CommaLocale() {
+        m_previous = std::setlocale(LC_ALL, nullptr);
+        if (use("de_DE.UTF-8")) return;
+        const std::string command = "localedef -i de_DE -f UTF-8 " + m_dir.path() + "/de_DE.UTF-8 >/dev/null 2>&1";
+        if (std::system(command.c_str()) > 1) return;  // 1 = warnings only
+        setenv("LOCPATH", m_dir.path().c_str(), 1);
+        m_setPath = true;
+        use("de_DE.UTF-8");
+    }
+    ~CommaLocale() {
+        std::setlocale(LC_ALL, m_previous.c_str());
+        if (m_setPath) unsetenv("LOCPATH");
+    }
+    bool active = false;
+
+private:
+    bool use(const char* name) {
+        if (!std::setlocale(LC_ALL, name)) return false;
+        char text[32];
+        std::snprintf(text, sizeof text, "%.1f", 0.5);
+        active = std::string(text) == "0,5";
+        return active;
+    }
+    TempDir m_dir{"gd-locale"};
+    std::string m_previous;
+    bool m_setPath = false;
+};
+
+}  // namespace
+
+TEST_F(PlatformBridgeTest, TheTimeSinceBootIsReadWithoutTheLocaleAndOnlyAsAFiniteNonNegativeNumber) {
+    struct Case {
+        const char* text;
+        double seconds;
+        bool logged;
+    } cases[] = {
+        {"12000.5", 12000.5, false}, {"0", 0, false},    {"1.23456789E7", 12345678.9, false},
+        {"", 0, true},               {"abc", 0, true},   {"inf", 0, true},
+        {"nan", 0, true},            {"-3", 0, true},    {"12000.5s", 0, true},
+    };
+    platform.install();
+    auto check = [&](const char* where) {
+        for (const Case& c : cases) {
+            platform.realtimeText = c.text;
+            lines.clear();
+            EXPECT_DOUBLE_EQ(CAppPlatform::getElapsedRealtime(), c.seconds) << where << " \"" << c.text << "\"";
+            bool said = !lines.empty() && lines.back().find("is not a number of seconds, 0 used") != std::string::npos;
+            EXPECT_EQ(said, c.logged) << where << " \"" << c.text << "\"";
+        }
+    };
+    CAppPlatform::sharedAppPlatform();
+    check("C locale");
+    CommaLocale comma;
+    if (!comma.active) GTEST_SKIP() << "no locale with a decimal comma on this machine";
+    check("comma locale");
 }

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "engine/base/Log.h"
+#include "engine/platform/FileUtils.h"
 
 TestHost::TestHost() : TestHost(Options()) {}
 
@@ -21,8 +22,8 @@ TestHost::~TestHost() {
     eng::setLogSink(nullptr, true);
 }
 
-void TestHost::launch() {
-    if (m_host) return;
+bool TestHost::launch() {
+    if (m_host) return true;
     HostOptions options;
     options.headless = true;
     options.nullRender = !m_options.pixels;
@@ -33,21 +34,42 @@ void TestHost::launch() {
     options.width = m_options.width;
     options.height = m_options.height;
     options.online = m_options.online;
+    options.store = m_options.store;
+    options.ads = m_options.ads;
+    options.analyticsFile = m_options.analyticsFile;
+    options.service = m_options.service;
+    options.resources = m_options.resources;
+    options.level = m_options.level;
+    options.recordFile = m_options.recordFile;
+    options.replayFile = m_options.replayFile;
+    options.dumpStateFile = m_options.dumpStateFile;
+    if (!m_options.resources.empty()) m_previousResources = eng::FileUtils::shared().resourceRoot();
     m_host = std::make_unique<DesktopHost>(options);
-    if (m_options.scriptPlatform)
-        m_host->setBeforeLaunch([this] { m_options.scriptPlatform(DesktopPlatform::shared()); });
+    m_host->setBeforeLaunch([this] {
+        // The device's time since boot runs on across an app restart.
+        if (m_carriedRealtime >= 0) DesktopPlatform::shared().elapsedRealtime = m_carriedRealtime;
+        if (m_options.scriptPlatform) m_options.scriptPlatform(DesktopPlatform::shared());
+    });
     eng::AudioEngine::shared().clearEvents();
-    m_host->boot();
+    return m_host->boot();
 }
 
 void TestHost::quit() {
-    if (!m_host) return;
-    m_host->shutdown();
-    m_host.reset();
+    if (m_host) {
+        m_host->shutdown();
+        m_host.reset();
+    }
+    if (!m_previousResources.empty()) {
+        eng::FileUtils::shared().setResourceRoot(m_previousResources);
+        eng::FileUtils::shared().purgeCachedEntries();
+        m_previousResources.clear();
+    }
 }
 
 void TestHost::restart() {
+    const double realtime = DesktopPlatform::shared().elapsedRealtime;
     quit();
+    m_carriedRealtime = realtime;
     launch();
 }
 

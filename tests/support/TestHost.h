@@ -22,11 +22,23 @@ public:
         bool pixels = true;          // false: null renderer (no drawing at all)
         int width = 640, height = 960;
         bool online = false;
+        // How the platform stand-in answers purchases and free offers, and
+        // where it also writes the analytics events (empty: nowhere).
+        HostOptions::Answer store = HostOptions::Answer::Ok;
+        HostOptions::Answer ads = HostOptions::Answer::Ok;
+        std::string analyticsFile;
         std::string dataDir;         // empty: a fresh temporary directory
         bool launchNow = true;       // false: call launch() yourself
+        std::string service;         // host:port of the game service (a stand-in); empty: none
         // Scripts the platform stand-in before each launch (it is reset at
         // every boot), e.g. the time since boot the launch will read.
         std::function<void(DesktopPlatform&)> scriptPlatform;
+        // As the desktop program's options: a resource root other than the
+        // build's (restored at quit), the level opened at launch, and the
+        // touch recording, replay and state dump files.
+        std::string resources;
+        int level = 0;
+        std::string recordFile, replayFile, dumpStateFile;
     };
 
     TestHost();
@@ -34,10 +46,12 @@ public:
     ~TestHost();
 
     // Boots the game (launch handlers run). The constructor does it unless
-    // told otherwise.
-    void launch();
+    // told otherwise. False when the host refused to boot (see
+    // DesktopHost::bootFailureStatus).
+    bool launch();
     // Quits the game (background, teardown) and launches it again on the
-    // same writable directory, as a player restarting the app would.
+    // same writable directory, as a player restarting the app would; a
+    // scripted time since boot carries over (the device did not restart).
     void restart();
     // Quits without removing the writable directory.
     void quit();
@@ -76,4 +90,6 @@ private:
     std::string m_dataDir;
     std::unique_ptr<DesktopHost> m_host;
     std::vector<std::string> m_log;
+    std::string m_previousResources;  // restored at quit when Options::resources is set
+    double m_carriedRealtime = -1;    // scripted time since boot kept by restart()
 };

@@ -123,7 +123,9 @@ TEST(KitFreeOffer, AFailedAdvertisementClosesTheWaitingBox) {
     host.step(2);
     QPLKit::getFree("free_gems", true);
     EXPECT_NE(cache()->UINodeByName("NETWORK_CONNECTING"), nullptr);
-    host.step(3);  // the platform answers on the main thread
+    host.stepSeconds(0.5f);  // the ad space answers after about a second
+    EXPECT_NE(cache()->UINodeByName("NETWORK_CONNECTING"), nullptr);
+    host.stepSeconds(0.6f);
     EXPECT_EQ(cache()->UINodeByName("NETWORK_CONNECTING"), nullptr);
 }
 

@@ -56,6 +56,38 @@ bool Output::jpg(const artkit::Canvas& canvas, const std::string& name, const st
     return true;
 }
 
+bool Output::atlas(const artkit::Canvas& canvas, const std::string& atlas,
+                   const std::vector<artkit::AtlasPiece>& pieces, const std::string& what) {
+    const std::string image = atlas + ".png";
+    bool ok = canvas.savePng(m_dir + "/" + image) &&
+              artkit::writeTextFile(m_dir + "/" + atlas + ".plist", artkit::atlasDocument(image, pieces));
+    if (!ok) std::fprintf(stderr, "gd_art: cannot write the atlas %s\n", atlas.c_str());
+    m_failed |= !ok;
+    m_entries.push_back({atlas + ".plist + " + image, what, canvas.width(), canvas.height()});
+    return ok;
+}
+
+bool writeStrip(Output& out, const Strip& strip, const FrameDraw& draw) {
+    const int total = strip.count + static_cast<int>(strip.extra.size());
+    const artkit::CellGrid grid{strip.cellWidth, strip.cellHeight, artkit::columnsFor(total, strip.cellWidth), total};
+    artkit::Canvas canvas(grid.width(), grid.height());
+    std::vector<artkit::AtlasPiece> pieces;
+    for (int i = 0; i < total; ++i) {
+        cairo_t* cr = canvas.cr();
+        cairo_save(cr);
+        cairo_rectangle(cr, grid.cellX(i), grid.cellY(i), grid.cellWidth, grid.cellHeight);
+        cairo_clip(cr);
+        cairo_translate(cr, grid.cellX(i) + grid.cellWidth / 2.0, grid.cellY(i) + grid.cellHeight / 2.0);
+        cairo_new_path(cr);
+        draw(cr, i);
+        cairo_restore(cr);
+        const std::string name =
+            i < strip.count ? strip.prefix + std::to_string(i) + ".png" : strip.extra[static_cast<size_t>(i - strip.count)];
+        pieces.push_back(grid.piece(i, name));
+    }
+    return out.atlas(canvas, strip.atlas, pieces, strip.what);
+}
+
 void Output::printListing() const {
     std::printf("| File | Size (px) | What |\n|---|---|---|\n");
     for (const Entry& e : m_entries) std::printf("| \"%s\" | %d x %d | %s |\n", e.name.c_str(), e.width, e.height, e.what.c_str());

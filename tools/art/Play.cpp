@@ -117,13 +117,7 @@ void writeSprites(Output& out) {
         Canvas c(8, 64);
         cairo_t* cr = c.cr();
         cairo_rectangle(cr, 2, 0, 4, 64);
-        cairo_pattern_t* p = cairo_pattern_create_linear(2, 0, 6, 0);
-        addStop(p, 0, hex(0x5a5a6a));
-        addStop(p, 0.4, hex(0xd0d0dc));
-        addStop(p, 1, hex(0x5a5a6a));
-        cairo_set_source(cr, p);
-        cairo_fill(cr);
-        cairo_pattern_destroy(p);
+        fillHorizontal(cr, 2, 6, {{0, hex(0x5a5a6a)}, {0.4, hex(0xd0d0dc)}, {1, hex(0x5a5a6a)}});
         out.png(c, "ninjaLine.png", "ninja's hanging line (stretches vertically)");
     }
     {
@@ -268,24 +262,186 @@ void writeClouds(Output& out) {
     }
 }
 
-void swapArrows(cairo_t* cr, double cx, double cy, double r) {
-    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-    for (int half = 0; half < 2; ++half) {
-        double a0 = half * M_PI + 0.35, a1 = a0 + M_PI - 0.7;
+// Where the level screen puts the field's fixed parts (design units, y up):
+// the frame pictures are drawn around these, so that what the player sees
+// is where the walls, the floor and the baskets act.
+namespace field {
+constexpr double kScale = 2;               // content scale of the art
+constexpr double kWallInset = 2;           // the side walls stand at x = 2 and x = W - 2
+constexpr double kTopBand = 30;            // the ceiling line starts 30 units under the top
+constexpr double kBottomPictureY = -15;    // "game_bottom%d.png" stands at (0, -15)
+constexpr double kBottomPictureHeight = 80;
+// The five basket points, and a basket's bowl: 25 units either side at its
+// bottom, 20 units under its point.
+constexpr double kBasketX[5] = {42, 106, 160, 217, 281};
+constexpr double kBasketY[5] = {60, 55, 57, 55, 60};
+constexpr double kBowlHalfBottom = 25, kBowlDepth = 20;
+// The swap picture stands at the counter point; the counter label 25 units
+// to its right shows the bubbles left.
+constexpr double kCounterOffset = 25;
+constexpr double kNextBubbleRadius = 14.4 * 0.7;   // the waiting bubble is drawn at 70 %
+constexpr double kGround = 9;              // the grass reaches this far over the floor (y = 0)
+
+// Pixel row of "game_bottom%d.png" (from its top) for a design y.
+inline double bottomRow(double y) { return (kBottomPictureHeight - (y - kBottomPictureY)) * kScale; }
+}  // namespace field
+
+// The top band: the theme's colour down to a thin lip that ends exactly on
+// the ceiling line, so the top row hangs from it; the bar's score, track,
+// stars and pause button sit in the band's middle, clear of the lip.
+void drawTopFrame(cairo_t* cr, Color accent) {
+    const double w = 640, band = field::kTopBand * field::kScale;   // 60 px
+    cairo_rectangle(cr, 0, 0, w, band - 8);
+    fillVertical(cr, 0, band - 8, {{0, lighten(accent, 0.3)}, {0.6, accent}, {1, darken(accent, 0.12)}});
+    cairo_rectangle(cr, 0, 4, w, 3);
+    setSource(cr, withAlpha(palette::kWhite, 0.35));
+    cairo_fill(cr);
+    // The lip: a dark line and small scallops hanging to the ceiling line.
+    cairo_rectangle(cr, 0, band - 9, w, 4);
+    setSource(cr, darken(accent, 0.45));
+    cairo_fill(cr);
+    for (double x = 0; x <= w; x += 16) {
         cairo_new_path(cr);
-        cairo_arc(cr, cx, cy, r, a0, a1);
-        cairo_set_line_width(cr, r * 0.32);
-        setSource(cr, palette::kWhite);
-        cairo_stroke(cr);
-        double hx = cx + r * std::cos(a1), hy = cy + r * std::sin(a1);
-        double tx = -std::sin(a1), ty = std::cos(a1);   // tangent
-        double nx = std::cos(a1), ny = std::sin(a1);
-        cairo_move_to(cr, hx + tx * r * 0.45, hy + ty * r * 0.45);
-        cairo_line_to(cr, hx + nx * r * 0.35, hy + ny * r * 0.35);
-        cairo_line_to(cr, hx - nx * r * 0.35, hy - ny * r * 0.35);
+        cairo_arc(cr, x + 8, band - 5, 6, 0, M_PI);
         cairo_close_path(cr);
+        setSource(cr, darken(accent, 0.25));
+        cairo_fill_preserve(cr);
+        setSource(cr, darken(accent, 0.5));
+        cairo_set_line_width(cr, 1.5);
+        cairo_stroke(cr);
+    }
+}
+
+// The ground along the floor, and a stand under each basket from the
+// floor up to the bowl's bottom; everything above the stands is clear, so
+// the baskets show whole. The middle stand is the launcher's pedestal.
+void drawGround(cairo_t* cr, Color accent, int theme) {
+    using namespace field;
+    const double w = 640, h = kBottomPictureHeight * kScale;
+    const Color wood = mix(darken(accent, 0.35), hex(0x8a5a2e), 0.5);
+    for (int i = 0; i < 5; ++i) {
+        const double cx = kBasketX[i] * kScale;
+        const double top = bottomRow(kBasketY[i] - kBowlDepth);
+        const double foot = bottomRow(kGround - 2);
+        const double post = (i == 2 ? 26 : 12) * kScale / 2;
+        auto stand = [&](cairo_t* k) {
+            roundedRectPath(k, cx - post, top + 6, post * 2, foot - top - 6, 3);
+            roundedRectPath(k, cx - kBowlHalfBottom * kScale * 0.8, top, kBowlHalfBottom * kScale * 1.6, 9, 4.5);
+        };
+        softShadow(cr, stand, 3, 4, 6, withAlpha(palette::kShadow, 0.25));
+        stand(cr);
+        cairo_pattern_t* p = cairo_pattern_create_linear(cx - post, 0, cx + post, 0);
+        addStop(p, 0, lighten(wood, 0.25));
+        addStop(p, 0.5, wood);
+        addStop(p, 1, darken(wood, 0.3));
+        cairo_set_source(cr, p);
+        cairo_fill_preserve(cr);
+        cairo_pattern_destroy(p);
+        setSource(cr, darken(wood, 0.45));
+        cairo_set_line_width(cr, 2);
+        cairo_stroke(cr);
+    }
+    // Grass (or the theme's ground) over the floor line, with tufts.
+    const double groundTop = bottomRow(kGround);
+    Noise noise(700 + static_cast<unsigned>(theme));
+    cairo_new_path(cr);
+    cairo_move_to(cr, 0, h);
+    cairo_line_to(cr, 0, groundTop + 4);
+    for (double x = 0; x <= w; x += 10) {
+        const double tuft = noise.range(-5, 3);
+        cairo_line_to(cr, x + 5, groundTop + tuft);
+        cairo_line_to(cr, x + 10, groundTop + 4);
+    }
+    cairo_line_to(cr, w, h);
+    cairo_close_path(cr);
+    fillVertical(cr, groundTop - 6, h, {{0, lighten(accent, 0.15)}, {0.5, accent}, {1, darken(accent, 0.4)}}, true);
+    setSource(cr, darken(accent, 0.45));
+    cairo_set_line_width(cr, 2.5);
+    cairo_stroke(cr);
+    for (int i = 0; i < 40; ++i) {
+        const double x = noise.range(0, w), y = noise.range(groundTop + 8, h - 4);
+        ellipsePath(cr, x, y, noise.range(3, 7), noise.range(1.5, 3));
+        setSource(cr, withAlpha(i % 2 ? lighten(accent, 0.35) : darken(accent, 0.25), 0.5));
         cairo_fill(cr);
     }
+}
+
+// The swap control on the middle basket: a ring with two turning arrows
+// around the waiting bubble, and to its right the plaque under the bubble
+// counter. The picture is centred on the counter point, so its left half
+// is empty and the plaque ends 37 units to the right.
+void drawSwapPicture(cairo_t* cr, Color accent, double w, double h) {
+    using namespace field;
+    const double cx = w / 2, cy = h / 2;
+    const double plaqueX = cx + (kCounterOffset - 12) * kScale, plaqueW = 24 * kScale, plaqueH = 15 * kScale;
+    auto plaque = [&](cairo_t* k) { roundedRectPath(k, plaqueX, cy - plaqueH / 2, plaqueW - 2, plaqueH, plaqueH / 2); };
+    softShadow(cr, plaque, 2, 3, 4);
+    plaque(cr);
+    fillVertical(cr, cy - plaqueH / 2, cy + plaqueH / 2, {{0, hex(0x6a4024)}, {1, hex(0x3a2010)}}, true);
+    setSource(cr, lighten(accent, 0.2));
+    cairo_set_line_width(cr, 2.5);
+    cairo_stroke(cr);
+
+    const double outer = (kNextBubbleRadius + 5) * kScale, inner = (kNextBubbleRadius + 1) * kScale;
+    // A dark window behind the waiting bubble sets it off from the basket.
+    circlePath(cr, cx, cy, inner);
+    setSource(cr, hex(0x1a1030, 0.35));
+    cairo_fill(cr);
+    auto ring = [&](cairo_t* k) {
+        circlePath(k, cx, cy, outer);
+        cairo_new_sub_path(k);
+        cairo_arc_negative(k, cx, cy, inner, 2 * M_PI, 0);
+    };
+    softShadow(cr, ring, 2, 3, 4);
+    ring(cr);
+    fillRadial(cr, cx - outer * 0.4, cy - outer * 0.4, 2, cx, cy, outer,
+               {{0, lighten(accent, 0.5)}, {0.6, accent}, {1, darken(accent, 0.35)}});
+    for (double r : {outer, inner}) {
+        circlePath(cr, cx, cy, r);
+        setSource(cr, darken(accent, 0.5));
+        cairo_set_line_width(cr, 2);
+        cairo_stroke(cr);
+    }
+    // Two white arrow heads chasing each other round the ring.
+    const double mid = (outer + inner) / 2;
+    for (int half = 0; half < 2; ++half) {
+        const double a = half * M_PI - M_PI / 4;
+        const double hx = cx + mid * std::cos(a), hy = cy + mid * std::sin(a);
+        const double tx = -std::sin(a), ty = std::cos(a), nx = std::cos(a), ny = std::sin(a);
+        const double size = (outer - inner) * 0.95;
+        cairo_move_to(cr, hx + tx * size, hy + ty * size);
+        cairo_line_to(cr, hx + nx * size, hy + ny * size);
+        cairo_line_to(cr, hx - nx * size, hy - ny * size);
+        cairo_close_path(cr);
+        setSource(cr, palette::kWhite);
+        cairo_fill_preserve(cr);
+        setSource(cr, darken(accent, 0.5));
+        cairo_set_line_width(cr, 1.2);
+        cairo_stroke(cr);
+    }
+}
+
+// A side wall's rail, 2 units wide at the screen's edge, and a soft shade
+// cast into the field. The picture is the right rail (rail on its right
+// half); the screen mirrors it for the left one.
+void drawSideRail(cairo_t* cr, double w, double h) {
+    const double rail = field::kWallInset * field::kScale;
+    cairo_rectangle(cr, 0, 0, w - rail, h);
+    cairo_pattern_t* shade = cairo_pattern_create_linear(0, 0, w - rail, 0);
+    addStop(shade, 0, hex(0x000000, 0));
+    addStop(shade, 0.7, hex(0x000000, 0.12));
+    addStop(shade, 1, hex(0x000000, 0.3));
+    cairo_set_source(cr, shade);
+    cairo_fill(cr);
+    cairo_pattern_destroy(shade);
+    cairo_rectangle(cr, w - rail, 0, rail, h);
+    cairo_pattern_t* wood = cairo_pattern_create_linear(w - rail, 0, w, 0);
+    addStop(wood, 0, hex(0xe0a868));
+    addStop(wood, 0.4, hex(0xa8662e));
+    addStop(wood, 1, hex(0x5a3014));
+    cairo_set_source(cr, wood);
+    cairo_fill(cr);
+    cairo_pattern_destroy(wood);
 }
 
 void writeFrames(Output& out) {
@@ -293,80 +449,43 @@ void writeFrames(Output& out) {
         Color accent = themeAccent(theme);
         std::string n = std::to_string(theme);
         {
-            // The frame ends at the ceiling line (30 design units below the
-            // top), so the top row of bubbles hangs fully in view.
-            Canvas c(640, 60);
-            cairo_t* cr = c.cr();
-            cairo_rectangle(cr, 0, 0, 640, 46);
-            fillVertical(cr, 0, 46, {{0, lighten(accent, 0.25)}, {1, darken(accent, 0.1)}});
-            cairo_rectangle(cr, 0, 42, 640, 6);
-            setSource(cr, darken(accent, 0.4));
-            cairo_fill(cr);
-            // A scalloped lower edge.
-            for (int x = 0; x <= 640; x += 40) circlePath(cr, x + 20, 48, 11);
-            setSource(cr, darken(accent, 0.4));
-            cairo_fill(cr);
-            for (int x = 0; x <= 640; x += 40) circlePath(cr, x + 20, 46, 9);
-            setSource(cr, darken(accent, 0.05));
-            cairo_fill(cr);
-            cairo_rectangle(cr, 0, 6, 640, 3);
-            setSource(cr, withAlpha(palette::kWhite, 0.4));
-            cairo_fill(cr);
-            out.png(c, "game_top" + n + ".png", std::string("top frame, ") + themeName(theme) + " (scalloped edge)");
+            Canvas c(640, static_cast<int>(field::kTopBand * field::kScale));
+            drawTopFrame(c.cr(), accent);
+            out.png(c, "game_top" + n + ".png",
+                    std::string("top band, ") + themeName(theme) + ": ends in a scalloped lip on the ceiling line (H - 30); the bar sits in its upper 24 px");
         }
         {
-            Canvas c(640, 160);
-            cairo_t* cr = c.cr();
-            cairo_move_to(cr, 0, 30);
-            for (int x = 0; x <= 640; x += 8) cairo_line_to(cr, x, 26 + 6 * std::sin(x / 40.0));
-            cairo_line_to(cr, 640, 160);
-            cairo_line_to(cr, 0, 160);
-            cairo_close_path(cr);
-            fillVertical(cr, 20, 160, {{0, lighten(accent, 0.2)}, {1, darken(accent, 0.3)}}, true);
-            cairo_set_line_width(cr, 5);
-            setSource(cr, darken(accent, 0.45));
-            cairo_stroke(cr);
-            out.png(c, "game_bottom" + n + ".png", std::string("bottom frame, ") + themeName(theme) + " (wavy top edge at about y = 26)");
+            Canvas c(640, static_cast<int>(field::kBottomPictureHeight * field::kScale));
+            drawGround(c.cr(), accent, theme);
+            out.png(c, "game_bottom" + n + ".png",
+                    std::string("ground, ") + themeName(theme) +
+                        ": grass up to 9 units over the floor and a stand under each basket (the middle one wider); clear above the stands");
         }
         {
-            Canvas c(72, 72);
-            cairo_t* cr = c.cr();
-            circlePath(cr, 35, 35, 30);
-            softShadow(cr, [](cairo_t* k) { circlePath(k, 35, 35, 30); });
-            circlePath(cr, 35, 35, 30);
-            fillRadial(cr, 26, 24, 2, 35, 35, 30, {{0, lighten(accent, 0.5)}, {0.6, accent}, {1, darken(accent, 0.35)}}, true);
-            cairo_set_line_width(cr, 3);
-            setSource(cr, darken(accent, 0.5));
-            cairo_stroke(cr);
-            swapArrows(cr, 35, 35, 16);
-            drawSphereGloss(cr, 35, 35, 30);
-            out.png(c, "swap_bubble" + n + ".png", std::string("swap picture at the counter point, ") + themeName(theme));
+            Canvas c(148, 68);
+            drawSwapPicture(c.cr(), accent, c.width(), c.height());
+            out.png(c, "swap_bubble" + n + ".png",
+                    std::string("swap ring around the waiting bubble and the counter's plaque 25 units to the right, ") + themeName(theme));
         }
     }
     {
-        Canvas c(32, 960);
+        Canvas c(16, 960);
+        drawSideRail(c.cr(), c.width(), c.height());
+        out.png(c, "game_side.png", "right wall's rail (4 px at the right edge, the wall at W - 2) and its shade into the field; mirrored for the left wall");
+    }
+    {
+        Canvas c(256, 32);
         cairo_t* cr = c.cr();
-        cairo_rectangle(cr, 0, 0, 24, 960);
-        cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, 24, 0);
-        addStop(p, 0, hex(0x6a3a18));
-        addStop(p, 0.45, hex(0xc98a4a));
-        addStop(p, 1, hex(0x8a4b1f));
-        cairo_set_source(cr, p);
+        // The empty groove the score bar fills; same box as "score_bar.png".
+        pillPath(cr, 2, 4, 252, 24);
+        fillVertical(cr, 4, 28, {{0, hex(0x2a1608, 0.55)}, {1, hex(0x4a2a14, 0.35)}}, true);
+        setSource(cr, hex(0x8a4b1f));
+        cairo_set_line_width(cr, 2.5);
+        cairo_stroke(cr);
+        pillPath(cr, 4, 22, 248, 5);
+        setSource(cr, withAlpha(palette::kWhite, 0.25));
         cairo_fill(cr);
-        cairo_pattern_destroy(p);
-        for (int y = 0; y < 960; y += 60) {
-            circlePath(cr, 12, y + 30, 5);
-            setSource(cr, hex(0xffd66a));
-            cairo_fill(cr);
-        }
-        cairo_rectangle(cr, 24, 0, 8, 960);
-        cairo_pattern_t* shade = cairo_pattern_create_linear(24, 0, 32, 0);
-        addStop(shade, 0, hex(0x000000, 0.3));
-        addStop(shade, 1, hex(0x000000, 0));
-        cairo_set_source(cr, shade);
-        cairo_fill(cr);
-        cairo_pattern_destroy(shade);
-        out.png(c, "game_side.png", "left side frame (the right one is this mirrored); 24 px wood + 8 px shade");
+        out.png(c, "score_track.png", "empty track under the score bar (same box as score_bar.png)");
     }
     {
         Canvas c(640, 960);

@@ -95,14 +95,15 @@ void writeSpinner(Output& out) {
 void drawGem(cairo_t* cr, double cx, double cy, double s) {
     // A cut gem: crown and pavilion, facets lit from the top left.
     double top = cy - s * 0.55, girdle = cy - s * 0.15, bottom = cy + s * 0.8;
-    softShadow(cr, [&](cairo_t* c) {
+    auto outline = [&](cairo_t* c) {
         cairo_move_to(c, cx - s * 0.5, top);
         cairo_line_to(c, cx + s * 0.5, top);
         cairo_line_to(c, cx + s * 0.9, girdle);
         cairo_line_to(c, cx, bottom);
         cairo_line_to(c, cx - s * 0.9, girdle);
         cairo_close_path(c);
-    }, 2, 3, 4, withAlpha(palette::kShadow, 0.3));
+    };
+    softShadow(cr, outline, 2, 3, 4, withAlpha(palette::kShadow, 0.3));
     struct Facet {
         double x0, y0, x1, y1, x2, y2;
         uint32_t tone;
@@ -125,12 +126,7 @@ void drawGem(cairo_t* cr, double cx, double cy, double s) {
         setSource(cr, withAlpha(palette::kWhite, 0.35));
         cairo_stroke(cr);
     }
-    cairo_move_to(cr, cx - s * 0.5, top);
-    cairo_line_to(cr, cx + s * 0.5, top);
-    cairo_line_to(cr, cx + s * 0.9, girdle);
-    cairo_line_to(cr, cx, bottom);
-    cairo_line_to(cr, cx - s * 0.9, girdle);
-    cairo_close_path(cr);
+    outline(cr);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
     cairo_set_line_width(cr, std::max(2.0, s * 0.08));
     setSource(cr, hex(0x12607a));

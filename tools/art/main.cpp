@@ -17,6 +17,8 @@ int main(int argc, char** argv) {
     art::writeDigitAtlases(out);
     art::writeStageArt(out);
     art::writePlayArt(out);
+    art::writeCharacterArt(out);
+    art::writeEffectArt(out);
     if (argc > 2 && std::strcmp(argv[2], "--list") == 0) out.printListing();
     return out.failed() ? 1 : 0;
 }

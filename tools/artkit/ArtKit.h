@@ -14,3 +14,4 @@
 #include "artkit/Shapes.h"
 #include "artkit/Bubble.h"
 #include "artkit/Text.h"
+#include "artkit/Atlas.h"

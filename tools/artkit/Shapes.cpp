@@ -65,6 +65,10 @@ void fillVertical(cairo_t* cr, double y0, double y1, const std::vector<Stop>& st
     fillWith(cr, cairo_pattern_create_linear(0, y0, 0, y1), stops, preserve);
 }
 
+void fillHorizontal(cairo_t* cr, double x0, double x1, const std::vector<Stop>& stops, bool preserve) {
+    fillWith(cr, cairo_pattern_create_linear(x0, 0, x1, 0), stops, preserve);
+}
+
 void fillRadial(cairo_t* cr, double fx, double fy, double r0, double cx, double cy, double r1,
                 const std::vector<Stop>& stops, bool preserve) {
     fillWith(cr, cairo_pattern_create_radial(fx, fy, r0, cx, cy, r1), stops, preserve);

@@ -28,6 +28,8 @@ struct Stop {
 // Fills the current path with a vertical gradient from y0 to y1 (and keeps
 // the path when `preserve` is set).
 void fillVertical(cairo_t* cr, double y0, double y1, const std::vector<Stop>& stops, bool preserve = false);
+// The same across, from x0 to x1 (strips that shade from side to side).
+void fillHorizontal(cairo_t* cr, double x0, double x1, const std::vector<Stop>& stops, bool preserve = false);
 void fillRadial(cairo_t* cr, double fx, double fy, double r0, double cx, double cy, double r1,
                 const std::vector<Stop>& stops, bool preserve = false);
 

@@ -9,18 +9,19 @@
 #include <string>
 #include <vector>
 
+#include "../../Classes/actors/BubbleGeometry.h"
 #include "ContainerWriter.h"
 
 namespace levels {
 
 constexpr int FIELD_COLUMNS = 10;
-constexpr double BUBBLE_DIAMETER = 28.8;
-constexpr double ROW_PITCH = 24.94153;
+constexpr double BUBBLE_DIAMETER = BubbleGeometry::DIAMETER;
+constexpr double ROW_PITCH = BubbleGeometry::ROW_PITCH;
 // Editor coordinates of the first bubble of the top row: the level-play
 // screen maps (x, y) to (x + 2, H - 30 - (y - 1000)), so the top row's centre
 // lands one radius below the ceiling line and x on the first column.
-constexpr double FIRST_X = 14.4;
-constexpr double FIRST_Y = 1014.4;
+constexpr double FIRST_X = BubbleGeometry::RADIUS;
+constexpr double FIRST_Y = 1000 + BubbleGeometry::RADIUS;
 
 // Bubble code of a field character, -1 for an empty cell, -2 for a character
 // with no meaning.

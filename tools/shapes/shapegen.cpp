@@ -8,7 +8,6 @@
 // ninja_special.plist + .png (frames "ninja_special00.png".."ninja_special03.png").
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -150,27 +149,9 @@ std::string shapeDocument(const std::vector<Body>& bodies) {
 
 // --- atlases ----------------------------------------------------------------------
 
-struct Piece {
-    std::string name;
-    int x, y, w, h;
-};
+using artkit::AtlasPiece;
 
-std::string atlasDocument(const std::string& texture, const std::vector<Piece>& pieces) {
-    std::ostringstream o;
-    o << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n";
-    o << "  <key>texture</key><string>" << texture << "</string>\n  <key>frames</key>\n  <dict>\n";
-    for (const Piece& p : pieces)
-        o << "    <key>" << p.name << "</key><dict><key>rect</key><string>{{" << p.x << "," << p.y << "},{"
-          << p.w << "," << p.h << "}}</string></dict>\n";
-    o << "  </dict>\n</dict>\n</plist>\n";
-    return o.str();
-}
-
-bool writeText(const std::string& path, const std::string& text) {
-    std::ofstream f(path, std::ios::binary | std::ios::trunc);
-    f << text;
-    return static_cast<bool>(f);
-}
+bool writeText(const std::string& path, const std::string& text) { return artkit::writeTextFile(path, text); }
 
 // Design units around a cell's centre to image pixels.
 struct Cell {
@@ -308,7 +289,7 @@ void drawNinja(cairo_t* cr, const Cell& c, artkit::Color suit, artkit::Color ban
 bool writeBaskets(const std::string& dir) {
     const int cw = static_cast<int>(BASKET_W * SCALE), ch = static_cast<int>(BASKET_H * SCALE);
     artkit::Canvas canvas(cw * 5, ch * 2);
-    std::vector<Piece> pieces;
+    std::vector<AtlasPiece> pieces;
     for (int i = 0; i < 5; ++i) {
         const Cell front{double(i * cw), 0, double(cw), double(ch)};
         const Cell back{double(i * cw), double(ch), double(cw), double(ch)};
@@ -317,20 +298,20 @@ bool writeBaskets(const std::string& dir) {
         pieces.push_back({"basket0" + std::to_string(i) + ".png", i * cw, 0, cw, ch});
         pieces.push_back({"basket1" + std::to_string(i) + ".png", i * cw, ch, cw, ch});
     }
-    return canvas.savePng(dir + "/basket.png") && writeText(dir + "/basket.plist", atlasDocument("basket.png", pieces));
+    return canvas.savePng(dir + "/basket.png") && writeText(dir + "/basket.plist", artkit::atlasDocument("basket.png", pieces));
 }
 
 bool writeNinjaAtlas(const std::string& dir, const std::string& atlas, const std::string& framePrefix,
                      artkit::Color suit, artkit::Color band) {
     const int cw = static_cast<int>(NINJA_W * SCALE), ch = static_cast<int>(NINJA_H * SCALE);
     artkit::Canvas canvas(cw * 4, ch);
-    std::vector<Piece> pieces;
+    std::vector<AtlasPiece> pieces;
     for (int phase = 0; phase < 4; ++phase) {
         drawNinja(canvas.cr(), Cell{double(phase * cw), 0, double(cw), double(ch)}, suit, band, phase);
         pieces.push_back({framePrefix + std::to_string(phase) + ".png", phase * cw, 0, cw, ch});
     }
     return canvas.savePng(dir + "/" + atlas + ".png") &&
-           writeText(dir + "/" + atlas + ".plist", atlasDocument(atlas + ".png", pieces));
+           writeText(dir + "/" + atlas + ".plist", artkit::atlasDocument(atlas + ".png", pieces));
 }
 
 }  // namespace

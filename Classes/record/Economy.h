@@ -1,0 +1,8 @@
+#pragma once
+// The economy's process-wide tables: what each shop row (and each free offer,
+// which pays the first row) gives.
+
+// Gems of the gem shop's rows; row 0 is also the free gems offer.
+constexpr int GEMS_BUY_NUM[6] = {22, 22, 46, 120, 750, 1380};
+// Coins of the coin shop's rows; row 0 is also the free coins offer.
+constexpr int COINS_BUY_NUM[6] = {2800, 2800, 5800, 15800, 120000, 230000};

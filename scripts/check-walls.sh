@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Checks the floors of the house by their includes: no header under engine/
+# includes an SDL, curl, HarfBuzz, FriBidi or tinyxml2 header (the SDL render
+# backend's own folder, engine/render/sdl/, is the one exception), no source
+# under Classes/ includes one in any spelling, nothing under engine/ includes
+# the game, and the record (Classes/record/) includes nothing of the shell.
+#   scripts/check-walls.sh [ROOT]   (default: the repository)
+# Exits 1 and names each offending line when there are any.
+set -euo pipefail
+root=${1:-"$(dirname "$0")/.."}
+cd "$root"
+
+backend='^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"](SDL|SDL2/|curl/|hb\.h|hb-|harfbuzz/|fribidi|tinyxml2)'
+
+game='^[[:space:]]*#[[:space:]]*include[[:space:]]*"(Classes|shell|level|actors|data|map|record|ui|network|platform)/'
+shell='^[[:space:]]*#[[:space:]]*include[[:space:]]*"shell/'
+
+sources() { [ -d "$1" ] && find "$1" \( -name '*.h' -o -name '*.cpp' \) -print0; }
+
+found=$(
+  {
+    [ -d engine ] && find engine -name '*.h' -not -path 'engine/render/sdl/*' -print0 | xargs -0r grep -HnE "$backend"
+    sources Classes | xargs -0r grep -HnE "$backend"
+    sources engine | xargs -0r grep -HnE "$game"
+    sources Classes/record | xargs -0r grep -HnE "$shell"
+  } || true
+)
+
+if [ -n "$found" ]; then
+  echo "$found"
+  echo "check-walls: found $(echo "$found" | wc -l) includes through a wall"
+  exit 1
+fi
+echo "check-walls: no includes through a wall"

@@ -1,0 +1,175 @@
+// Levels the resource set does not hold: the level containers say which
+// levels exist, the level screen sends a player who asks for another one
+// back to the map, and the desktop program refuses to start one.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "../../tools/levels/LevelSource.h"
+#include "data/CScene.h"
+#include "desktop/DesktopHost.h"
+#include "level/CGameScene.h"
+#include "map/CMapScene.h"
+#include "shell/CSceneManager.h"
+#include "support/ResourceOverlay.h"
+#include "support/TempDir.h"
+#include "support/TestHost.h"
+
+namespace {
+
+levels::Bytes oneBubbleBlock() {
+    levels::ActorRecord bubble;
+    bubble.x = 14;
+    bubble.y = 1014;
+    return levels::blockBytes({bubble});
+}
+
+levels::Bytes containerOf(int blocks) {
+    return levels::containerBytes(std::vector<levels::Bytes>(blocks, oneBubbleBlock()));
+}
+
+TestHost::Options quietWith(const std::string& resources) {
+    TestHost::Options options;
+    options.pixels = false;
+    options.resources = resources;
+    return options;
+}
+
+// Hands the level over as the level start dialog does and lets the screen
+// take its first updates.
+void askForLevel(TestHost& host, int curLevel) {
+    CGameScene::sharedScene()->setLevel(curLevel, 20, 1000);
+    CSceneManager::sharedSceneManager()->nextScene(CGameScene::sharedScene());
+    host.step(3);
+}
+
+// The first line of `text` that starts with `prefix`, with its newline.
+std::string lineStartingWith(const std::string& text, const std::string& prefix) {
+    for (size_t at = 0; at < text.size();) {
+        const size_t end = text.find('\n', at);
+        const std::string line = text.substr(at, end == std::string::npos ? std::string::npos : end - at + 1);
+        if (line.compare(0, prefix.size(), prefix) == 0) return line;
+        if (end == std::string::npos) break;
+        at = end + 1;
+    }
+    return "";
+}
+
+}  // namespace
+
+TEST(MissingLevel, ContainersCountTheBlocksALoadWouldRead) {
+    const TempDir dir;
+    const levels::Bytes good = containerOf(3);
+    levels::Bytes cut = containerOf(5);
+    cut.resize(cut.size() - 3);  // the last block runs past the end
+    levels::Bytes backwards = containerOf(4);
+    backwards[2 + 4 * 2 + 3] = 0;  // block 2 ends before it starts
+    struct Case {
+        const char* name;
+        levels::Bytes bytes;
+        int readable;
+    } cases[] = {
+        {"good", good, 3},
+        {"last block cut", cut, 4},
+        {"block ending before its start", backwards, 2},
+        {"table cut short", levels::Bytes(good.begin(), good.begin() + 7), 0},
+        {"empty table", levels::containerBytes({}), 0},
+        {"empty file", {}, 0},
+    };
+    for (const Case& c : cases) {
+        const std::string path = dir.write(c.name, std::string(c.bytes.begin(), c.bytes.end()));
+        EXPECT_EQ(CScene::readableBlockCount(path.c_str()), c.readable) << c.name;
+        for (int block = 0; block < c.readable; ++block)
+            EXPECT_TRUE(CScene::sharedScene()->LoadScene(path.c_str(), block)) << c.name << " " << block;
+        EXPECT_FALSE(CScene::sharedScene()->LoadScene(path.c_str(), c.readable)) << c.name;
+    }
+    EXPECT_EQ(CScene::readableBlockCount(dir.file("missing").c_str()), 0);
+    EXPECT_EQ(CScene::readableBlockCount(dir.path().c_str()), 0) << "a directory";
+    CScene::purgeScene();
+}
+
+// The build's containers hold levels 1..8 and no monthly stage; the
+// resource set of this test holds three monthly stages and ten levels.
+TEST(MissingLevel, LevelScreenGoesBackToTheMapForALevelThatIsNotThere) {
+    const ResourceOverlay resources;
+    resources.replace("game_c.bin", containerOf(10));
+    resources.replace("game_mc.bin", containerOf(3));
+    struct Case {
+        int curLevel;
+        bool exists;
+        const char* refusal;
+    } cases[] = {
+        {0, true, nullptr},
+        {9, true, nullptr},
+        {10, false, "CGameScene: level 11 does not exist, back to the map"},
+        {71, false, "CGameScene: level 72 does not exist, back to the map"},
+        {-1, false, "CGameScene: level 0 does not exist, back to the map"},
+        {1002, true, nullptr},
+        {1003, false, "CGameScene: level 1004 does not exist, back to the map"},
+    };
+    TestHost host(quietWith(resources.root()));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.curLevel);
+        EXPECT_EQ(CGameScene::levelExists(c.curLevel), c.exists);
+        host.clearLog();
+        host.clearSounds();
+        askForLevel(host, c.curLevel);
+        CSceneManager* manager = CSceneManager::sharedSceneManager();
+        if (c.exists) {
+            EXPECT_EQ(manager->currentScreen, CGameScene::sharedScene());
+            EXPECT_TRUE(CGameScene::sharedScene()->isState(3));
+            EXPECT_EQ(CGameScene::sharedScene()->m_bubbleList->count(), 1u);
+        } else {
+            EXPECT_EQ(manager->currentScreen, CMapScene::sharedScene());
+            EXPECT_TRUE(host.logContains(c.refusal));
+            EXPECT_FALSE(host.logContains("LoadScene(game_")) << "nothing of the level is loaded";
+        }
+    }
+    EXPECT_EQ(CGameScene::availableLevels(false), 10);
+    EXPECT_EQ(CGameScene::availableLevels(true), 3);
+}
+
+TEST(MissingLevel, DesktopProgramRefusesALevelThatIsNotThereAndSaysWhichExist) {
+    const ResourceOverlay withMonthly;
+    withMonthly.replace("game_mc.bin", containerOf(2));
+    const ResourceOverlay withOneLevel;
+    withOneLevel.replace("game_c.bin", containerOf(1));
+    withOneLevel.remove("game_mc.bin");
+    struct Case {
+        std::string resources;  // empty: the build's
+        int level;
+        int status;
+        const char* message;
+    } cases[] = {
+        {"", 9, 2, "glimmerdrops: level 9 does not exist (levels 1..8 exist, no monthly stages)\n"},
+        {"", 1001, 2, "glimmerdrops: level 1001 does not exist (levels 1..8 exist, no monthly stages)\n"},
+        {withMonthly.root(), 1003, 2,
+         "glimmerdrops: level 1003 does not exist (levels 1..8 and monthly stages 1001..1002 exist)\n"},
+        {withOneLevel.root(), 2, 2, "glimmerdrops: level 2 does not exist (level 1 exists, no monthly stages)\n"},
+        {"", 8, 0, ""},
+        {withMonthly.root(), 1002, 0, ""},
+    };
+    const std::string buildResources = eng::FileUtils::shared().resourceRoot();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level);
+        const TempDir data;
+        HostOptions options;
+        options.headless = options.nullRender = true;
+        options.dataDir = data.path();
+        options.resources = c.resources.empty() ? buildResources : c.resources;
+        options.level = c.level;
+        options.frames = 5;
+        options.dumpStateFile = data.file("state.json");
+        DesktopHost host(options);
+        testing::internal::CaptureStderr();
+        const int status = host.run();
+        const std::string printed = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(status, c.status);
+        EXPECT_EQ(lineStartingWith(printed, "glimmerdrops: "), c.message);
+        EXPECT_EQ(std::filesystem::exists(data.file("state.json")), c.status == 0) << "no dump of a refused run";
+    }
+    eng::FileUtils::shared().setResourceRoot(buildResources);
+    eng::FileUtils::shared().purgeCachedEntries();
+}

@@ -1,0 +1,2 @@
+#include "record/CRecordManager.h"
+#include "ui/CUINodeCache.h"
