@@ -266,14 +266,26 @@ bool CUINodeCache::closeTopmostPanel() {
     if (!topmost) return false;
     eng::Button* button = backButton(topmost);
     if (!button) {
-        eng::log("CUINodeCache: the back key leaves the topmost panel open (no back button)");
-        return true;
+        eng::log("CUINodeCache: the topmost panel has no back button");
+        return false;
     }
+    pressButton(button);
+    return true;
+}
+
+bool CUINodeCache::pressButton(eng::Node* panel, int tag) {
+    auto* button = panel ? dynamic_cast<eng::Button*>(panel->getChildByTag(tag)) : nullptr;
+    if (!button || !button->isEnabled()) return false;
+    pressButton(button);
+    return true;
+}
+
+void CUINodeCache::pressButton(eng::Button* button) {
+    // The handler may close the panel and with it the button.
     button->retain();
     button->sendActionsForControlEvents(eng::CONTROL_EVENT_TOUCH_DOWN);
     button->sendActionsForControlEvents(eng::CONTROL_EVENT_TOUCH_UP_INSIDE);
     button->release();
-    return true;
 }
 
 void CUINodeCache::handleButton(eng::Ref* sender, int event) {
