@@ -113,6 +113,9 @@ public:
     // Nothing of the level in states 0 and 1; otherwise the container's
     // actors in Z order, the aim line, and the next bubble once more on top.
     void draw(eng::Renderer& renderer, const eng::AffineTransform& transform, float opacity) override;
+    // The back key pauses a level in play and resumes it from the pause
+    // menu, through the same buttons a tap would press.
+    void keyBackClicked() override;
 
     // --- the game loop ---------------------------------------------------------------
     // The per-frame work of play: the field's frame, the thunder and the
