@@ -22,6 +22,7 @@ class Renderer;
 }  // namespace eng
 
 class CAnimation;
+class CMapScene;
 class CPlayField;
 
 // Status bits of m_status.
@@ -128,6 +129,7 @@ public:
 
     // --- position --------------------------------------------------------------------
     void setPositionNoBody(const eng::Point& p);
+    // Brings the sprite to its body (the body is left where it is).
     void setPositionWithBody();
 
     // --- flags -----------------------------------------------------------------------
@@ -206,6 +208,12 @@ public:
     void dogUpdate();
     void flightUpdate(float dt);
 
+    // --- the world map's markers, dots and covers (CActorMap.cpp) -------------------
+    // Kinds 4, 7 and 8 on the map; true when it handed the actor back.
+    bool mapItemUpdate();
+    // The three star actors of a level marker, earned or grey by the record.
+    void addLevelStar();
+
     // The Z order the container sorts by.
     void setActorZ(int z) { m_zOrder = z; }
 
@@ -236,7 +244,12 @@ public:
     int m_grade = 0;
     int m_score = 0;
     CActor* m_link = nullptr;
+    // Frames a falling bubble has spent nearly still (the field pass pops it
+    // once it has clearly come to rest).
+    int m_restFrames = 0;
 
 private:
     static CActor* allocOnDemand(int kind, int z);
+    void markerUpdate(CMapScene* map, bool loading);
+    void dotUpdate(CMapScene* map);
 };
