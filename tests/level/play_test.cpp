@@ -4,6 +4,7 @@
 // end by stars, and the out-of-bubbles offer that counts down to the fail.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -395,4 +396,52 @@ TEST(LevelPlay, TheShooterQueueFillsAndMovesUp) {
     host.step(15);
     EXPECT_EQ(loaded->getPosition(), playbot::firingPoint());
     EXPECT_FLOAT_EQ(loaded->getScale(), 1.0f);
+}
+
+// Queue colours the field no longer offers: in the first three levels the
+// offered ones are the lowest row's, and the loaded bubble keeps a colour
+// still on the field; from the fourth level on, the field's colours.
+TEST(LevelPlay, QueueColoursFollowWhatTheFieldOffers) {
+    struct Case {
+        int curLevel;
+        const char* file;
+    } cases[] = {{SMALL_DROP, "test_c.bin"}, {3, "game_c.bin"}};
+    for (const Case& c : cases) {
+        const int curLevel = c.curLevel;
+        SCOPED_TRACE(curLevel);
+        TestHost host(quiet());
+        CGameScene* screen = CGameScene::sharedScene();
+        ASSERT_TRUE(playbot::startLevel(host, curLevel, 30, 2000, c.file));
+        ASSERT_TRUE(playbot::waitForLoaded(host, screen));
+        host.step(2);  // the next bubble is in
+        ASSERT_EQ(screen->m_shooterQueue->count(), 2u);
+        float lowest = 1e9f;
+        bool onField[6] = {}, inLowestRow[6] = {};
+        for (CActor* b : bubbles(screen)) lowest = std::min(lowest, b->getPositionY());
+        for (CActor* b : bubbles(screen)) {
+            onField[b->m_type] = true;
+            if (b->getPositionY() == lowest) inLowestRow[b->m_type] = true;
+        }
+        int kept = -1, gone = -1;  // on the field but not in its lowest row; not on the field
+        for (int c = 0; c < 6; ++c) {
+            if (onField[c] && !inLowestRow[c] && kept < 0) kept = c;
+            if (!onField[c] && gone < 0) gone = c;
+        }
+        CActor* loaded = screen->m_shooterQueue->at<CActor>(0);
+        CActor* next = screen->m_shooterQueue->at<CActor>(1);
+        rndTypeNum = 0;
+        if (curLevel < MATCH_BOTTOM_TYPE_LEVEL) {
+            ASSERT_GE(kept, 0);
+            loaded->setType(kept);
+            next->setType(kept);
+            screen->checkBubbleChange();
+            EXPECT_EQ(loaded->m_type, kept) << "still on the field: kept";
+            EXPECT_TRUE(inLowestRow[next->m_type]) << "the next one takes a colour of the lowest row";
+        } else {
+            ASSERT_GE(gone, 0);
+            loaded->setType(gone);
+            screen->checkBubbleChange();
+            EXPECT_TRUE(onField[loaded->m_type]) << "a colour gone from the field is replaced";
+        }
+    }
 }
