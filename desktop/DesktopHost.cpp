@@ -1,5 +1,7 @@
 #include "desktop/DesktopHost.h"
 
+#include <cmath>
+
 #include <SDL.h>
 
 #include <cstdio>
@@ -20,6 +22,7 @@
 #include "level/CGameScene.h"
 #include "platform/PlatformConfig.h"
 #include "shell/CGameApp.h"
+#include "shell/CSceneManager.h"
 
 namespace {
 constexpr float kFrameSeconds = 1.0f / 60.0f;
@@ -165,6 +168,7 @@ void DesktopHost::stepFrame() {
     DesktopPlatform::shared().deliverCallbacks();
     eng::Director::shared().drawScene(kFrameSeconds);
     ++m_frames;
+    if (m_keyboardAim.fingerDown() && !levelInPlay()) m_keyboardAim.reset();
 }
 
 bool DesktopHost::pumpWindowEvents() {
@@ -199,11 +203,36 @@ bool DesktopHost::pumpWindowEvents() {
                     touchEnded(eng::Director::shared().convertToDesign(eng::Point(event.button.x, event.button.y)));
                 }
                 break;
+            case SDL_MOUSEWHEEL:
+                // The wheel pinches: scrolling up spreads two fingers apart.
+                if (!m_mouseDown && event.wheel.y != 0) {
+                    int x = 0, y = 0;
+                    SDL_GetMouseState(&x, &y);
+                    wheelPinch(eng::Director::shared().convertToDesign(eng::Point(float(x), float(y))),
+                               event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y);
+                }
+                break;
             default:
                 break;
         }
     }
     return true;
+}
+
+// --- mouse-wheel pinch ------------------------------------------------------------------
+
+void DesktopHost::wheelPinch(const eng::Point& centre, int clicks) {
+    constexpr float HALF_SPREAD = 40;
+    constexpr float STEP_PER_CLICK = 1.1f;
+    constexpr int FIRST_FINGER = 1, SECOND_FINGER = 2;  // finger 0 is the mouse
+    const float factor = std::pow(STEP_PER_CLICK, float(clicks));
+    const eng::Point from(HALF_SPREAD, 0), to(HALF_SPREAD * factor, 0);
+    touchBegan(centre - from, FIRST_FINGER);
+    touchBegan(centre + from, SECOND_FINGER);
+    touchMoved(centre - to, FIRST_FINGER);
+    touchMoved(centre + to, SECOND_FINGER);
+    touchEnded(centre - to, FIRST_FINGER);
+    touchEnded(centre + to, SECOND_FINGER);
 }
 
 int DesktopHost::run() {
@@ -316,8 +345,28 @@ void DesktopHost::keyDown(HostKey key, bool shift, bool repeat) {
             if (!repeat) toggleFullscreen();
             return;
         default:
+            break;
+    }
+    if (!levelInPlay()) return;
+    const int degrees = shift ? 5 : 1;
+    switch (key) {
+        case HostKey::Left: return m_keyboardAim.turn(degrees);
+        case HostKey::Right: return m_keyboardAim.turn(-degrees);
+        case HostKey::Space:
+        case HostKey::Enter:
+            if (!repeat) m_keyboardAim.fire();
+            return;
+        case HostKey::Tab:
+            if (!repeat) m_keyboardAim.swap();
+            return;
+        default:
             return;
     }
+}
+
+bool DesktopHost::levelInPlay() const {
+    const CSceneManager* manager = CSceneManager::sharedSceneManager();
+    return !manager->pendingScreen && dynamic_cast<CGameScene*>(manager->currentScreen) != nullptr;
 }
 
 void DesktopHost::toggleFullscreen() {

@@ -120,7 +120,10 @@ void DesktopPlatform::recordEvent(Event event) {
     if (!analyticsFile.empty()) {
         std::ofstream out(analyticsFile, std::ios::app);
         if (out) out << eventJson(event) << '\n';
-        if (!out) eng::log("DesktopPlatform: cannot append to the analytics file %s", analyticsFile.c_str());
+        if (!out && !m_analyticsFileFailed)
+            eng::log("DesktopPlatform: cannot append to the analytics file %s, events are only kept in memory",
+                     analyticsFile.c_str());
+        m_analyticsFileFailed = !out;
     }
     events.push_back(std::move(event));
 }

@@ -86,6 +86,7 @@ private:
     void recordEvent(Event event);
     enum class Callback { AdReceived, AdFailed, PaymentSucceeded, PaymentFailed };
     void queueAnswer(Callback callback);
+    bool m_analyticsFileFailed = false;  // said once until a write works again
     // Each answer with the frames left before it is delivered.
     std::vector<std::pair<Callback, int>> m_queued;
 };

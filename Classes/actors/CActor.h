@@ -22,6 +22,7 @@ class Renderer;
 }  // namespace eng
 
 class CAnimation;
+class CMapScene;
 class CPlayField;
 
 // Status bits of m_status.
@@ -207,6 +208,12 @@ public:
     void dogUpdate();
     void flightUpdate(float dt);
 
+    // --- the world map's markers, dots and covers (CActorMap.cpp) -------------------
+    // Kinds 4, 7 and 8 on the map; true when it handed the actor back.
+    bool mapItemUpdate();
+    // The three star actors of a level marker, earned or grey by the record.
+    void addLevelStar();
+
     // The Z order the container sorts by.
     void setActorZ(int z) { m_zOrder = z; }
 
@@ -243,4 +250,6 @@ public:
 
 private:
     static CActor* allocOnDemand(int kind, int z);
+    void markerUpdate(CMapScene* map, bool loading);
+    void dotUpdate(CMapScene* map);
 };

@@ -94,7 +94,11 @@ bool CActor::updateKind(float /*dt*/) {
         if (!idle(this)) return false;
         handBack(this);
         return true;
-    default:  // map items move with their own screen
+    case 4:
+    case 7:
+    case 8:
+        return mapItemUpdate();
+    default:
         return false;
     }
 }

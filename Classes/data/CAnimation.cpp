@@ -201,6 +201,10 @@ void CAnimation::addTexture(eng::Texture* texture) {
     if (texture) m_textureList->addObject(texture);
 }
 
+void CAnimation::clearTextures() {
+    if (m_textureList) m_textureList->removeAllObjects();
+}
+
 const CAnimation::Action* CAnimation::action(int index) const {
     if (index < 0 || index >= actionCount()) return nullptr;
     return &m_actions[static_cast<size_t>(index)];

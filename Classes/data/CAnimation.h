@@ -81,6 +81,8 @@ public:
 
     void setTexture(eng::Texture* texture);
     void addTexture(eng::Texture* texture);
+    // Empties the texture list (M >= 2), so the next addTexture is index 0 again.
+    void clearTextures();
 
     void DrawFrame(int frame, float x, float y);
     void DrawFrame(int frame, float x, float y, float sx, float sy);

@@ -87,9 +87,10 @@ public:
     bool isMonthly() const { return m_curLevel >= MONTHLY_BASE; }
     // Whether the resource set holds the level `curLevel` (0-based index, or
     // MONTHLY_BASE + stage index), and how many normal levels or monthly
-    // stages it holds (the leading blocks of their level containers).
-    static bool levelExists(int curLevel);
-    static int availableLevels(bool monthly);
+    // stages it holds (the leading blocks of their level containers; normal
+    // levels are read from `normalFile`).
+    static bool levelExists(int curLevel, const std::string& normalFile = "game_c.bin");
+    static int availableLevels(bool monthly, const std::string& normalFile = "game_c.bin");
     // The world picture number: the stage (level index / 8, 0..8), 6 for a
     // monthly stage.
     int worldPicture() const;
@@ -112,6 +113,9 @@ public:
     // Nothing of the level in states 0 and 1; otherwise the container's
     // actors in Z order, the aim line, and the next bubble once more on top.
     void draw(eng::Renderer& renderer, const eng::AffineTransform& transform, float opacity) override;
+    // The back key pauses a level in play and resumes it from the pause
+    // menu, through the same buttons a tap would press.
+    void keyBackClicked() override;
 
     // --- the game loop ---------------------------------------------------------------
     // The per-frame work of play: the field's frame, the thunder and the

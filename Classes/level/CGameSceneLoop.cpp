@@ -93,7 +93,7 @@ bool CGameScene::updateScene(float dt) {
     case GAME_STATE_NONE:
         break;
     case GAME_STATE_LOAD:
-        if (!levelExists(m_curLevel)) {
+        if (!levelExists(m_curLevel, m_levelFile)) {
             // Nothing to play: the cover stays up until the map replaces it.
             eng::log("CGameScene: level %d does not exist, back to the map", m_curLevel + 1);
             setState(GAME_STATE_NONE);

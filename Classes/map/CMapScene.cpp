@@ -1,23 +1,86 @@
 #include "map/CMapScene.h"
 
-#include <cstring>
+#include <algorithm>
+#include <cmath>
 
+#include "actors/CActor.h"
+#include "data/CAnimation.h"
+#include "data/CAnimationHelper.h"
+#include "data/CScene.h"
+#include "engine/actions/Actions.h"
 #include "engine/base/Log.h"
+#include "engine/base/Random.h"
+#include "engine/controls/Button.h"
 #include "engine/director/Director.h"
+#include "engine/input/Touch.h"
 #include "engine/nodes/Layer.h"
 #include "engine/nodes/Sprite.h"
+#include "engine/particles/ParticleSystem.h"
+#include "engine/platform/Device.h"
+#include "engine/platform/UserDefault.h"
+#include "engine/render/Animation.h"
+#include "engine/render/SpriteFrameCache.h"
+#include "engine/render/Texture.h"
+#include "engine/render/TextureCache.h"
 #include "engine/text/Label.h"
+#include "level/CGameScene.h"
+#include "map/MapPinch.h"
+#include "record/CRecordManager.h"
+#include "shell/CSceneManager.h"
 #include "shell/QPLKit.h"
+#include "ui/CCamera.h"
+#include "ui/CUINodeCache.h"
 #include "ui/LocalizedString.h"
 
+bool someButtonClicked = false;
+eng::Ref* clickedButton = nullptr;
+bool timer_running = false;
+float clickTimer = 0.2f;
+int number_of_touches = 0;
+bool multiTouching = false;
+float lastScale = 1.0f, preScale = 1.0f, tmpScale = 1.0f;
+
 namespace {
+
 CMapScene* g_map = nullptr;
 
-// The translation of key, or the English text while the strings file has none.
-const char* textOr(const char* key, const char* english) {
-    const char* text = LocalizedString(key);
-    return std::strcmp(text, key) == 0 ? english : text;
+constexpr float BUTTON_UNLOCK_SECONDS = 0.2f;
+constexpr float COVER_HOLD_SECONDS = 1.0f;
+constexpr float CURTAIN_SECONDS = 1.0f;
+constexpr int LOADING_PICTURES = 9;
+constexpr int BAR_Z = 10;
+constexpr int DIALOG_Z = 20;
+constexpr int ARROW_Z = 6;
+constexpr int PAGE_MONTHLY = 2;
+constexpr int MONTHLY_UNLOCK_LEVELS = 16;
+constexpr int MARKER_PARAMS = 5;
+const eng::Point NO_POINT(-1, -1);
+
+// Bank ids of the map.
+constexpr int BANK_PICTURE = 3;
+constexpr int BANK_MARKER = 4;
+constexpr int BANK_DESERT = 5;
+constexpr int BANK_WISP = 6;
+constexpr int BANK_DOT = 7;
+constexpr int BANK_COVER = 8;
+constexpr int COVER_TEXTURES = 5;
+
+const char* logoForLanguage(const std::string& language) {
+    if (language == "zh") return "bubble_logo_Chinese.png";
+    if (language == "ja" || language == "jp") return "bubble_logo_Japanese.png";
+    return "bubble_logo_English.png";
 }
+
+void bindTexture(int bank, const char* image) {
+    CAnimation* animation = CAnimation::AnimationForId(bank);
+    eng::Texture* texture = eng::TextureCache::shared().addImage(image);
+    if (animation && texture) animation->addTexture(texture);
+}
+
+bool isPoint(const eng::Point& p, const eng::Point& q) { return p.x == q.x && p.y == q.y; }
+
+eng::Node* nodeNamed(const char* name) { return CUINodeCache::sharedUINodeCache()->UINodeByName(name); }
+
 }  // namespace
 
 CMapScene* CMapScene::sharedScene() {
@@ -25,38 +88,654 @@ CMapScene* CMapScene::sharedScene() {
     return g_map;
 }
 
-void CMapScene::purgeScene() {
-    eng::releaseAndNull(g_map);
+void CMapScene::purgeScene() { eng::releaseAndNull(g_map); }
+
+int CMapScene::stageCount(int variant) { return variant == 0 ? 6 : 2; }
+
+int CMapScene::variantForLevel(int currentLevel) {
+    return currentLevel / LEVELS_PER_STAGE + 1 > stageCount(0) ? 1 : 0;
 }
+
+int CMapScene::familyUnlocked() const {
+    const CRecordManager* record = CRecordManager::sharedRecord();
+    return m_monthly ? record->unlockedMonthly : record->unlockedLevel;
+}
+
+bool CMapScene::markerIdUsable(const CActor* marker) const {
+    if (marker->m_recordParamCount < 2) return false;
+    const int id = marker->m_recordParams[0];
+    if (m_monthly)
+        return id > CRecordManager::MONTHLY_LEVEL_BASE &&
+               id <= CRecordManager::MONTHLY_LEVEL_BASE + CRecordManager::MONTHLY_LEVEL_COUNT;
+    return id >= 1 && id <= CRecordManager::NORMAL_LEVEL_COUNT;
+}
+
+bool CMapScene::markerPlayable(const CActor* marker) const {
+    return markerIdUsable(marker) && marker->m_recordParamCount >= MARKER_PARAMS && marker->m_recordParams[2] > 0 &&
+           marker->m_recordParams[3] > 0;
+}
+
+// --- stage life ------------------------------------------------------------------------------
 
 void CMapScene::initScene() {
-    eng::Size win = eng::Director::shared().getWinSize();
-    // Sky above a meadow: the first stage's colours.
-    addChild(eng::ColorLayer::create(eng::Color4B(126, 200, 240, 255), win.width, win.height), -2);
-    eng::ColorLayer* meadow = eng::ColorLayer::create(eng::Color4B(122, 190, 92, 255), win.width, win.height * 0.35f);
-    addChild(meadow, -1);
-    // The first stage's scenery, where it has been drawn.
-    if (eng::Sprite* scenery = eng::Sprite::create("game_bg0.jpg")) {
-        scenery->setAnchorPoint(eng::Point(0, 0));
-        scenery->setPosition(0, 0);
-        addChild(scenery, -1);
+    setState(STATE_INIT);
+    setScale(1.0f);
+    setAnchorPoint(eng::Point(0, 0));
+    setTouchEnabled(true);
+    m_fingers.clear();
+    number_of_touches = 0;
+    multiTouching = false;
+
+    CRecordManager* record = CRecordManager::sharedRecord();
+    record->readRecord();
+    recoverLostPass(record);
+    m_mapProgress = record->unlockedLevel;
+    m_stageIndex = record->currentLevel / LEVELS_PER_STAGE;
+
+    const eng::Size win = eng::Director::shared().getWinSize();
+    CCamera* camera = CCamera::sharedCamera();
+    camera->initCamera();
+    camera->setEdgeTop(20);
+    camera->setSize(eng::Size(win.width, win.height - 40));
+    m_cameraTarget = NO_POINT;
+    m_touchStart = m_touchEnd = NO_POINT;
+    m_mapWidth = NORMAL_WIDTH;
+    m_mapHeight = NORMAL_HEIGHT;
+    camera->setMapSize(eng::Size(float(m_mapWidth), float(m_mapHeight)));
+
+    buildLoadingCover();
+    const bool monthlyNext = record->currentLevel >= CRecordManager::MONTHLY_LEVEL_BASE;
+    if (m_levelPassed && !monthlyNext) {
+        const int opened = record->unlockedLevel + 1;
+        if (opened == stageCount(m_mapVariant) * LEVELS_PER_STAGE) {
+            record->currentLevel = opened;
+            if (eng::Sprite* change = eng::Sprite::create("map_change_load.png")) {
+                change->setPosition(win.width / 2, win.height / 2);
+                loadingLayer->addChild(change, 5);
+            }
+        }
     }
-    if (eng::Sprite* island = eng::Sprite::create("smallMap0.png")) {
-        island->setPosition(win.width / 2, win.height * 0.5f);
-        addChild(island);
-    }
-    if (eng::Label* caption = eng::Label::create(textOr("MAP_CAPTION", "World Map"), "MarkerFelt-Wide.ttf", 30)) {
-        caption->setPosition(win.width / 2, win.height - 70);
-        caption->setColor(eng::Color3B(255, 255, 255));
-        caption->enableOutline(eng::Color3B(138, 75, 31), 2);
-        caption->enableShadow(eng::Color4B(0, 0, 0, 80), eng::Point(1.5f, -2));
-        addChild(caption, 1);
-    }
-    QPLKit::playBackgroundMusic("map_bg.mp3", true);
+    setState(STATE_LOADING);
 }
 
-void CMapScene::updateLabelInfo() {
-    // The placeholder map has no top bar yet; its counters read the record
-    // when they are built.
-    eng::log("CMapScene::updateLabelInfo");
+void CMapScene::recoverLostPass(CRecordManager* record) {
+    if (m_levelPassed) return;
+    if (record->currentLevel >= CRecordManager::MONTHLY_LEVEL_BASE) {
+        const int frontier = record->unlockedMonthly - CRecordManager::MONTHLY_LEVEL_BASE;
+        if (frontier >= 0 && frontier < CRecordManager::MONTHLY_LEVEL_COUNT && record->monthlyStars[frontier] > 0)
+            m_levelPassed = true;
+    } else {
+        const int frontier = record->unlockedLevel;
+        if (frontier < CRecordManager::NORMAL_LEVEL_COUNT && record->levelStars[frontier] > 0) m_levelPassed = true;
+    }
+    if (m_levelPassed) eng::log("CMapScene: the frontier level holds stars, its pass opens the next level");
+}
+
+void CMapScene::buildLoadingCover() {
+    const eng::Size win = eng::Director::shared().getWinSize();
+    eng::ColorLayer* cover = eng::ColorLayer::create(eng::Color4B(0, 0, 0, 255), win.width, win.height);
+    cover->setPosition(0, 0);
+    const int picture = static_cast<int>(eng::Random::below(LOADING_PICTURES));
+    float pictureHeight = 0;
+    if (eng::Sprite* map = eng::Sprite::create(eng::format("smallMap%d.png", picture))) {
+        map->setPosition(win.width / 2, win.height / 2 + 50);
+        pictureHeight = map->getContentSize().height;
+        cover->addChild(map);
+    }
+    if (eng::Sprite* caption = eng::Sprite::create("loading3.png")) {
+        caption->setPosition(win.width / 2, win.height / 2 + 50 - pictureHeight / 2 - 40);
+        cover->addChild(caption);
+    }
+    if (eng::Sprite* logo = eng::Sprite::create(logoForLanguage(eng::Device::getLanguage()))) {
+        logo->setAnchorPoint(eng::Point(1, 0));
+        logo->setPosition(win.width - 10, 10);
+        cover->addChild(logo);
+    }
+    if (loadingLayer) loadingLayer->removeFromParentAndCleanup(true);
+    loadingLayer = cover;
+    if (getParent()) getParent()->addChild(cover, 99);
+    else addChild(cover, 99);
+}
+
+void CMapScene::loadScene() {
+    QPLKit::playBackgroundMusic("map_bg.mp3", true);
+    if (!CAnimation::LoadAnimations("a.bin")) eng::log("CMapScene: a.bin did not load, the map has no banks");
+    eng::Node* parent = getParent() ? getParent() : this;
+    CUINodeCache* cache = CUINodeCache::sharedUINodeCache();
+
+    eng::Node* top = cache->addUINodeFromFile("ccbi/map_top.ccbi", this, "map_top");
+    eng::Node* monthlyButton = top ? top->getChildByTag(8) : nullptr;
+    if (top) parent->addChild(top, BAR_Z);
+    if (monthlyButton)
+        monthlyButton->runAction(eng::RepeatForever::create(eng::Sequence::createWith(
+            eng::MoveBy::create(1.6f, eng::Point(0, 10)), eng::MoveBy::create(1.6f, eng::Point(0, -10)))));
+
+    eng::SpriteFrameCache::shared().addSpriteFramesWithFile("mark.plist");
+    m_markSprite = nullptr;
+    if (eng::Animation* mark = CAnimationHelper::animationWithFrame("mark", 6, 0.15f)) {
+        eng::AnimationCache::shared().addAnimation(mark, "mark");
+        eng::AnimationCache::shared().addAnimation(mark, "dog_appear");
+        m_markSprite = eng::Sprite::create();
+        m_markSprite->runAction(eng::RepeatForever::create(eng::Animate::create(mark)));
+        m_markSprite->setPosition(23, 30);
+        if (monthlyButton) monthlyButton->addChild(m_markSprite, 5);
+    }
+    m_wordsNode = top ? top->getChildByTag(9) : nullptr;
+
+    loadMapScene();
+
+    bindTexture(BANK_MARKER, "map_item.png");
+    bindTexture(BANK_WISP, "ghost_light.png");
+    bindTexture(BANK_DOT, "point.png");
+    for (int i = 1; i <= COVER_TEXTURES; ++i) bindTexture(BANK_COVER, eng::format("stage_block%d.png", i).c_str());
+    eng::TextureCache::shared().addImage("level_star.png");
+    eng::TextureCache::shared().addImage("level_star_bg.png");
+    eng::SpriteFrameCache::shared().addSpriteFramesWithFile("items.plist");
+    eng::SpriteFrameCache::shared().addSpriteFramesWithFile("birdFly.plist");
+    if (eng::Animation* bird = CAnimationHelper::animationWithFrame("birdFly", 6, 0.2f))
+        eng::AnimationCache::shared().addAnimation(bird, "birdFly");
+
+    if (m_markSprite)
+        m_markSprite->setVisible(eng::UserDefault::shared().getIntegerForKey("showMark") == 0 && !m_monthly);
+
+    if (eng::Node* bottom = cache->addUINodeFromFile("ccbi/map_bottom.ccbi", this, "map_bottom"))
+        parent->addChild(bottom, BAR_Z);
+    initMapTopBottom();
+
+    if (eng::Node* panel = cache->addUINodeFromFile("ccbi/map_setting.ccbi", this, "map_setting")) {
+        initMapSet();
+        parent->addChild(panel, BAR_Z);
+        panel->stopAllActions();
+        panel->setPositionX(305);
+        m_settingsOpen = false;
+    }
+
+    CGameScene* game = CGameScene::sharedScene();
+    if (game->m_stars > 2) game->m_stars = 0;
+
+    mapUpdate(0);
+    scheduleOnce(
+        [this](float) {
+            if (loadingLayer) loadingLayer->removeFromParentAndCleanup(true);
+            loadingLayer = nullptr;
+        },
+        "removeLoadingCover", COVER_HOLD_SECONDS);
+}
+
+void CMapScene::loadMapScene() {
+    m_loading = true;
+    CCamera* camera = CCamera::sharedCamera();
+    const eng::Size win = eng::Director::shared().getWinSize();
+    camera->initCamera();
+    // The bars cover 20 units at the top and the bottom of the view.
+    camera->setEdgeTop(20);
+    camera->setSize(eng::Size(win.width, win.height - 40));
+    setScale(1.0f);
+    lastScale = preScale = tmpScale = 1.0f;
+    CScene::sharedScene()->ActorListRelease();
+    m_arrowActor = nullptr;
+    if (CAnimation* pictures = CAnimation::AnimationForId(BANK_PICTURE)) pictures->clearTextures();
+
+    CRecordManager* record = CRecordManager::sharedRecord();
+    if (isState(STATE_CHANGE_IN)) {
+        if (!m_keepVariant) m_mapVariant = 1 - m_mapVariant;
+    } else if (record->currentLevel < CRecordManager::MONTHLY_LEVEL_BASE) {
+        m_mapVariant = variantForLevel(record->currentLevel);
+        m_monthly = false;
+    } else {
+        m_monthly = true;
+    }
+
+    int page = m_mapVariant;
+    if (m_monthly) {
+        m_mapWidth = MONTHLY_WIDTH;
+        m_mapHeight = MONTHLY_HEIGHT;
+        camera->setMapSize(eng::Size(float(m_mapWidth), float(m_mapHeight)));
+        camera->setPosition(eng::Point(0, float(MONTHLY_HEIGHT)));
+        m_mapProgress = record->unlockedMonthly;
+        page = PAGE_MONTHLY;
+        if (m_particle) m_particle->removeFromParentAndCleanup(true);
+        m_particle = nullptr;
+        if (eng::ParticleSystem* particles = eng::ParticleSystem::create("particle.plist")) {
+            particles->setPosition(160, 480);
+            m_particle = particles;
+            addChild(particles, 1);
+        }
+    } else {
+        m_mapWidth = NORMAL_WIDTH;
+        m_mapHeight = NORMAL_HEIGHT;
+        camera->setMapSize(eng::Size(float(m_mapWidth), float(m_mapHeight)));
+        m_mapProgress = record->unlockedLevel;
+        if (m_particle) m_particle->removeFromParentAndCleanup(true);
+        m_particle = nullptr;
+        if (m_mapVariant == 1) {
+            bindTexture(BANK_DESERT, "map_actors.png");
+            eng::SpriteFrameCache::shared().addSpriteFramesWithFile("sand.plist");
+            if (eng::Animation* sand = CAnimationHelper::animationWithFrame("sand", 5, 0.1f))
+                eng::AnimationCache::shared().addAnimation(sand, "sand");
+        }
+    }
+    placeLayer();
+
+    bindTexture(BANK_PICTURE, "map_bg01.jpg");
+    bindTexture(BANK_PICTURE, "map_bg02.jpg");
+    bindTexture(BANK_PICTURE, "map_bg03.jpg");
+
+    if (!CScene::sharedScene()->LoadScene(m_mapFile.c_str(), page) || !CScene::sharedScene()->LoadActors())
+        eng::log("CMapScene: map page %d of %s did not load, the map is empty", page, m_mapFile.c_str());
+    createMapActors();
+
+    m_arrowActor = CActor::AllocActor(KIND_ARROW, -1, eng::Point(-999, -999), ARROW_Z);
+    if (m_arrowActor) {
+        if (eng::Sprite* arrow = eng::Sprite::create("map_arrow.png")) {
+            arrow->setAnchorPoint(eng::Point(0.5f, 0));
+            arrow->runAction(eng::RepeatForever::create(eng::Sequence::createWith(
+                eng::MoveTo::create(0.8f, eng::Point(0, -20)), eng::MoveTo::create(0.8f, eng::Point(0, 0)))));
+            m_arrowActor->addChild(arrow);
+        }
+    }
+
+    if (isState(STATE_CHANGE_IN)) {
+        mapUpdate(0);
+        updateLabelInfo();
+    }
+
+    eng::UserDefault& settings = eng::UserDefault::shared();
+    if (m_markSprite) m_markSprite->setVisible(settings.getIntegerForKey("showMark") == 0 && !m_monthly);
+    if (m_wordsNode) {
+        if (settings.getIntegerForKey("showWords") == 0 && !m_monthly) {
+            m_wordsNode->setVisible(true);
+            settings.setIntegerForKey("showWords", 1);
+            settings.flush();
+            m_wordsNode->setScale(0);
+            m_wordsNode->runAction(eng::ScaleTo::create(0.7f, 1.0f));
+        } else {
+            m_wordsNode->setVisible(false);
+        }
+    }
+    m_loading = false;
+}
+
+void CMapScene::createMapActors() {
+    CScene* scene = CScene::sharedScene();
+    m_maxLevelId = 0;
+    const int records = scene->recordCount();
+    for (int i = 0; i < records; ++i) {
+        CActor* actor = scene->AllocActor(i, 0, false);
+        if (!actor) continue;
+        actor->setPosition(eng::Point(actor->getPositionX(), float(NORMAL_HEIGHT) - actor->getPositionY()));
+        if (actor->m_kind != 4 || actor->m_action < 1 || actor->m_action > 6) continue;
+        if (!markerIdUsable(actor)) {
+            eng::log("CMapScene: marker record %d has no level id of this map (%d parameters), it stays locked", i,
+                     actor->m_recordParamCount);
+            continue;
+        }
+        const int id = actor->m_recordParams[0];
+        m_maxLevelId = std::max(m_maxLevelId, id);
+        if (!markerPlayable(actor))
+            eng::log("CMapScene: marker %d (record %d) has no playable level data, it stays locked", id, i);
+    }
+}
+
+void CMapScene::placeLayer() {
+    const CCamera* camera = CCamera::sharedCamera();
+    setPosition(-camera->position.x, -camera->position.y);
+}
+
+void CMapScene::mapUpdate(float dt) {
+    updateDecoration(secondAccumulator == 0 && seconds > 0);
+    updateCountdown();
+
+    if (!isPoint(m_cameraTarget, NO_POINT)) {
+        const float zoom = getScale();
+        if (CCamera::sharedCamera()->updateCamera(m_cameraTarget * zoom, true)) m_cameraTarget = NO_POINT;
+    }
+    placeLayer();
+
+    CScene::sharedScene()->update(dt);
+    // The markers have seen the finished tap; it opens nothing later.
+    if (m_touchEnd.x > 0 && m_touchEnd.y > 0) m_touchStart = NO_POINT;
+
+    if (m_levelPassed) advanceFrontier();
+}
+
+void CMapScene::advanceFrontier() {
+    CRecordManager* record = CRecordManager::sharedRecord();
+    record->passFrontier(m_monthly);
+    record->saveRecord();
+    if (m_mapVariant > 0 && stageCount(m_mapVariant - 1) * LEVELS_PER_STAGE == record->unlockedLevel)
+        m_mapProgress = record->unlockedLevel;
+    m_levelPassed = false;
+}
+
+bool CMapScene::updateScene(float dt) {
+    const bool second = CSceneNode::updateScene(dt);
+    // Asked for again, the screen is current a frame before it is back on
+    // the stage; until initScene has run, its state is the last visit's.
+    if (!running) return second;
+    if (timer_running) {
+        clickTimer -= dt;
+        if (clickTimer <= 0) {
+            someButtonClicked = false;
+            clickTimer = BUTTON_UNLOCK_SECONDS;
+            timer_running = false;
+        }
+    }
+    switch (state) {
+    case STATE_LOADING:
+        loadScene();
+        if (nodeNamed("stageAward")) {
+            setState(STATE_STAGE_AWARD);
+            QPLKit::playEffect("open_stage.mp3");
+        } else {
+            setState(STATE_BROWSE);
+        }
+        break;
+    case STATE_BROWSE:
+        mapUpdate(dt);
+        break;
+    case STATE_STAGE_AWARD:
+        if (eng::Node* award = nodeNamed("stageAward"))
+            if (eng::Node* shine = award->getChildByTag(10)) shine->setRotation(shine->getRotation() + 0.5f);
+        break;
+    case STATE_CHANGE_IN:
+        if (m_changeSprite && m_changeSprite->numberOfRunningActions() == 0) {
+            loadMapScene();
+            setState(STATE_CHANGE_OUT);
+            m_changeSprite->runAction(eng::FadeOut::create(CURTAIN_SECONDS));
+        }
+        break;
+    case STATE_CHANGE_OUT:
+        if (m_changeSprite && m_changeSprite->numberOfRunningActions() == 0) {
+            setState(STATE_BROWSE);
+            m_changeSprite->removeFromParentAndCleanup(true);
+            eng::releaseAndNull(m_changeSprite);
+        }
+        break;
+    default:
+        break;
+    }
+    updateLabelInfo();
+    return second;
+}
+
+void CMapScene::draw(eng::Renderer& renderer, const eng::AffineTransform& transform, float opacity) {
+    if (isState(STATE_INIT)) return;
+    CScene* scene = CScene::sharedScene();
+    eng::Array* dead = scene->deadList();
+    const bool anyDead = dead && dead->count() > 0;
+    for (eng::Ref* r : *scene->actorList()) {
+        if (anyDead && dead->containsObject(r)) continue;
+        static_cast<CActor*>(r)->visit(renderer, transform, opacity);
+    }
+}
+
+void CMapScene::changeMap() {
+    setState(STATE_CHANGE_IN);
+    eng::releaseAndNull(m_changeSprite);
+    m_changeSprite = eng::Sprite::create("map_change_load.png");
+    if (!m_changeSprite) {
+        // Without the curtain the map changes at once.
+        m_changeSprite = eng::Sprite::create();
+    }
+    m_changeSprite->retain();
+    m_changeSprite->setAnchorPoint(eng::Point(0, 0));
+    m_changeSprite->setOpacity(0);
+    m_changeSprite->runAction(
+        eng::Sequence::createWith(eng::FadeIn::create(CURTAIN_SECONDS), eng::DelayTime::create(CURTAIN_SECONDS)));
+    (getParent() ? getParent() : this)->addChild(m_changeSprite, 98);
+}
+
+void CMapScene::releaseScene() {
+    unschedule("removeLoadingCover");
+    if (loadingLayer) loadingLayer->removeFromParentAndCleanup(true);
+    loadingLayer = nullptr;
+    if (m_changeSprite) m_changeSprite->removeFromParentAndCleanup(true);
+    eng::releaseAndNull(m_changeSprite);
+    CScene::sharedScene()->ActorListRelease();
+    m_arrowActor = nullptr;
+    m_particle = nullptr;
+    m_markSprite = nullptr;
+    m_wordsNode = nullptr;
+    m_gemsLabel = m_coinsLabel = m_livesLabel = m_lifeTimerLabel = nullptr;
+    m_starsLabel = nullptr;
+    someButtonClicked = false;
+    clickedButton = nullptr;
+    timer_running = false;
+    clickTimer = BUTTON_UNLOCK_SECONDS;
+    CSceneNode::releaseScene();
+}
+
+// --- touches -----------------------------------------------------------------------------------
+
+void CMapScene::onTouchesBegan(const std::set<eng::Touch*>& touches) {
+    eng::log("map touch began , count : %d", static_cast<int>(touches.size()));
+    m_touchStart = m_touchEnd = NO_POINT;
+    lastScale = getScale();
+    tmpScale = 1.0f;
+    for (eng::Touch* t : touches) m_fingers[t->getID()] = t->getLocation();
+    number_of_touches += static_cast<int>(touches.size());
+    if (number_of_touches > 1) multiTouching = true;
+    if (touches.size() != 1 || multiTouching) return;
+    const eng::Point location = (*touches.begin())->getLocation();
+    m_touchPoint = m_lastTouch = location;
+    if (!isState(STATE_BROWSE)) return;
+    if (m_wordsNode && m_wordsNode->isVisible()) m_wordsNode->runAction(eng::ScaleTo::create(0.2f, 0.0f));
+    m_touchStart = location;
+    closeSettingsPanel();
+}
+
+void CMapScene::closeSettingsPanel() {
+    eng::Node* panel = nodeNamed("map_setting");
+    if (!panel || !m_settingsOpen || panel->numberOfRunningActions() != 0) return;
+    panel->runAction(eng::MoveTo::create(0.2f, eng::Point(305, panel->getPositionY())));
+    m_settingsOpen = false;
+}
+
+void CMapScene::onTouchesMoved(const std::set<eng::Touch*>& touches) {
+    if (touches.size() != 1) {
+        m_touchStart = NO_POINT;
+        return;
+    }
+    eng::Touch* touch = *touches.begin();
+    const eng::Point location = touch->getLocation();
+    if (m_fingers.size() == 1 && !multiTouching) {
+        m_fingers[touch->getID()] = location;
+        if (!isState(STATE_BROWSE)) return;
+        const int dx = static_cast<int>(m_lastTouch.x - location.x);
+        const int dy = static_cast<int>(location.y - m_lastTouch.y);
+        CCamera* camera = CCamera::sharedCamera();
+        camera->setPosition(eng::Point(camera->position.x + dx, camera->position.y - dy));
+        placeLayer();
+        m_lastTouch = location;
+        if (std::abs(dx) > 1 || std::abs(dy) > 1) m_touchStart = NO_POINT;
+        return;
+    }
+    // Two fingers: the one that moved against where the other one is.
+    m_touchStart = NO_POINT;
+    const eng::Point before = m_fingers.count(touch->getID()) ? m_fingers[touch->getID()] : touch->getPreviousLocation();
+    m_fingers[touch->getID()] = location;
+    if (m_fingers.size() != 2 || !isState(STATE_BROWSE) || m_monthly) return;
+    eng::Point other;
+    for (const auto& finger : m_fingers)
+        if (finger.first != touch->getID()) other = finger.second;
+    applyPinch(before.distance(other), location.distance(other));
+}
+
+bool CMapScene::applyPinch(float previous, float now) {
+    const MapPinch::Step step = MapPinch::step(previous, now, lastScale, tmpScale);
+    if (!step.valid) return false;
+    tmpScale = step.tmpScale;
+    const float s = step.scale;
+    setScale(s);
+    const float ox = (s - preScale) * float(m_mapWidth) / 2;
+    const float oy = (s - preScale) * float(m_mapHeight) / 2;
+    CCamera* camera = CCamera::sharedCamera();
+    camera->setScale(1.0f / s);
+    m_mapWidth = static_cast<int>(s * NORMAL_WIDTH);
+    m_mapHeight = static_cast<int>(s * NORMAL_HEIGHT);
+    camera->setMapSize(eng::Size(float(m_mapWidth), float(m_mapHeight)));
+    camera->setPosition(eng::Point(camera->position.x + ox, camera->position.y + oy));
+    preScale = s;
+    placeLayer();
+    return true;
+}
+
+void CMapScene::onTouchesEnded(const std::set<eng::Touch*>& touches) {
+    eng::log("map touch end , count : %d", static_cast<int>(touches.size()));
+    if (touches.size() == 1 && !multiTouching) m_touchEnd = (*touches.begin())->getLocation();
+    for (eng::Touch* t : touches) m_fingers.erase(t->getID());
+    number_of_touches -= static_cast<int>(touches.size());
+    if (number_of_touches < 1) {
+        number_of_touches = 0;
+        multiTouching = false;
+    }
+}
+
+void CMapScene::onTouchesCancelled(const std::set<eng::Touch*>& touches) {
+    for (eng::Touch* t : touches) m_fingers.erase(t->getID());
+    m_touchStart = NO_POINT;
+    number_of_touches -= static_cast<int>(touches.size());
+    if (number_of_touches < 1) {
+        number_of_touches = 0;
+        multiTouching = false;
+    }
+}
+
+// --- buttons -------------------------------------------------------------------------------------
+
+void CMapScene::handleButton(eng::Ref* sender, int event) {
+    if (someButtonClicked && sender != clickedButton) return;
+    if (event == 1) {
+        someButtonClicked = true;
+        clickedButton = sender;
+        return;
+    }
+    if (event == 16 || event == 32 || event == 128) {
+        timer_running = true;
+        clickedButton = nullptr;
+    }
+    auto* node = dynamic_cast<eng::Node*>(sender);
+    if (event != 32 || !node) return;
+    QPLKit::playEffect("button.mp3");
+    eng::Node* parent = node->getParent();
+    const int tag = node->getTag();
+    if (isState(STATE_BROWSE)) {
+        handleBrowseButton(parent, tag);
+    } else if (isState(STATE_READY) && parent && parent == nodeNamed("ready")) {
+        handleReadyButton(tag);
+    } else if (isState(STATE_STAGE_AWARD) && parent && parent == nodeNamed("stageAward") && tag == 0) {
+        closeStageAward();
+    }
+}
+
+void CMapScene::handleBrowseButton(eng::Node* parent, int tag) {
+    if (!parent) return;
+    if ((parent == nodeNamed("monthnotice") || parent == nodeNamed("changenotice")) && tag == 2) {
+        removeNode(parent == nodeNamed("monthnotice") ? "monthnotice" : "changenotice");
+        return;
+    }
+    if (parent == nodeNamed("map_setting")) {
+        handleSettingButton(parent, tag);
+        return;
+    }
+    if (parent != nodeNamed("map_top")) return;
+    CRecordManager* record = CRecordManager::sharedRecord();
+    CUINodeCache* cache = CUINodeCache::sharedUINodeCache();
+    eng::Node* screenParent = CSceneManager::sharedSceneManager()->currentScreen
+                                  ? CSceneManager::sharedSceneManager()->currentScreen->getParent()
+                                  : nullptr;
+    switch (tag) {
+    case 0:
+    case 1:
+    case 2:
+    case 3:
+        // The shops come with their own dialogs; until then the counters only show.
+        eng::log("CMapScene: the %s shop is not open yet", tag < 2 ? "gems" : "coins");
+        break;
+    case 4:
+    case 5:
+        if (record->lives >= CRecordManager::MAX_LIVES)
+            cache->addAlertViewFromFile(ALERT_MESSAGE, nullptr, LocalizedString("LIFE_FILLED"), this, this,
+                                        "MessageAlert");
+        else
+            eng::log("CMapScene: the lives dialog is not open yet");
+        break;
+    case 7:
+        if (record->unlockedLevel + 1 > stageCount(0) * LEVELS_PER_STAGE || m_mapVariant == 1) {
+            m_touchStart = NO_POINT;
+            m_monthly = false;
+            m_keepVariant = false;
+            changeMap();
+        } else if (!nodeNamed("changenotice") && screenParent) {
+            if (eng::Node* notice = cache->addUINodeFromFile("ccbi/notice.ccbi", this, true, "changenotice"))
+                screenParent->addChild(notice, DIALOG_Z);
+        }
+        break;
+    case 8:
+        if (m_monthly || record->unlockedLevel >= MONTHLY_UNLOCK_LEVELS) {
+            m_touchStart = NO_POINT;
+            m_monthly = !m_monthly;
+            m_keepVariant = true;
+            changeMap();
+        } else if (!nodeNamed("monthnotice") && screenParent) {
+            if (eng::Node* notice = cache->addUINodeFromFile("ccbi/notice.ccbi", this, true, "monthnotice")) {
+                if (auto* text = dynamic_cast<eng::Label*>(notice->getChildByTag(1)))
+                    text->setString(LocalizedString("You must pass 16 stages to access monthly stage"));
+                screenParent->addChild(notice, DIALOG_Z);
+            }
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void CMapScene::removeNode(const char* name) {
+    CUINodeCache::sharedUINodeCache()->removeNodeByName(name, true);
+}
+
+void CMapScene::closeStageAward() {
+    updateLabelInfo();
+    removeNode("stageAward");
+    setState(STATE_BROWSE);
+}
+
+// --- the level start dialog's first form -------------------------------------------------------------
+
+void CMapScene::initReady() {
+    eng::Node* ready = nodeNamed("ready");
+    if (!ready) return;
+    const CRecordManager* record = CRecordManager::sharedRecord();
+    const int level = record->currentLevel;
+    const bool monthly = level >= CRecordManager::MONTHLY_LEVEL_BASE;
+    const int number = monthly ? level - CRecordManager::MONTHLY_LEVEL_BASE + 1 : level + 1;
+    const int stars = monthly ? record->monthlyStars[level - CRecordManager::MONTHLY_LEVEL_BASE]
+                              : record->levelStars[level];
+    const int best = monthly ? record->monthlyScores[level - CRecordManager::MONTHLY_LEVEL_BASE]
+                             : record->levelScores[level];
+    if (auto* title = dynamic_cast<eng::Label*>(ready->getChildByTag(1)))
+        title->setString(eng::format(LocalizedString("Level %d"), number));
+    for (int k = 0; k < 3; ++k)
+        if (eng::Node* star = ready->getChildByTag(2 + k)) {
+            // Earned stars shine; the others stay as grey outlines.
+            const bool earned = stars >= (k == 1 ? 2 : (k == 0 ? 1 : 3));
+            star->setColor(earned ? eng::Color3B(255, 255, 255) : eng::Color3B(90, 90, 100));
+            star->setOpacity(earned ? 255 : 140);
+        }
+    if (auto* score = dynamic_cast<eng::Label*>(ready->getChildByTag(5)))
+        score->setString(eng::format("%s: %d", LocalizedString("UI_BEST_SCORE"), best));
+}
+
+void CMapScene::handleReadyButton(int tag) {
+    if (tag == 0) {
+        removeNode("ready");
+        backState();
+        if (!isState(STATE_BROWSE)) setState(STATE_BROWSE);
+        return;
+    }
+    if (tag != 15) return;
+    CGameScene* game = CGameScene::sharedScene();
+    game->setLevel(CRecordManager::sharedRecord()->currentLevel, game->m_bubbleCount, game->m_targetScore);
+    CSceneManager::sharedSceneManager()->nextScene(game);
 }

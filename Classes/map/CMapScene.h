@@ -1,17 +1,170 @@
 #pragma once
-// The world-map screen. Until the map itself is built this is a simple
-// placeholder: a background and a caption.
+// The world-map screen: one of three maps (levels 1..48, 49..72 with sand,
+// or the monthly stages) as a layer larger than the screen that scrolls under
+// a dragging finger and zooms with a pinch between 0.5 and 1. Its content is
+// the level container's actors from "c.bin" (markers, path dots, stage
+// covers, decorations), which run their own map behaviour every frame; the
+// top bar, bottom bar, settings panel and dialogs lie above it as siblings.
+//
+// States: 0 initialising, 1 loading (the next update loads), 3 level start
+// dialog, 4 browsing, 5/6/7 shops and lives, 10 item help, 11 stage award,
+// 13/14 alerts, 16/17 the map-change curtain fading in and out.
+#include <map>
+#include <set>
+#include <string>
+
+#include "engine/base/Geometry.h"
 #include "shell/CSceneNode.h"
+
+namespace eng {
+class LabelAtlas;
+class Label;
+class Sprite;
+class Touch;
+}  // namespace eng
+
+class CActor;
+class CRecordManager;
 
 class CMapScene : public CSceneNode {
 public:
+    static constexpr int STATE_INIT = 0;
+    static constexpr int STATE_LOADING = 1;
+    static constexpr int STATE_READY = 3;
+    static constexpr int STATE_BROWSE = 4;
+    static constexpr int STATE_GEMS_SHOP = 5;
+    static constexpr int STATE_COINS_SHOP = 6;
+    static constexpr int STATE_LIVES = 7;
+    static constexpr int STATE_STAGE_AWARD = 11;
+    static constexpr int STATE_CHANGE_IN = 16;
+    static constexpr int STATE_CHANGE_OUT = 17;
+
+    // Map pages: a normal map is 640 x 960 at zoom 1, the monthly map 320 x 480.
+    static constexpr int NORMAL_WIDTH = 640;
+    static constexpr int NORMAL_HEIGHT = 960;
+    static constexpr int MONTHLY_WIDTH = 320;
+    static constexpr int MONTHLY_HEIGHT = 480;
+    static constexpr int LEVELS_PER_STAGE = 8;
+    static constexpr float MIN_ZOOM = 0.5f;
+    static constexpr float MAX_ZOOM = 1.0f;
+    static constexpr int STAGE_AWARD_COINS = 1000;
+    static constexpr int NORMAL_STAR_TOTAL = 216;
+    // Kinds of the actors the map makes itself.
+    static constexpr int KIND_LEVEL_STAR = 12;
+    static constexpr int KIND_ARROW = 15;
+    static constexpr int KIND_FLYER = 20;
+    static constexpr int KIND_SAND = 105;
+
     static CMapScene* sharedScene();
     static void purgeScene();
 
+    // Number of eight-level stages of map variant 0 or 1.
+    static int stageCount(int variant);
+    // The map variant a normal current level shows: 1 from level index 48.
+    static int variantForLevel(int currentLevel);
+
+    // --- stage life ----------------------------------------------------------------
     void initScene() override;
-    // Shows the record's lives, coins and gems in the top bar.
+    void loadScene();
+    void loadMapScene();
+    void mapUpdate(float dt);
+    bool updateScene(float dt) override;
+    void draw(eng::Renderer& renderer, const eng::AffineTransform& transform, float opacity) override;
+    void changeMap();
+    void releaseScene() override;
+
+    // --- touches (the map reacts in state 4) -------------------------------------
+    void onTouchesBegan(const std::set<eng::Touch*>& touches) override;
+    void onTouchesMoved(const std::set<eng::Touch*>& touches) override;
+    void onTouchesEnded(const std::set<eng::Touch*>& touches) override;
+    void onTouchesCancelled(const std::set<eng::Touch*>& touches) override;
+
+    // --- buttons of the map's documents ------------------------------------------
+    void handleButton(eng::Ref* sender, int event) override;
+
+    // --- bars, settings panel and decoration (CMapBars.cpp) -----------------------
+    void initMapTopBottom();
     void updateLabelInfo();
+    void initMapSet();
+    void FlyBird();
+    void FlyColud();
+    // The decoration schedule and the counters' part of mapUpdate.
+    void updateDecoration(bool secondPassed);
+    void updateCountdown();
+
+    // --- the level start dialog's first form ---------------------------------------
+    void initReady();
+
+    // The family's unlocked index of the map shown (unlockedMonthly on the
+    // monthly map, else unlockedLevel).
+    int familyUnlocked() const;
+    // Whether the marker's record can be played, and whether its id belongs
+    // to the map shown (only such markers read the record by their id).
+    bool markerIdUsable(const CActor* marker) const;
+    bool markerPlayable(const CActor* marker) const;
+
+    int m_maxLevelId = 0;
+    eng::Point m_touchPoint;
+    eng::Point m_lastTouch;
+    eng::LabelAtlas* m_gemsLabel = nullptr;
+    eng::LabelAtlas* m_coinsLabel = nullptr;
+    eng::LabelAtlas* m_livesLabel = nullptr;
+    eng::LabelAtlas* m_lifeTimerLabel = nullptr;
+    eng::Label* m_starsLabel = nullptr;
+    int m_shownCountdown = 0;
+    int m_shownLives = 0;
+    int m_slotItem[3] = {};
+    int m_slotChosen[3] = {};
+    int m_slotCost[3] = {};
+    bool m_settingsOpen = false;
+    eng::Node* m_helpHand = nullptr;
+    int m_mapProgress = 0;
+    int m_stageIndex = 0;
+    eng::Point m_cameraTarget;
+    eng::Point m_touchStart;
+    eng::Point m_touchEnd;
+    bool m_levelPassed = false;
+    int m_mapWidth = 0, m_mapHeight = 0;
+    int m_levelItems = 0;
+    int m_mapVariant = 0;
+    bool m_keepVariant = false;
+    bool m_monthly = false;
+    bool m_loading = false;
+    CActor* m_arrowActor = nullptr;
+    eng::Sprite* m_changeSprite = nullptr;
+    eng::Node* m_particle = nullptr;
+    eng::Sprite* m_markSprite = nullptr;
+    eng::Node* m_wordsNode = nullptr;
+    // The map container the pages are read from.
+    std::string m_mapFile = "c.bin";
 
 private:
     CMapScene() = default;
+    void buildLoadingCover();
+    void createMapActors();
+    void placeLayer();
+    // Zoom step of a pinch; `previous` and `now` are the two fingers'
+    // distances. Returns false (nothing changed) for a degenerate step.
+    bool applyPinch(float previous, float now);
+    void closeSettingsPanel();
+    void handleBrowseButton(eng::Node* parent, int tag);
+    void handleSettingButton(eng::Node* parentNode, int tag);
+    void handleReadyButton(int tag);
+    void closeStageAward();
+    void removeNode(const char* name);
+    void advanceFrontier();
+    // A win kept only in the record (the process ended between the win and
+    // the map) still opens the next level.
+    void recoverLostPass(CRecordManager* record);
+
+    std::map<int, eng::Point> m_fingers;  // where each finger is now
 };
+
+// Process-wide state of the map unit (the button discipline and the pinch).
+extern bool someButtonClicked;
+extern eng::Ref* clickedButton;
+extern bool timer_running;
+extern float clickTimer;
+extern int number_of_touches;
+extern bool multiTouching;
+extern float lastScale, preScale, tmpScale;

@@ -41,6 +41,8 @@ void InPurchase::completedPurchase(bool success) {
     handler.swap(callback);
     target = nullptr;
 
-    if (success && handler) handler(id, true);
+    // The box goes first: a handler that starts another purchase keeps the
+    // box of that one.
     QPLKit::closeWaitingBox();
+    if (success && handler) handler(id, true);
 }

@@ -43,9 +43,12 @@ int clampLogged(int value, int low, int high, const char* name) {
     return kept;
 }
 
+// The current level is one that can be played: index 0..71, or a monthly
+// value 1000..1019. (The unlocked values may be one higher once every level
+// of the family is passed.)
 bool isUsableCurrentLevel(int level) {
-    return (level >= 0 && level <= kMaxUnlockedLevel) ||
-           (level >= CRecordManager::MONTHLY_LEVEL_BASE && level <= kMaxUnlockedMonthly);
+    return (level >= 0 && level < kMaxUnlockedLevel) ||
+           (level >= CRecordManager::MONTHLY_LEVEL_BASE && level < kMaxUnlockedMonthly);
 }
 
 }  // namespace
@@ -219,9 +222,21 @@ void CRecordManager::keepFieldsInRange() {
     unlockedLevel = clampLogged(unlockedLevel, 0, kMaxUnlockedLevel, "unlockedLevel");
     lives = clampLogged(lives, 0, MAX_LIVES, "lives");
     if (!isUsableCurrentLevel(currentLevel)) {
+        int usable = unlockedLevel < kMaxUnlockedLevel ? unlockedLevel : kMaxUnlockedLevel - 1;
+        if (currentLevel == kMaxUnlockedMonthly) usable = kMaxUnlockedMonthly - 1;  // past the last monthly stage
         eng::log("CRecordManager: currentLevel %d is neither a normal nor a monthly level; using %d",
-                 currentLevel, unlockedLevel);
-        currentLevel = unlockedLevel;
+                 currentLevel, usable);
+        currentLevel = usable;
+    }
+}
+
+void CRecordManager::passFrontier(bool monthly) {
+    if (monthly) {
+        unlockedMonthly = std::min(std::max(unlockedMonthly, MONTHLY_LEVEL_BASE) + 1, kMaxUnlockedMonthly);
+        currentLevel = std::min(unlockedMonthly, kMaxUnlockedMonthly - 1);
+    } else {
+        unlockedLevel = std::min(std::max(unlockedLevel, 0) + 1, kMaxUnlockedLevel);
+        currentLevel = std::min(unlockedLevel, kMaxUnlockedLevel - 1);
     }
 }
 

@@ -51,6 +51,12 @@ public:
     // theirs), then saves. Returns true.
     bool initRecord();
 
+    // The frontier level of a family was passed: its unlocked value moves
+    // on (to at most 72, or 1020 for the monthly family, once all are
+    // passed) and the current level follows it, but never past the family's
+    // last level (71, or 1019). Does not save.
+    void passFrontier(bool monthly);
+
     // The lives correction for the time spent away, run when the service's
     // information request ends: `serverTime` is the server's clock in ms, or
     // -1 when the answer has none or the request failed. With an earlier

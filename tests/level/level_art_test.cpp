@@ -122,9 +122,14 @@ TEST(LevelArt, StripsLoadedOnDemandHoldEveryFrame) {
 }
 
 // The offer over level 1 as the out-of-bubbles state shows it: the document
-// with its timer ring and countdown at tag 2, over the loaded field.
-TEST(LevelArtShot, OutOfBubblesOfferOverLevelOne) {
-    TestHost host;
+// with its timer ring and countdown at tag 2, over the loaded field, in a
+// Latin, a CJK and a long-worded language.
+class LevelArtOfferShot : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(LevelArtOfferShot, OutOfBubblesOfferOverLevelOne) {
+    TestHost::Options options;
+    options.lang = GetParam();
+    TestHost host(options);
     CGameScene* screen = CGameScene::sharedScene();
     screen->setLevel(0, 25, 1500);
     CSceneManager::sharedSceneManager()->nextScene(screen);
@@ -148,8 +153,10 @@ TEST(LevelArtShot, OutOfBubblesOfferOverLevelOne) {
     }
     if (!offer->getParent()) screen->addChild(offer, 30);
     host.step(2);
-    EXPECT_TRUE(host.screenshot(TestHost::shotPath("level1_offer")));
+    EXPECT_TRUE(host.screenshot(TestHost::shotPath(std::string("level1_offer_") + GetParam())));
 }
+
+INSTANTIATE_TEST_SUITE_P(Languages, LevelArtOfferShot, ::testing::Values("en", "ja", "de"));
 
 // The field as a player meets it, with the pieces play puts on it standing
 // where the level screen puts them: the loaded bubble over the launcher,

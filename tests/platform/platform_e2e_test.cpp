@@ -173,6 +173,21 @@ TEST(PlatformGame, TheAnalyticsFileGetsOneJsonLinePerEventInTheGamesOrder) {
     EXPECT_NE(lines[2].find("\"event\":\"EXIT_SESSION\""), std::string::npos);
 }
 
+TEST(PlatformGame, AnAnalyticsFileThatCannotBeWrittenIsSaidOnceAndEventsAreStillKept) {
+    TempDir dir("gd-analytics");
+    TestHost::Options options = quiet(true);
+    options.analyticsFile = dir.path();  // a directory where the file should be
+    TestHost host(options);
+    host.step(2);
+    CAppFlurry::sharedAppFlurry()->logEventWithKey("GET_FREE");
+    CAppFlurry::sharedAppFlurry()->logEventWithKey("REMOVE_ADS");
+    EXPECT_EQ(host.platform().events.size(), 2u);
+    int said = 0;
+    for (const std::string& line : host.logLines())
+        said += line.find("cannot append to the analytics file") != std::string::npos;
+    EXPECT_EQ(said, 1);
+}
+
 TEST(PlatformGame, WithoutNetworkOrWithoutAnyPlatformMethodTheGameStillPlaysAndSaves) {
     struct Case {
         const char* what;

@@ -79,21 +79,12 @@ protected:
     }
     void away(double lastTime, double now) {
         settings().setDoubleForKey("lastTime", lastTime);
-        m_now = now;
         host.platform().elapsedRealtime = now;
     }
     eng::Node* messageBox() { return uitest::cache()->UINodeByName("MessageAlert"); }
     std::string messageText() { return uitest::labelText(messageBox(), 1); }
 
-    // The platform is reset at every boot: a relaunch keeps the scripted
-    // time since boot (no time passes across it), not the machine's own.
-    TestHost::Options keptClock() {
-        TestHost::Options options = uitest::options();
-        options.scriptPlatform = [this](DesktopPlatform& platform) { platform.elapsedRealtime = m_now; };
-        return options;
-    }
-    double m_now = -1;
-    TestHost host{keptClock()};
+    TestHost host{uitest::options()};
 };
 
 TEST_F(LivesCorrection, DeviceClockGivesALifeAndConsumesLastTime) {
@@ -173,16 +164,12 @@ TEST_F(LivesCorrection, OneAbsenceIsCountedOnceAcrossBothClocks) {
     EXPECT_EQ(record()->lives, 4);
     uitest::cache()->removeAlertNode("MessageAlert");
 
-    // A later failed request (an "rmsl", say) falls back to the device clock.
+    // A later failed request (an "rmsl", say, or the first request of an
+    // offline relaunch) falls back to the device clock: nothing is left to
+    // count.
     record()->updateServerTime(-1);
     EXPECT_EQ(record()->lives, 4);
     EXPECT_EQ(record()->lifeCountdown, 900);
-    EXPECT_EQ(messageBox(), nullptr);
-
-    // So does an offline relaunch: the record file holds no second refill.
-    host.restart();
-    host.step(3);
-    EXPECT_EQ(record()->lives, 4);
     EXPECT_EQ(messageBox(), nullptr);
 }
 

@@ -254,8 +254,10 @@ TEST_F(RecordTest, ShortOrOutOfRangeFilesStayUsable) {
          2, 10, 1000},
         {"lives above five", RecordBytes().head(1, 0, 99, 1, 2, 0, 10, 0).bytes, 1, 0, 5, 1, 2, 10, 1000},
         {"negative lives", RecordBytes().head(1, 0, -3, 1, 2, 0, 10, 0).bytes, 1, 0, 0, 1, 2, 10, 1000},
-        {"huge unlocked monthly", RecordBytes().head(1, 1020, 2, 1, 2, 0, 10, 0).levels().monthly(70000).bytes, 1,
-         1020, 2, 1, 2, 10, 1020},
+        {"huge unlocked monthly, current past the last monthly stage",
+         RecordBytes().head(1, 1020, 2, 1, 2, 0, 10, 0).levels().monthly(70000).bytes, 1, 1019, 2, 1, 2, 10, 1020},
+        {"every level passed, current past the last level", RecordBytes().head(72, 72, 5, 1, 2, 0, 10, 0).bytes, 72,
+         71, 5, 1, 2, 10, 1000},
     };
     for (const Case& c : cases) {
         writeRecordFile(c.bytes);

@@ -45,8 +45,11 @@ bool TestHost::launch() {
     options.dumpStateFile = m_options.dumpStateFile;
     if (!m_options.resources.empty()) m_previousResources = eng::FileUtils::shared().resourceRoot();
     m_host = std::make_unique<DesktopHost>(options);
-    if (m_options.scriptPlatform)
-        m_host->setBeforeLaunch([this] { m_options.scriptPlatform(DesktopPlatform::shared()); });
+    m_host->setBeforeLaunch([this] {
+        // The device's time since boot runs on across an app restart.
+        if (m_carriedRealtime >= 0) DesktopPlatform::shared().elapsedRealtime = m_carriedRealtime;
+        if (m_options.scriptPlatform) m_options.scriptPlatform(DesktopPlatform::shared());
+    });
     eng::AudioEngine::shared().clearEvents();
     return m_host->boot();
 }
@@ -64,7 +67,9 @@ void TestHost::quit() {
 }
 
 void TestHost::restart() {
+    const double realtime = DesktopPlatform::shared().elapsedRealtime;
     quit();
+    m_carriedRealtime = realtime;
     launch();
 }
 
@@ -82,6 +87,30 @@ void TestHost::tap(float x, float y) {
     touchDown(x, y);
     step();
     touchUp(x, y);
+    step();
+}
+
+// --- more than one finger -------------------------------------------------------
+
+void TestHost::touchDown(float x, float y, int finger) { m_host->touchBegan(eng::Point(x, y), finger); }
+void TestHost::touchMove(float x, float y, int finger) { m_host->touchMoved(eng::Point(x, y), finger); }
+void TestHost::touchUp(float x, float y, int finger) { m_host->touchEnded(eng::Point(x, y), finger); }
+void TestHost::touchCancel(float x, float y, int finger) { m_host->touchCancelled(eng::Point(x, y), finger); }
+
+void TestHost::pinch(const eng::Point& a, const eng::Point& b, const eng::Point& a2, const eng::Point& b2,
+                     int steps) {
+    touchDown(a.x, a.y, 0);
+    touchDown(b.x, b.y, 1);
+    step();
+    for (int i = 1; i <= steps; ++i) {
+        const float t = static_cast<float>(i) / static_cast<float>(steps);
+        const eng::Point pa = a + (a2 - a) * t, pb = b + (b2 - b) * t;
+        touchMove(pa.x, pa.y, 0);
+        touchMove(pb.x, pb.y, 1);
+        step();
+    }
+    touchUp(a2.x, a2.y, 0);
+    touchUp(b2.x, b2.y, 1);
     step();
 }
 

@@ -50,7 +50,8 @@ public:
     // DesktopHost::bootFailureStatus).
     bool launch();
     // Quits the game (background, teardown) and launches it again on the
-    // same writable directory, as a player restarting the app would.
+    // same writable directory, as a player restarting the app would; a
+    // scripted time since boot carries over (the device did not restart).
     void restart();
     // Quits without removing the writable directory.
     void quit();
@@ -63,6 +64,18 @@ public:
     void touchUp(float x, float y);
     // Down, one frame, up, one frame.
     void tap(float x, float y);
+
+    // --- more than one finger ---------------------------------------------------
+    // The same at design coordinates for finger `finger` (the calls above
+    // are finger 0).
+    void touchDown(float x, float y, int finger);
+    void touchMove(float x, float y, int finger);
+    void touchUp(float x, float y, int finger);
+    void touchCancel(float x, float y, int finger);
+    // Two fingers (0 and 1) go down at a and b, move in `steps` frames to
+    // a2 and b2 (one finger after the other in each frame, as a phone
+    // reports them) and lift.
+    void pinch(const eng::Point& a, const eng::Point& b, const eng::Point& a2, const eng::Point& b2, int steps);
 
     void background();
     void foreground();
@@ -90,4 +103,5 @@ private:
     std::unique_ptr<DesktopHost> m_host;
     std::vector<std::string> m_log;
     std::string m_previousResources;  // restored at quit when Options::resources is set
+    double m_carriedRealtime = -1;    // scripted time since boot kept by restart()
 };

@@ -65,5 +65,6 @@ void writeStageArt(Output& out);     // small maps and level backgrounds
 void writePlayArt(Output& out);      // level frames, signs, pointers, badges, map clouds
 void writeCharacterArt(Output& out); // the dog and the launcher character, animated
 void writeEffectArt(Output& out);    // pops, the bomb, smoke, thunder, the ceiling stars
+void writeMapArt(Output& out);       // world-map pictures, bank textures, frame atlases, bars
 
 }  // namespace art

@@ -260,7 +260,7 @@ void writeDog(Output& out) {
 }
 
 // --- the launcher character --------------------------------------------------------------
-// Cells of 160 x 224 px (80 x 112 design units) centred on the launcher
+// Cells of 136 x 224 px (68 x 112 design units) centred on the launcher
 // point (160, 100): the top edge is 14 units under the firing point, so the
 // raised paws cradle the loaded bubble; everything below about 50 px under
 // the centre stands behind the middle basket.
@@ -368,7 +368,7 @@ void writeFatty(Output& out, const std::string& name, const FattyTone& tone, con
     // Rest, squash, stretch as it throws, overshoot, settle, rest.
     static const double stretch[6] = {1.0, 0.9, 1.07, 0.97, 1.02, 1.0};
     static const double paws[6] = {0, -5, 4, 1, 0, 0};
-    writeStrip(out, {name, name, 6, 160, 224, what},
+    writeStrip(out, {name, name, 6, 136, 224, what},
                [&](cairo_t* cr, int f) { drawFatty(cr, tone, stretch[f], paws[f]); });
 }
 

@@ -22,6 +22,7 @@ void drawBreak(cairo_t* cr, int colour, int frame) {
     const Color tone = bubbleColor(colour);
     if (frame == 0) {
         drawBubble(cr, 0, 0, 30, colorLook(colour));
+        cairo_new_path(cr);
         cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
         setSource(cr, hex(0xffffff, 0.85));
         cairo_set_line_width(cr, 2.2);
@@ -39,7 +40,7 @@ void drawBreak(cairo_t* cr, int colour, int frame) {
     const double ring = 22 + 24 * easeOut(t);
     circlePath(cr, 0, 0, ring);
     setSource(cr, withAlpha(lighten(tone, 0.35), 0.8 * fade));
-    cairo_set_line_width(cr, 9 * (1 - t) + 1.5);
+    cairo_set_line_width(cr, 11 * (1 - t) + 2);
     cairo_stroke(cr);
     if (frame == 1) {
         circlePath(cr, 0, 0, ring * 0.8);
@@ -50,7 +51,7 @@ void drawBreak(cairo_t* cr, int colour, int frame) {
         const bool big = i % 2 == 0;
         const double a = i * M_PI / 8 + (big ? 0 : 0.2);
         const double d = (big ? 16 : 12) + (big ? 28 : 22) * easeOut(t);
-        const double r = (big ? 6.5 : 4) * (1.1 - 0.8 * t);
+        const double r = (big ? 8.5 : 5) * (1.15 - 0.8 * t);
         const double x = std::cos(a) * d, y = std::sin(a) * d + 6 * t * t;  // a little gravity
         circlePath(cr, x, y, r);
         fillRadial(cr, x - r * 0.35, y - r * 0.35, 0, x, y, r,
@@ -157,15 +158,22 @@ void drawSmoke(cairo_t* cr, int frame) {
 // line: the ceiling flashes, bolts strike down into the top row, flicker and
 // fade. Played three times while the cluster comes loose.
 
+// A jagged bolt from (x, top) down `length` px, with one side branch.
 void boltPath(cairo_t* cr, double x, double top, double length, unsigned seed) {
     Noise noise(seed);
     cairo_move_to(cr, x, top);
-    double px = x, py = top;
+    double px = x, py = top, branchX = x, branchY = top;
+    int step = 0;
     while (py < top + length) {
         py += noise.range(8, 16);
         px += noise.range(-12, 12);
         cairo_line_to(cr, px, std::min(py, top + length));
+        if (++step == 2) branchX = px, branchY = py;
     }
+    const double side = noise.unit() < 0.5 ? -1 : 1;
+    cairo_move_to(cr, branchX, branchY);
+    cairo_line_to(cr, branchX + side * 12, branchY + 10);
+    cairo_line_to(cr, branchX + side * 16, branchY + 24);
 }
 
 void drawThunder(cairo_t* cr, int frame) {
@@ -179,7 +187,7 @@ void drawThunder(cairo_t* cr, int frame) {
         if ((b + frame) % 2 == 1 && frame != 1) continue;   // alternate bolts between frames
         const unsigned seed = 100 + b * 7 + (frame % 2) * 3;
         const double x = xs[b] + (frame % 2 ? 14 : 0);
-        const double length = 44 + (b % 2) * 12;
+        const double length = 62 + (b % 2) * 14;
         cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
         cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
         cairo_new_path(cr);

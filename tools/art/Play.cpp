@@ -422,15 +422,15 @@ void drawSwapPicture(cairo_t* cr, Color accent, double w, double h) {
 }
 
 // A side wall's rail, 2 units wide at the screen's edge, and a soft shade
-// cast into the field. The picture is the right rail (rail on its right
+// cast into the field (behind the bubbles, which may touch the wall). The picture is the right rail (rail on its right
 // half); the screen mirrors it for the left one.
 void drawSideRail(cairo_t* cr, double w, double h) {
     const double rail = field::kWallInset * field::kScale;
     cairo_rectangle(cr, 0, 0, w - rail, h);
     cairo_pattern_t* shade = cairo_pattern_create_linear(0, 0, w - rail, 0);
     addStop(shade, 0, hex(0x000000, 0));
-    addStop(shade, 0.7, hex(0x000000, 0.12));
-    addStop(shade, 1, hex(0x000000, 0.3));
+    addStop(shade, 0.6, hex(0x000000, 0.08));
+    addStop(shade, 1, hex(0x000000, 0.28));
     cairo_set_source(cr, shade);
     cairo_fill(cr);
     cairo_pattern_destroy(shade);
@@ -469,7 +469,7 @@ void writeFrames(Output& out) {
         }
     }
     {
-        Canvas c(16, 960);
+        Canvas c(28, 960);
         drawSideRail(c.cr(), c.width(), c.height());
         out.png(c, "game_side.png", "right wall's rail (4 px at the right edge, the wall at W - 2) and its shade into the field; mirrored for the left wall");
     }

@@ -1,4 +1,4 @@
-// Draws every image of the resource set the art tool owns.
+// Draws every image and animation atlas of the resource set the art tool owns.
 //   gd_art OUT_DIR [--list]
 #include <cstdio>
 #include <cstring>
@@ -19,6 +19,7 @@ int main(int argc, char** argv) {
     art::writePlayArt(out);
     art::writeCharacterArt(out);
     art::writeEffectArt(out);
+    art::writeMapArt(out);
     if (argc > 2 && std::strcmp(argv[2], "--list") == 0) out.printListing();
     return out.failed() ? 1 : 0;
 }

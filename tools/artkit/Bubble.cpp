@@ -122,19 +122,25 @@ static cairo_pattern_t* symbolMask(cairo_t* cr, Symbol symbol, double cx, double
 void drawSymbol(cairo_t* cr, Symbol symbol, double cx, double cy, double size, double opacity) {
     cairo_save(cr);
     cairo_pattern_t* mask = symbolMask(cr, symbol, cx, cy, size);
+    // The group's own matrix maps user space onto it; the emboss offsets are
+    // composed with it, so the symbol stays put under any transform.
+    cairo_matrix_t base;
+    cairo_pattern_get_matrix(mask, &base);
+    auto shiftMask = [&](double by) {
+        cairo_matrix_t shift, combined;
+        cairo_matrix_init_translate(&shift, by, by);
+        cairo_matrix_multiply(&combined, &shift, &base);
+        cairo_pattern_set_matrix(mask, &combined);
+    };
     // Emboss: a dark edge below right, a light edge above left, then the face.
     double d = std::max(0.6, size * 0.07);
-    cairo_matrix_t shift;
-    cairo_matrix_init_translate(&shift, -d, -d);
-    cairo_pattern_set_matrix(mask, &shift);
+    shiftMask(-d);
     cairo_set_source_rgba(cr, 0, 0, 0, 0.22);
     cairo_mask(cr, mask);
-    cairo_matrix_init_translate(&shift, d * 0.6, d * 0.6);
-    cairo_pattern_set_matrix(mask, &shift);
+    shiftMask(d * 0.6);
     cairo_set_source_rgba(cr, 1, 1, 1, std::min(1.0, opacity + 0.25));
     cairo_mask(cr, mask);
-    cairo_matrix_init_identity(&shift);
-    cairo_pattern_set_matrix(mask, &shift);
+    cairo_pattern_set_matrix(mask, &base);
     cairo_set_source_rgba(cr, 1, 1, 1, opacity);
     cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
     cairo_mask(cr, mask);

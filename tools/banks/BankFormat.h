@@ -61,6 +61,7 @@ struct ActionDesc {
 struct TextureDesc {
     std::string file;
     int width = 0, height = 0;  // height 0: as many shelves as the modules need
+    bool drawnElsewhere = false;  // another generator draws the picture; modules only cut it
 };
 
 struct BankDesc {
@@ -204,8 +205,15 @@ private:
     }
     std::string textureLine(std::istringstream& words) {
         TextureDesc t;
-        if (!(words >> t.file >> t.width) || t.width <= 0) return "expected 'texture <file> <width> [height]'";
+        if (!(words >> t.file >> t.width) || t.width <= 0)
+            return "expected 'texture <file> <width> [height [drawn-elsewhere]]'";
         if (!(words >> t.height)) t.height = 0;
+        std::string option;
+        if (words >> option) {
+            if (option != "drawn-elsewhere" || t.height <= 0)
+                return "'drawn-elsewhere' follows the texture's width and height";
+            t.drawnElsewhere = true;
+        }
         m_bank.textures.push_back(t);
         return "";
     }

@@ -54,6 +54,7 @@ bool drawLook(cairo_t* cr, const banks::ModuleDesc& m) {
 bool drawTextures(const banks::BankDesc& bank, const std::string& outDir) {
     for (size_t t = 0; t < bank.textures.size(); ++t) {
         const banks::TextureDesc& tex = bank.textures[t];
+        if (tex.drawnElsewhere) continue;
         artkit::Canvas canvas(tex.width, tex.height);
         for (const banks::ModuleDesc& m : bank.modules) {
             if (m.texture != static_cast<int>(t)) continue;

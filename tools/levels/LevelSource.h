@@ -46,9 +46,14 @@ struct Bubble {
     int row = 0, column = 0, code = 0;
 };
 
+// Items the level start dialog offers when a source names none: add
+// bubbles, bomb bubble, pulse bubble.
+constexpr int DEFAULT_ITEM_CODE = 12;
+
 struct Level {
     int bubbleCount = 0;
     int targetScore = 0;
+    int itemCode = DEFAULT_ITEM_CODE;  // three decimal digits, one item id 0..6 per slot
     std::vector<Bubble> bubbles;
     int rows = 0;
 };
@@ -58,7 +63,7 @@ inline int editorX(int row, int column) {
 }
 inline int editorY(int row) { return static_cast<int>(std::lround(FIRST_Y + ROW_PITCH * row)); }
 
-// A line before "field": "bubbles <n>" or "target <n>" (or "field" itself,
+// A line before "field": "bubbles <n>", "target <n>" or "items <code>" (or "field" itself,
 // which sets `inField`). Returns what is wrong with it, empty when accepted.
 inline std::string headerLine(const std::string& line, Level& level, bool& inField, bool& haveBubbles,
                               bool& haveTarget) {
@@ -77,6 +82,11 @@ inline std::string headerLine(const std::string& line, Level& level, bool& inFie
     } else if (key == "target") {
         level.targetScore = static_cast<int>(value);
         haveTarget = true;
+    } else if (key == "items") {
+        if (value > 666) return "an item code has three digits";
+        for (long code = value; code > 0; code /= 10)
+            if (code % 10 > 6) return "every digit of an item code is an item id 0..6";
+        level.itemCode = static_cast<int>(value);
     } else {
         return "unknown key '" + key + "'";
     }
