@@ -210,8 +210,8 @@ void CGameScene::gameUpdate(float dt) {
     }
 
     if (m_levelScore != m_scoreAtFrameStart) updateScoreDisplay();
-    // The ninjas' appearances follow the streak; they come with the ninja
-    // places of a later step.
+    // A shot that came to rest is where the ninjas would follow the streak
+    // (the screen has no ninja appearances yet); the flag lasts one frame.
     m_bubbleAttached = false;
     if (m_helpId != -1) helpStepTime += dt;
 }
