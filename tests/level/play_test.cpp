@@ -445,3 +445,16 @@ TEST(LevelPlay, QueueColoursFollowWhatTheFieldOffers) {
         }
     }
 }
+
+// A virus taking bubbles can leave the queue holding more than the counter
+// shows; the final fire launches them all and the level still ends.
+TEST(LevelPlay, TheLevelEndsWhenTheQueueHeldMoreThanTheCounter) {
+    TestHost host(quiet());
+    CGameScene* screen = CGameScene::sharedScene();
+    ASSERT_TRUE(playbot::startLevel(host, SMALL_THUNDER, 3, 60, "test_c.bin"));
+    for (int i = 0; i < 120 && screen->m_shooterQueue->count() < 2; ++i) host.step();
+    ASSERT_EQ(screen->m_shooterQueue->count(), 2u);
+    lastBubbleNum = 1;
+    totalBubbleNum = 0;
+    ASSERT_TRUE(stepUntilState(host, screen, CGameScene::GAME_STATE_WIN, 60 * 20)) << "state " << screen->state;
+}
