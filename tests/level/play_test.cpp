@@ -177,12 +177,24 @@ TEST(LevelPlay, APoppedPairDropsWhatItHeldIntoABasket) {
         }
         shot = screen->loadedBubble()->m_type == pairColour;
         playbot::fire(host, playbot::bestAim(screen).degrees);
-        playbot::settle(host, screen);
+        if (!shot) playbot::settle(host, screen);
     }
     ASSERT_TRUE(shot) << "no bubble of the pair's colour came";
+    // Follow the held bubble down: the frame it leaves the field, the score
+    // grows by what it carried plus the value of the basket that caught it.
+    int carried = 0, gained = 0;
+    for (int i = 0; i < 400 && screen->m_bubbleList->containsObject(held); ++i) {
+        carried = held->m_score;
+        const int before = screen->m_levelScore;
+        host.step();
+        gained = screen->m_levelScore - before;
+    }
     caught = playedAny(host, {"drop_basket01.mp3", "drop_basket02.mp3", "drop_basket03.mp3"});
     EXPECT_FALSE(screen->m_bubbleList->containsObject(held)) << "the held bubble left the field";
     EXPECT_TRUE(caught) << "a basket caught the falling bubble";
+    const int basketValue = gained - carried;
+    EXPECT_TRUE(basketValue == 20 || basketValue == 50 || basketValue == 100) << basketValue;
+    playbot::settle(host, screen);
     EXPECT_TRUE(playbot::allHang(screen));
 }
 
