@@ -22,6 +22,7 @@
 #include "level/CGameScene.h"
 #include "platform/PlatformConfig.h"
 #include "shell/CGameApp.h"
+#include "shell/CSceneManager.h"
 
 namespace {
 constexpr float kFrameSeconds = 1.0f / 60.0f;
@@ -168,6 +169,7 @@ void DesktopHost::stepFrame() {
     DesktopPlatform::shared().deliverCallbacks();
     eng::Director::shared().drawScene(kFrameSeconds);
     ++m_frames;
+    if (m_keyboardAim.fingerDown() && !levelInPlay()) m_keyboardAim.reset();
 }
 
 bool DesktopHost::pumpWindowEvents() {
@@ -344,8 +346,28 @@ void DesktopHost::keyDown(HostKey key, bool shift, bool repeat) {
             if (!repeat) toggleFullscreen();
             return;
         default:
+            break;
+    }
+    if (!levelInPlay()) return;
+    const int degrees = shift ? 5 : 1;
+    switch (key) {
+        case HostKey::Left: return m_keyboardAim.turn(degrees);
+        case HostKey::Right: return m_keyboardAim.turn(-degrees);
+        case HostKey::Space:
+        case HostKey::Enter:
+            if (!repeat) m_keyboardAim.fire();
+            return;
+        case HostKey::Tab:
+            if (!repeat) m_keyboardAim.swap();
+            return;
+        default:
             return;
     }
+}
+
+bool DesktopHost::levelInPlay() const {
+    const CSceneManager* manager = CSceneManager::sharedSceneManager();
+    return !manager->pendingScreen && dynamic_cast<CGameScene*>(manager->currentScreen) != nullptr;
 }
 
 void DesktopHost::toggleFullscreen() {

@@ -151,15 +151,15 @@ void CGameScene::startDebugLevel(int levelId) {
     CSceneManager::sharedSceneManager()->nextScene(screen);
 }
 
-int CGameScene::availableLevels(bool monthly) {
-    const int blocks = CScene::readableBlockCount(monthly ? "game_mc.bin" : "game_c.bin");
+int CGameScene::availableLevels(bool monthly, const std::string& normalFile) {
+    const int blocks = CScene::readableBlockCount(monthly ? "game_mc.bin" : normalFile.c_str());
     const int most = monthly ? CRecordManager::MONTHLY_LEVEL_COUNT : CRecordManager::NORMAL_LEVEL_COUNT;
     return blocks < most ? blocks : most;
 }
 
-bool CGameScene::levelExists(int curLevel) {
+bool CGameScene::levelExists(int curLevel, const std::string& normalFile) {
     if (curLevel >= MONTHLY_BASE) return curLevel - MONTHLY_BASE < availableLevels(true);
-    return curLevel >= 0 && curLevel < availableLevels(false);
+    return curLevel >= 0 && curLevel < availableLevels(false, normalFile);
 }
 
 int CGameScene::worldPicture() const {
@@ -193,6 +193,11 @@ void CGameScene::initScene() {
     lblTimesUp = nullptr;
     readyStep = -1;
     failTimesUp = 10;
+    // What one level leaves in the unit's values must not reach the next:
+    // a replay in the same process would draw other colours.
+    fireDelayTime = 0;
+    rndPreType = -1;
+    rndTypeNum = 0;
     helpTipFrame = helpTipLabel = helpTipSprite = nullptr;
     helpPause = false;
     helpStepTime = 0;

@@ -148,16 +148,6 @@ void CGameScene::pauseGame() {
     nextState(GAME_STATE_PAUSE);
 }
 
-void CGameScene::keyBackClicked() {
-    if (isState(GAME_STATE_NORMAL)) {
-        pauseGame();
-    } else if (isState(GAME_STATE_ITEM)) {
-        useItem(-1);
-    } else if (isState(GAME_STATE_WIN_RESULT) || isState(GAME_STATE_FAIL_RESULT)) {
-        goToMap();
-    }
-}
-
 void CGameScene::buyBubbles() {
     CRecordManager* record = CRecordManager::sharedRecord();
     if (record->gems <= BUBBLES_PRICE_GEMS) {

@@ -136,6 +136,7 @@ void CGameScene::initHelpStep(int pointer) {
 void CGameScene::setHelpStep(int id, CActor* at) {
     if (m_helpId >= ONE_OFF_FIRST && helpStepTime < ONE_OFF_MIN_SECONDS) return;
     helpStepTime = 0;
+    if (id != m_helpId) eng::log("CGameScene: help tip %d", id);
     m_helpId = id;
     const Tip* tip = tipFor(id);
     if (!tip || (id >= ONE_OFF_FIRST && !at)) {

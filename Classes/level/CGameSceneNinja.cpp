@@ -96,6 +96,7 @@ void CGameScene::ninjaArrive(int place, bool special) {
         ninja->runAction(eng::Sequence::createWith(eng::MoveTo::create(SLIDE_SECONDS, target), eng::Animate::create(animation)));
     else
         ninja->runAction(eng::MoveTo::create(SLIDE_SECONDS, target));
+    eng::log("CGameScene: a %s ninja comes to place %d", special ? "special" : "normal", place);
     QPLKit::playEffect("ninja_appear.mp3");
 }
 
@@ -107,6 +108,7 @@ void CGameScene::ninjaUpgrade(int place) {
         ninja->setDisplayFrame(frame);
     ninja->m_grade = GRADE_SPECIAL;
     ninja->m_score = static_cast<int>(param(3));
+    eng::log("CGameScene: the ninja at place %d turns special", place);
     if (CActor* holder = CActor::AllocActor(KIND_PLAIN, -1, PLACES[place], 0)) {
         holder->m_effect = 5;  // removes itself when its animation ends
         if (eng::Animation* smoke = eng::AnimationCache::shared().animationByName("smoke"))
@@ -129,5 +131,6 @@ void CGameScene::ninjaLeave(int place) {
     ninja->removeBody();
     ninja->setState(3);
     m_ninjaSlots[place] = nullptr;
+    eng::log("CGameScene: the ninja at place %d leaves", place);
     QPLKit::playEffect("ninja_disappear.mp3");
 }

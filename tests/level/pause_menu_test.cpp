@@ -74,7 +74,7 @@ TEST(PauseMenu, SwitchesSoundAndMusicAndTheBackKeyPausesAndResumes) {
     TestHost host(options());
     ASSERT_TRUE(startLevel(host, 4, 25, 1500));
     CSceneManager::sharedSceneManager()->keyBackClicked();
-    host.step();
+    host.stepSeconds(0.3f);
     ASSERT_EQ(game()->state, CGameScene::GAME_STATE_PAUSE);
     eng::UserDefault& store = eng::UserDefault::shared();
     host.clearSounds();
