@@ -31,6 +31,19 @@ constexpr float BOB_SECONDS = 0.8f;
 constexpr float BOB_DROP = 20;
 constexpr float NINJA_POINTER_RISE = 60;
 constexpr int TIP_Z = 40;
+constexpr float TIP_FONT_SIZE = 14;
+constexpr float TIP_MIN_FONT_SIZE = 10;
+constexpr float TIP_BOX_WIDTH = 170;
+constexpr float TIP_FIT_HEIGHT = 64;  // inside the frame's border
+
+// A longer translation gets a smaller font until it fits the frame's box.
+void fitTipText(eng::Label* label, const std::string& text) {
+    label->setString(text);
+    for (float size = TIP_FONT_SIZE; size > TIP_MIN_FONT_SIZE && label->getContentSize().height > TIP_FIT_HEIGHT;) {
+        size -= 1;
+        label->setFontSize(size);
+    }
+}
 
 // Normal levels (0-based) that open with a tutorial, by tutorial row, and
 // each row's tips in order, ended by -1.
@@ -114,8 +127,9 @@ void CGameScene::initHelpStep(int pointer) {
     helpPause = false;
     const float W = winSize.width, H = winSize.height;
     eng::Sprite* frame = eng::Sprite::create("alert_frame1.png");
-    eng::Label* label = eng::Label::create("", "MarkerFelt-Wide.ttf", 14, eng::Size(170, 80), eng::TextHAlign::Center,
-                                           eng::TextVAlign::Center);
+    // The box grows with the text, so that a long text can be fitted (below).
+    eng::Label* label = eng::Label::create("", "MarkerFelt-Wide.ttf", TIP_FONT_SIZE, eng::Size(TIP_BOX_WIDTH, 0),
+                                           eng::TextHAlign::Center, eng::TextVAlign::Center);
     eng::Sprite* sprite = eng::Sprite::create(pointer == POINTER_HAND ? "help_hand.png" : "help_arrow.png");
     if (!frame || !label || !sprite) {
         eng::log("CGameScene: the tip's pictures are missing, no tip");
@@ -153,7 +167,7 @@ void CGameScene::setHelpStep(int id, CActor* at) {
     if (!helpTipSprite) return;
     const float W = winSize.width, H = winSize.height;
     if (auto* label = dynamic_cast<eng::Label*>(helpTipLabel))
-        label->setString(CSceneManager::sharedTextDict()->textForKey(tip->key, LocalizedString(tip->key)));
+        fitTipText(label, CSceneManager::sharedTextDict()->textForKey(tip->key, LocalizedString(tip->key)));
     eng::Point pointerAt(tip->x + tip->xOfWidth * W, tip->y);
     float rotation = tip->rotation;
     if (id == HELP_ADD_BUBBLE) {

@@ -17,7 +17,7 @@ constexpr int BAG_PANEL_TAG = 1;
 constexpr int NAME_TAG_FIRST = 1, BUTTON_TAG_FIRST = 4, COUNT_TAG_FIRST = 7;
 constexpr float BAG_SECONDS = 0.5f;
 constexpr int HELP_ITEM_BAG = 4, HELP_ITEM_USE = 5;
-constexpr int BAG_Z = 30;
+constexpr int BAG_Z = 0;  // under the dialogs added after it
 
 const char* const ITEM_NAMES[CGameScene::ITEM_COUNT] = {
     "item_add_bubbles",  "item_bomb_bubble",    "item_pulse_bubble", "item_rainbow_bubble",

@@ -281,6 +281,9 @@ void CGameScene::endLevel() {
 
 void CGameScene::showResult(bool win) {
     gameWin = win;
+    // A tip left from play would cover the dialog.
+    clearHelpTip();
+    m_helpId = -1;
     const char* file = win ? "ccbi/game_win.ccbi" : "ccbi/game_fail.ccbi";
     eng::Node* dialog = CUINodeCache::sharedUINodeCache()->addUINodeFromFile(file, this, win ? "game_win" : "game_fail");
     if (dialog && !dialog->getParent())
