@@ -50,7 +50,7 @@ const char* const BACK_BUTTON_NAME = "back";
 // touch catcher; it takes no touches itself.
 constexpr int SCRIM_Z = -1000;
 constexpr int SCRIM_TAG = -1000;
-const eng::Color4B kScrimColor(24, 14, 48, 110);
+const eng::Color4B SCRIM_COLOR(24, 14, 48, 110);
 
 // Covers the parent's whole area (the screen) in the alert's own space.
 void addScrim(eng::Node* alert) {
@@ -58,7 +58,7 @@ void addScrim(eng::Node* alert) {
     const eng::Size screen = eng::Director::shared().getWinSize();
     const eng::Point lowerLeft = alert->convertToNodeSpace(eng::Point(0, 0));
     const eng::Point upperRight = alert->convertToNodeSpace(eng::Point(screen.width, screen.height));
-    eng::ColorLayer* scrim = eng::ColorLayer::create(kScrimColor, upperRight.x - lowerLeft.x, upperRight.y - lowerLeft.y);
+    eng::ColorLayer* scrim = eng::ColorLayer::create(SCRIM_COLOR, upperRight.x - lowerLeft.x, upperRight.y - lowerLeft.y);
     if (!scrim) return;
     scrim->setIgnoreAnchorPointForPosition(true);
     scrim->setPosition(lowerLeft);
