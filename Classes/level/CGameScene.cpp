@@ -108,11 +108,11 @@ CGameScene* CGameScene::sharedScene() {
 }
 
 void CGameScene::applyPassAtShutdown() {
-    if (!s_screen || CSceneManager::sharedSceneManager()->currentScreen != s_screen) return;
+    if (!g_screen || CSceneManager::sharedSceneManager()->currentScreen != g_screen) return;
     CMapScene* map = CMapScene::sharedScene();
     if (!map->m_levelPassed) return;
     CRecordManager* record = CRecordManager::sharedRecord();
-    record->passFrontier(s_screen->isMonthly());
+    record->passFrontier(g_screen->isMonthly());
     map->m_levelPassed = false;
     record->saveRecord();
     eng::log("CGameScene: the first pass opens the next level at shutdown");
