@@ -8,6 +8,7 @@
 #include "engine/nodes/Sprite.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/text/LabelText.h"
+#include "desktop/HostOptions.h"
 #include "level/level_play_support.h"
 
 using namespace playtest;
@@ -142,4 +143,31 @@ TEST(ItemBag, AddBubblesGivesFiveMoreWhenPlayBegins) {
     EXPECT_EQ(lastBubbleNum, 25);
     ASSERT_TRUE(stepUntilState(host, CGameScene::GAME_STATE_NORMAL));
     EXPECT_EQ(lastBubbleNum, 30);
+}
+
+TEST(ItemBag, TheItemsOptionTakesDistinctItemIds) {
+    struct Case {
+        const char* text;
+        bool accepted;
+        std::vector<int> items;
+    } cases[] = {
+        {"0,1,2", true, {0, 1, 2}}, {"5", true, {5}},      {"6,3,1,0", true, {6, 3, 1, 0}},
+        {"1,1", false, {}},         {"7", false, {}},      {"1,", false, {}},
+        {"", false, {}},            {"a", false, {}},      {"12", false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::vector<int> items;
+        EXPECT_EQ(parseItemList(c.text, items), c.accepted);
+        if (c.accepted) EXPECT_EQ(items, c.items);
+    }
+    // The chosen items get their full uses; the first three fill the bag.
+    TestHost host(options());
+    game()->setLevel(4, 25, 1500);
+    game()->chooseItems({6, 3, 1, 0});
+    EXPECT_EQ(game()->m_itemCount[3], 3);
+    EXPECT_EQ(game()->m_itemCount[6], 0);
+    EXPECT_EQ(game()->m_itemCount[0], 0);
+    EXPECT_EQ(game()->m_itemCount[2], -1);
+    EXPECT_EQ(std::vector<int>(game()->m_bagSlot, game()->m_bagSlot + 3), (std::vector<int>{6, 3, 1}));
 }

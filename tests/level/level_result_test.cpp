@@ -4,12 +4,16 @@
 // touches on a level one shot clears.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <vector>
+
 #include "actors/CActor.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/text/LabelText.h"
 #include "level/level_play_support.h"
 #include "map/CMapScene.h"
 #include "support/ResourceOverlay.h"
+#include "support/TempDir.h"
 
 using namespace playtest;
 
@@ -238,4 +242,32 @@ TEST_F(OneShotLevel, EightGemsBringTheAlertAndGivingUpLosesTheLevel) {
     EXPECT_EQ(node("fail_tip"), nullptr);
     EXPECT_EQ(labelOf("game_fail", 3), "You ran out of bubbles!");
     EXPECT_EQ(savedStars(host.dataDir(), 0), 0);
+}
+
+TEST_F(OneShotLevel, TheResultIsReportedInOrder) {
+    const TempDir dir;
+    TestHost::Options o = opts();
+    o.analyticsFile = dir.file("events.jsonl");
+    TestHost host(o);
+    ASSERT_TRUE(playOneShot(host, 0, 100));
+    std::ifstream in(dir.file("events.jsonl"));
+    std::vector<std::string> events;
+    for (std::string line; std::getline(in, line);) {
+        const size_t at = line.find("\"event\":\"");
+        if (at == std::string::npos) continue;
+        const std::string name = line.substr(at + 9, line.find('"', at + 9) - at - 9);
+        if (name.rfind("GAME_", 0) == 0 || name == "FIRST_PASS" || name == "REPLAY_GAME" || name == "STAGE_FAIL")
+            events.push_back(name);
+    }
+    EXPECT_EQ(events, (std::vector<std::string>{"FIRST_PASS", "GAME_PASS", "GAME_RESULT_LEVEL_ 1", "GAME_RESULT"}));
+}
+
+TEST_F(OneShotLevel, AFirstPassStillOnTheLevelScreenAtShutdownOpensTheNextLevel) {
+    TestHost host(opts());
+    ASSERT_TRUE(playOneShot(host, 0, 100));
+    ASSERT_TRUE(CMapScene::sharedScene()->m_levelPassed);
+    host.restart();  // the player closes the app on the win dialog
+    EXPECT_EQ(record()->unlockedLevel, 1);
+    EXPECT_EQ(record()->currentLevel, 1);
+    EXPECT_EQ(record()->levelStars[0], 3);
 }
