@@ -25,6 +25,9 @@
 
 namespace {
 constexpr float kFrameSeconds = 1.0f / 60.0f;
+// A headless autoplay run that reaches no result ends after this many frames
+// (an hour of play).
+constexpr long AUTOPLAY_FRAME_LIMIT = 60L * 60 * 60;
 
 DesktopPlatform::Answer platformAnswer(HostOptions::Answer answer) {
     switch (answer) {
@@ -130,6 +133,7 @@ bool DesktopHost::boot() {
         }
         CGameScene::startDebugLevel(m_options.level);
     }
+    if (m_options.autoplay) m_autoPlayer = std::make_unique<AutoPlayer>();
     return true;
 }
 
@@ -164,6 +168,7 @@ bool DesktopHost::checkLevelExists() {
 void DesktopHost::stepFrame() {
     if (!m_booted) return;
     deliverReplayedTouches();
+    if (m_autoPlayer) m_autoPlayer->frame(*this);
     DesktopPlatform::shared().deliverCallbacks();
     eng::Director::shared().drawScene(kFrameSeconds);
     ++m_frames;
@@ -239,8 +244,10 @@ int DesktopHost::run() {
     Uint64 frequency = SDL_GetPerformanceFrequency();
     Uint64 next = SDL_GetPerformanceCounter();
     const long lastFrame = m_options.frames >= 0 ? m_options.frames : m_replay.endFrame;
+    const bool untilResult = m_autoPlayer && !windowed && m_options.frames < 0;
     while (lastFrame < 0 || static_cast<long>(m_frames) < lastFrame) {
         if (windowed && !pumpWindowEvents()) break;
+        if (untilResult && (m_autoPlayer->finished() || static_cast<long>(m_frames) >= AUTOPLAY_FRAME_LIMIT)) break;
         stepFrame();
         if (windowed) {
             next += static_cast<Uint64>(frequency * kFrameSeconds);
@@ -249,6 +256,9 @@ int DesktopHost::run() {
             else next = now;
         }
     }
+    if (m_autoPlayer)
+        std::printf("autoplay: %d shots, %d swaps, %s\n", m_autoPlayer->shotsFired(), m_autoPlayer->swaps(),
+                    m_autoPlayer->finished() ? "result shown" : "no result");
     int status = 0;
     if (!m_options.screenshot.empty() && !saveScreenshot(m_options.screenshot)) status = 2;
     if (!writeExitFiles()) status = 2;

@@ -67,6 +67,7 @@ const char* hostUsage() {
            "  --record FILE       write every touch of the run to FILE\n"
            "  --replay FILE       play the touches recorded in FILE back\n"
            "  --dump-state FILE   write a JSON summary of the game to FILE at exit\n"
+           "  --autoplay          a bot plays the level given with --level (headless: until its result)\n"
            "  --renderer MODE     auto (default), accelerated or software\n"
            "  --fullscreen        start fullscreen (F11 switches while playing)\n"
            "  --help              this text\n";
@@ -144,6 +145,9 @@ bool parseHostOptions(int argc, char** argv, HostOptions& o, std::string& error)
             if (!value(v)) return false;
             if (!eng::parseRendererChoice(v, o.renderer))
                 return error = "bad --renderer value (auto, accelerated or software)", false;
+        // --- the autoplay player ---
+        } else if (!std::strcmp(arg, "--autoplay")) {
+            o.autoplay = true;
         } else if (!std::strcmp(arg, "--fullscreen")) {
             o.fullscreen = true;
         } else {

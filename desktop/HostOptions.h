@@ -32,6 +32,11 @@ struct HostOptions {
     std::string recordFile;     // write every touch of the run here
     std::string replayFile;     // play the touches of this recording back
     std::string dumpStateFile;  // a JSON summary of the game at exit
+    // --- the autoplay player ---------------------------------------------------
+    // A bot plays the level through the touch path (with --level; in a window
+    // it plays on while a person watches). Headless, the run ends once the
+    // level has shown its result, unless --frames says otherwise.
+    bool autoplay = false;
     // The window: what draws it and whether it starts fullscreen.
     eng::RendererChoice renderer = eng::RendererChoice::Auto;
     bool fullscreen = false;

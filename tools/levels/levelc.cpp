@@ -16,14 +16,10 @@ int main(int argc, char** argv) {
     }
     std::vector<levels::Bytes> blocks;
     for (int i = 2; i < argc; ++i) {
-        std::string text, error;
+        std::string error;
         levels::Level level;
-        if (!levels::readTextFile(argv[i], text)) {
-            std::fprintf(stderr, "levelc: cannot read %s\n", argv[i]);
-            return 1;
-        }
-        if (!levels::parseLevel(text, level, error)) {
-            std::fprintf(stderr, "levelc: %s: %s\n", argv[i], error.c_str());
+        if (!levels::loadCheckedLevel(argv[i], level, error)) {
+            std::fprintf(stderr, "levelc: %s\n", error.c_str());
             return 1;
         }
         if (level.bubbles.size() > 800) {
