@@ -20,13 +20,17 @@ constexpr float SWAP_GAIN = 0.5f;
 // The aim touch: this far along the ray, kept inside this margin.
 constexpr float AIM_REACH = 160, SIDE_MARGIN = 30, TOP_CLEAR = 90;
 
+// Nothing in flight and the cluster not moving a row (a spider and shaken
+// bubbles have states of their own but stay in their cells).
 bool fieldStill(const CPlayField& field) {
     if (!field.m_bubbleList) return false;
     for (eng::Ref* r : *field.m_bubbleList) {
         const auto* b = static_cast<const CActor*>(r);
         if (b->isStatus(STATUS_FLYING)) return false;
         if (b->isStatus(STATUS_FALLING | STATUS_POPPED)) continue;
-        if (b->m_state != BUBBLE_STATE_REST) return false;
+        if (b->m_state == BUBBLE_STATE_SHOT || b->m_state == BUBBLE_STATE_ROW_UP ||
+            b->m_state == BUBBLE_STATE_ROW_DOWN)
+            return false;
     }
     return true;
 }

@@ -22,12 +22,13 @@
 #include "level/CGameScene.h"
 #include "platform/PlatformConfig.h"
 #include "shell/CGameApp.h"
+#include "shell/CSceneManager.h"
 
 namespace {
 constexpr float kFrameSeconds = 1.0f / 60.0f;
 // A headless autoplay run that reaches no result ends after this many frames
-// (an hour of play).
-constexpr long AUTOPLAY_FRAME_LIMIT = 60L * 60 * 60;
+// (twenty minutes of play).
+constexpr long AUTOPLAY_FRAME_LIMIT = 60L * 60 * 20;
 
 DesktopPlatform::Answer platformAnswer(HostOptions::Answer answer) {
     switch (answer) {
@@ -172,6 +173,7 @@ void DesktopHost::stepFrame() {
     DesktopPlatform::shared().deliverCallbacks();
     eng::Director::shared().drawScene(kFrameSeconds);
     ++m_frames;
+    if (m_keyboardAim.fingerDown() && !levelInPlay()) m_keyboardAim.reset();
 }
 
 bool DesktopHost::pumpWindowEvents() {
@@ -353,8 +355,28 @@ void DesktopHost::keyDown(HostKey key, bool shift, bool repeat) {
             if (!repeat) toggleFullscreen();
             return;
         default:
+            break;
+    }
+    if (!levelInPlay()) return;
+    const int degrees = shift ? 5 : 1;
+    switch (key) {
+        case HostKey::Left: return m_keyboardAim.turn(degrees);
+        case HostKey::Right: return m_keyboardAim.turn(-degrees);
+        case HostKey::Space:
+        case HostKey::Enter:
+            if (!repeat) m_keyboardAim.fire();
+            return;
+        case HostKey::Tab:
+            if (!repeat) m_keyboardAim.swap();
+            return;
+        default:
             return;
     }
+}
+
+bool DesktopHost::levelInPlay() const {
+    const CSceneManager* manager = CSceneManager::sharedSceneManager();
+    return !manager->pendingScreen && dynamic_cast<CGameScene*>(manager->currentScreen) != nullptr;
 }
 
 void DesktopHost::toggleFullscreen() {

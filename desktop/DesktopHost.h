@@ -9,6 +9,7 @@
 
 #include "desktop/AutoPlayer.h"
 #include "desktop/HostOptions.h"
+#include "desktop/KeyboardAim.h"
 #include "desktop/TouchRecorder.h"
 #include "desktop/TouchRecording.h"
 #include "engine/base/Geometry.h"
@@ -63,6 +64,7 @@ public:
     // back key, F11 switches fullscreen.
     void keyDown(HostKey key, bool shift = false, bool repeat = false);
     void toggleFullscreen();
+    const KeyboardAim& keyboardAim() const { return m_keyboardAim; }
 
     // The mouse wheel's pinch: two extra fingers go down around `centre`,
     // spread by 1.1 per click (inwards for negative clicks) and lift.
@@ -90,6 +92,8 @@ private:
     void deliverTouch(TouchPhase phase, const eng::Point& design, int finger);
     bool writeExitFiles();  // the state dump and the recording's end, once
     void windowKeyDown(int sdlKeycode, bool shift, bool repeat);
+    // A level is being played: the keys that aim, fire and swap act.
+    bool levelInPlay() const;
 
     HostOptions m_options;
     std::unique_ptr<CGameApp> m_app;
@@ -98,6 +102,9 @@ private:
     bool m_background = false;
     bool m_mouseDown = false;
     unsigned long m_frames = 0;
+    // The keyboard's finger, apart from the mouse's.
+    static constexpr int kKeyboardFinger = 1;
+    KeyboardAim m_keyboardAim{[this](TouchPhase phase, const eng::Point& p) { deliverTouch(phase, p, kKeyboardFinger); }};
     int m_bootFailure = 0;
     TouchRecording m_replay;
     size_t m_replayNext = 0;

@@ -9,7 +9,9 @@
 
 namespace fuzz {
 
-inline void silenceLog() { eng::setLogSink([](const std::string&) {}, false); }
+inline void silenceLog() {
+    eng::setLogSink([](const std::string&) {}, false);
+}
 
 inline void startHeadlessEngine() {
     setenv("SDL_VIDEODRIVER", "dummy", 0);

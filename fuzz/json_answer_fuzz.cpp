@@ -3,8 +3,12 @@
 // and conversion into dictionaries. The first byte chooses whether the rest
 // is delivered as it stands or compressed first (so the JSON reader and the
 // converter see arbitrary text, not only what survives the inflater), and
-// whether the exchange reports success.
+// whether the exchange reports success, and whether the answer goes to the
+// game's own service handling (crediting sale logs, acknowledging them and
+// correcting the lives on a scratch record) or to a receiver that walks it.
 #include <zlib.h>
+
+#include <stdlib.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -13,10 +17,14 @@
 
 #include "engine/base/Array.h"
 #include "engine/base/Dictionary.h"
-#include "engine/base/Log.h"
 #include "engine/base/String.h"
 #include "engine/net/HttpClient.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/UserDefault.h"
+#include "fuzz/FuzzSetup.h"
 #include "network/CHttpRequest.h"
+#include "network/CHttpService.h"
+#include "record/CRecordManager.h"
 
 namespace {
 
@@ -49,22 +57,40 @@ std::vector<char> compressed(const uint8_t* data, size_t size) {
 
 }  // namespace
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    fuzz::silenceLog();
+    // A scratch writable directory for the record and the settings.
+    char scratch[] = "/tmp/gd-answer-fuzz-XXXXXX";
+    if (mkdtemp(scratch)) eng::FileUtils::shared().setWritablePath(scratch);
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static bool quiet = [] {
-        eng::setLogSink([](const std::string&) {}, false);
-        return true;
-    }();
-    (void)quiet;
     if (size == 0) return 0;
     uint8_t mode = data[0];
     ++data;
     --size;
+    const bool toService = (mode & 4) != 0;
 
     Receiver* receiver = new Receiver();
     CHttpRequest* request = CHttpRequest::create();
-    request->setTarget(receiver);
-    request->setOnSuccess(CHttpRequest::handler(&Receiver::onAnswer));
-    request->setOnFailure(CHttpRequest::handler(&Receiver::onAnswer));
+    if (toService) {
+        // A known record: coins and the server clock the answer may change.
+        CRecordManager::purgeRecoreManager();
+        CRecordManager* record = CRecordManager::sharedRecord();
+        record->lives = 3;
+        record->coins = 1000;
+        record->serverTime = (mode & 8) ? 1000000 : -1;
+        eng::UserDefault::shared().setDoubleForKey("lastTime", (mode & 16) ? 100.0 : -1.0);
+        CHttpService* service = CHttpService::sharedHttpService();
+        request->setTarget(service);
+        request->setOnSuccess(CHttpRequest::handler(&CHttpService::onRequestSucceed));
+        request->setOnFailure(CHttpRequest::handler(&CHttpService::onRequestException));
+    } else {
+        request->setTarget(receiver);
+        request->setOnSuccess(CHttpRequest::handler(&Receiver::onAnswer));
+        request->setOnFailure(CHttpRequest::handler(&Receiver::onAnswer));
+    }
     request->setResponseHeaders();
 
     eng::HttpRequest* engineRequest = eng::HttpRequest::create();
@@ -81,6 +107,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         response.body.assign(data, data + size);
     request->onHttpRequestCompleted(nullptr, &response);
 
+    if (toService) {
+        // Acknowledgements go nowhere without a service host: their failures
+        // arrive here, as on the next frame of the game.
+        CRecordManager* record = CRecordManager::sharedRecord();
+        if (record->lives < 0 || record->lives > CRecordManager::MAX_LIVES || record->coins < 1000) abort();
+        eng::HttpClient::shared().dispatchResponses();
+        CHttpService::purgeHttpService();
+        CRecordManager::purgeRecoreManager();
+    }
     eng::AutoreleasePool::shared().drain();
     receiver->release();
     return 0;

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Checks the floors of the house by their includes: no header under engine/
-# includes an SDL, curl, HarfBuzz, FriBidi or tinyxml2 header (the SDL render
-# backend's own folder, engine/render/sdl/, is the one exception), no source
+# includes an SDL, curl, HarfBuzz, FriBidi or tinyxml2 header (the SDL
+# backends' own folders, engine/*/sdl/, are the exception), no source
 # under Classes/ includes one in any spelling, nothing under engine/ includes
 # the game, and the record (Classes/record/) includes nothing of the shell.
 #   scripts/check-walls.sh [ROOT]   (default: the repository)
@@ -19,7 +19,7 @@ sources() { [ -d "$1" ] && find "$1" \( -name '*.h' -o -name '*.cpp' \) -print0;
 
 found=$(
   {
-    [ -d engine ] && find engine -name '*.h' -not -path 'engine/render/sdl/*' -print0 | xargs -0r grep -HnE "$backend"
+    [ -d engine ] && find engine -name '*.h' -not -path 'engine/*/sdl/*' -print0 | xargs -0r grep -HnE "$backend"
     sources Classes | xargs -0r grep -HnE "$backend"
     sources engine | xargs -0r grep -HnE "$game"
     sources Classes/record | xargs -0r grep -HnE "$shell"

@@ -18,6 +18,8 @@ run_suite() {
 
 run_suite build
 if [ "${1:-}" = "--sanitize" ]; then
-  ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
-    run_suite build-asan -DGD_SANITIZE=ON
+  # Leak detection is on for the tools run by the build and for every test;
+  # scripts/lsan.supp only holds the system font library's own leak.
+  ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0" \
+    UBSAN_OPTIONS=print_stacktrace=1 run_suite build-asan -DGD_SANITIZE=ON
 fi

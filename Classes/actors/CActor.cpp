@@ -243,7 +243,9 @@ void CActor::draw(eng::Renderer& renderer, const eng::AffineTransform& transform
 void CActor::setPositionNoBody(const eng::Point& p) { eng::Sprite::setPosition(p); }
 
 void CActor::setPositionWithBody() {
-    if (m_body) setPosition(CTool::toPixels(m_body->GetPosition()));
+    // The body is the truth: only the sprite follows it. Writing the place
+    // back would move the body in the broad phase again every frame.
+    if (m_body) eng::Sprite::setPosition(CTool::toPixels(m_body->GetPosition()));
 }
 
 // --- flags ----------------------------------------------------------------------------------

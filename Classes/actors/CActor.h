@@ -22,8 +22,8 @@ class Renderer;
 }  // namespace eng
 
 class CAnimation;
-class CPlayField;
 class CMapScene;
+class CPlayField;
 
 // Status bits of m_status.
 constexpr uint32_t STATUS_MATCH_VISITED = 0x0001;
@@ -129,6 +129,7 @@ public:
 
     // --- position --------------------------------------------------------------------
     void setPositionNoBody(const eng::Point& p);
+    // Brings the sprite to its body (the body is left where it is).
     void setPositionWithBody();
 
     // --- flags -----------------------------------------------------------------------
@@ -243,6 +244,9 @@ public:
     int m_grade = 0;
     int m_score = 0;
     CActor* m_link = nullptr;
+    // Frames a falling bubble has spent nearly still (the field pass pops it
+    // once it has clearly come to rest).
+    int m_restFrames = 0;
 
 private:
     static CActor* allocOnDemand(int kind, int z);

@@ -70,7 +70,7 @@ void showNinjaHit(CActor* ninja, const CPlayField* field) {
 }  // namespace
 
 void CActor::resolveCollideList() {
-    if (!m_collideList) return;
+    if (!m_collideList || m_collideList->empty()) return;
     const b2Vec2 velocity = m_body ? m_body->GetLinearVelocity() : b2Vec2(0, 0);
     for (CActor* touched : snapshot(m_collideList)) {
         if (isStatus(STATUS_HIT)) break;

@@ -129,7 +129,9 @@ int CActor::dropContact() {
     CPlayField* field = playField();
     int sum = 0;
     for (CActor* n : neighboursOf(this)) {
-        if (n->isStatus(STATUS_FLYING | STATUS_POPPED)) continue;
+        // A neighbour already falling was set falling, and counted, with the
+        // group of an earlier neighbour.
+        if (n->isStatus(STATUS_FLYING | STATUS_POPPED | STATUS_FALLING)) continue;
         if (field) field->removeAllBubbleStatus(STATUS_DROP_VISITED);
         if (n->checkDrop()) sum += n->dropBubble();
     }

@@ -26,6 +26,7 @@ b2Fixture* addEdge(b2Body* body, const b2Vec2& from, const b2Vec2& to, float fri
 
 std::vector<CActor*> snapshot(const eng::Array* list) {
     std::vector<CActor*> out;
+    if (list) out.reserve(list->count());
     if (list)
         for (eng::Ref* r : *list) out.push_back(static_cast<CActor*>(r));
     return out;
@@ -157,6 +158,7 @@ FieldPassCounts CPlayField::fieldPass() {
             if (isColour(b->m_type) && y < top) bubbleTypeNum[b->m_type] += 1;
             if (y < bottomLineY) bottomLineY = y;
         }
+        popIfStuck(b);
         if (m_collapse && !m_cleared) {
             b->removeContact();
             b->dropBubble();
@@ -186,6 +188,16 @@ FieldPassCounts CPlayField::fieldPass() {
     }
     if (m_listener) m_listener->passFinished(counts);
     return counts;
+}
+
+void CPlayField::popIfStuck(CActor* b) {
+    if (!b->isStatus(STATUS_FALLING) || b->isStatus(STATUS_POPPED) || !b->m_body) return;
+    if (b->m_body->GetType() != b2_dynamicBody) return;
+    const float speed = b->m_body->GetLinearVelocity().Length();
+    b->m_restFrames = speed < STUCK_SPEED ? b->m_restFrames + 1 : 0;
+    // A bubble that came to rest on a rim or in a corner would never reach
+    // a basket or the floor, and the level would wait for it for ever.
+    if (b->m_restFrames >= STUCK_FRAMES) b->addStatus(STATUS_POPPED);
 }
 
 void CPlayField::removePopped(CActor* b, FieldPassCounts& counts) {
@@ -232,9 +244,11 @@ void CPlayField::setAllBubbleState(int state) {
     if (m_bubbleList) {
         for (eng::Ref* r : *m_bubbleList) {
             CActor* bubble = static_cast<CActor*>(r);
-            if (shift) bubble->m_vx = bubble->m_vy = 0;
             const bool keeps = bubble->m_type == BUBBLE_PULSE || bubble->isState(BUBBLE_STATE_FALLING) ||
                                bubble->isState(BUBBLE_STATE_SHOT);
+            // The row move counts its progress in m_vy; a shot still in
+            // flight keeps its velocity, or it would hang in the air for ever.
+            if (shift && !keeps) bubble->m_vx = bubble->m_vy = 0;
             if (!shift || !keeps) bubble->setState(state);
         }
     }

@@ -47,6 +47,10 @@ public:
     static constexpr float FRAME_SECONDS = 1.0f / 60;
     static constexpr int VELOCITY_ITERATIONS = 8;
     static constexpr int POSITION_ITERATIONS = 1;
+    // A falling bubble slower than this (metres per second) for this many
+    // frames in a row has come to rest somewhere: it pops as on the floor.
+    static constexpr float STUCK_SPEED = 0.5f;
+    static constexpr int STUCK_FRAMES = 60;
 
     CPlayField();
     ~CPlayField();
@@ -86,7 +90,8 @@ public:
     // The walk over the bubble list after the actors have updated: colour
     // counts and the lowest row, the collapse, popped bubbles leaving the
     // field (their drops, the listener's effects and scores), the upward
-    // force on resting bubbles, and the cluster moving down a row.
+    // force on resting bubbles, falling bubbles stuck at rest popping, and
+    // the cluster moving down a row.
     FieldPassCounts fieldPass();
 
     // --- operations on the whole field ---------------------------------------------
@@ -143,4 +148,5 @@ public:
 private:
     void buildEdges();
     void removePopped(CActor* bubble, FieldPassCounts& counts);
+    void popIfStuck(CActor* bubble);
 };

@@ -58,14 +58,18 @@ int CScene::blockCount() { return s_blockCount; }
 int CScene::readableBlockCount(const char* file) {
     std::vector<unsigned char> data;
     if (!file || !eng::FileUtils::shared().getFileData(file, data)) return 0;
-    std::istringstream stream(std::string(reinterpret_cast<const char*>(data.data()), data.size()));
+    return readableBlockCount(data.data(), data.size());
+}
+
+int CScene::readableBlockCount(const unsigned char* data, size_t size) {
+    std::istringstream stream(std::string(reinterpret_cast<const char*>(data), size));
     const int count = CTool::readUnsignedShort(stream);
     const int64_t dataStart = 2 + 4 * static_cast<int64_t>(count);
     int readable = 0;
     int32_t previousEnd = 0;
     for (int block = 0; block < count; ++block) {
         const int32_t end = CTool::readInt(stream);
-        if (!stream || end < previousEnd || dataStart + end > static_cast<int64_t>(data.size())) break;
+        if (!stream || end < previousEnd || dataStart + end > static_cast<int64_t>(size)) break;
         previousEnd = end;
         ++readable;
     }

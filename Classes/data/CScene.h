@@ -67,6 +67,7 @@ public:
     // its table that lie inside the file, 0 when the file is missing or its
     // table is cut short. Leaves the block table of the last load alone.
     static int readableBlockCount(const char* file);
+    static int readableBlockCount(const unsigned char* data, size_t size);
 
     // --- what the actors and screens read ---------------------------------
     const unsigned char* blockData() const { return m_block.empty() ? nullptr : m_block.data(); }

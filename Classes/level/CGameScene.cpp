@@ -186,15 +186,15 @@ void CGameScene::startDebugLevel(int levelId) {
     CSceneManager::sharedSceneManager()->nextScene(screen);
 }
 
-int CGameScene::availableLevels(bool monthly) {
-    const int blocks = CScene::readableBlockCount(monthly ? "game_mc.bin" : "game_c.bin");
+int CGameScene::availableLevels(bool monthly, const std::string& normalFile) {
+    const int blocks = CScene::readableBlockCount(monthly ? "game_mc.bin" : normalFile.c_str());
     const int most = monthly ? CRecordManager::MONTHLY_LEVEL_COUNT : CRecordManager::NORMAL_LEVEL_COUNT;
     return blocks < most ? blocks : most;
 }
 
-bool CGameScene::levelExists(int curLevel) {
+bool CGameScene::levelExists(int curLevel, const std::string& normalFile) {
     if (curLevel >= MONTHLY_BASE) return curLevel - MONTHLY_BASE < availableLevels(true);
-    return curLevel >= 0 && curLevel < availableLevels(false);
+    return curLevel >= 0 && curLevel < availableLevels(false, normalFile);
 }
 
 int CGameScene::worldPicture() const {

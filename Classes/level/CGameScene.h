@@ -1,12 +1,16 @@
 #pragma once
 // The level-play screen: the loading cover, the level's art, animations,
-// shapes and tuning values, the physics world with its four edges and their
-// proxy actors, and the level's bubbles placed from the level container.
+// shapes and tuning values, the play field (bubbles, world, edges) placed
+// from the level container, and play itself: the intro scroll, the ready
+// and go signs, the shooter queue, aiming and firing, the field pass's
+// scores, the thunder, the final fire, the out-of-bubbles offer and the end.
 //
-// Everything the screen shows is an actor of the level container; the screen
-// draws the container's list in Z order. What happens after the load (the
-// intro scroll, shooting, matching) is the play loop's; the screen waits in
-// state 3 once loaded.
+// Everything the screen shows of the field is an actor of the level
+// container; the screen draws the container's list in Z order. The field's
+// members keep their names here as references into the play field.
+// Sources: CGameScene.cpp (stage life and load), CGameSceneLoop.cpp (the
+// states and the frame), CGameSceneShooter.cpp, CGameSceneAim.cpp and
+// CGameSceneScore.cpp.
 #include <box2d/box2d.h>
 
 #include <set>
@@ -87,9 +91,10 @@ public:
     bool isMonthly() const { return m_curLevel >= MONTHLY_BASE; }
     // Whether the resource set holds the level `curLevel` (0-based index, or
     // MONTHLY_BASE + stage index), and how many normal levels or monthly
-    // stages it holds (the leading blocks of their level containers).
-    static bool levelExists(int curLevel);
-    static int availableLevels(bool monthly);
+    // stages it holds (the leading blocks of their level containers; normal
+    // levels are read from `normalFile`).
+    static bool levelExists(int curLevel, const std::string& normalFile = "game_c.bin");
+    static int availableLevels(bool monthly, const std::string& normalFile = "game_c.bin");
     // The world picture number: the stage (level index / 8, 0..8), 6 for a
     // monthly stage.
     int worldPicture() const;
@@ -112,6 +117,9 @@ public:
     // Nothing of the level in states 0 and 1; otherwise the container's
     // actors in Z order, the aim line, and the next bubble once more on top.
     void draw(eng::Renderer& renderer, const eng::AffineTransform& transform, float opacity) override;
+    // The back key pauses a level in play and resumes it from the pause
+    // menu, through the same buttons a tap would press.
+    void keyBackClicked() override;
 
     // --- the game loop ---------------------------------------------------------------
     // The per-frame work of play: the field's frame, the thunder and the
@@ -152,6 +160,8 @@ public:
     void fireBubble(CActor* bubble);
     void drawFireArrow(eng::Renderer& renderer, const eng::AffineTransform& transform, float opacity);
     bool longAim() const { return m_itemCount[ITEM_LONG_AIM] != -1; }
+    // The dots of the aim line as the last drawn frame showed them.
+    std::vector<eng::Point> m_aimDots;
 
     // --- score ------------------------------------------------------------------------------
     // Stars earned for `score` of `target` (never fewer than `stars`).
@@ -248,7 +258,6 @@ private:
     void showBreakEffect(CActor* bubble);
     int m_scoreAtFrameStart = 0;
     int m_lostBubbles = 0, m_wonBubbles = 0;  // by the field pass of this frame
-    std::vector<eng::Point> m_aimDots;  // the aim line of the last drawn frame
 };
 
 // Run-time state of the level-play unit, shared with the actors.

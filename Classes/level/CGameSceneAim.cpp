@@ -75,7 +75,8 @@ void CGameScene::onTouchesEnded(const std::set<eng::Touch*>& touches) {
     showFireArraw = false;
 }
 
-void CGameScene::onTouchesCancelled(const std::set<eng::Touch*>& touches) { onTouchesEnded(touches); }
+// A cancelled touch (the system took it) never fires: it only hides the line.
+void CGameScene::onTouchesCancelled(const std::set<eng::Touch*>&) { showFireArraw = false; }
 
 void CGameScene::moveFireArrow(const eng::Point& point) {
     if (!allowFire || lastBubbleNum < 1) return;
@@ -131,10 +132,15 @@ void CGameScene::drawFireArrow(eng::Renderer& renderer, const eng::AffineTransfo
                                                  longAim() ? CAimLine::LONG_AIM_DOTS : CAimLine::DOTS, longAim(),
                                                  arrowIndex);
     CAnimation* bank = CAnimation::AnimationForId(KIND_BUBBLE);
-    CAnimation::DrawContext context(renderer, transform, opacity);
     for (const CAimLine::Dot& dot : line.dots) {
         m_aimDots.push_back(dot.at);
-        if (bank && loaded->m_frame >= 0) bank->DrawFrame(loaded->m_frame, dot.at.x, dot.at.y, dot.scale, dot.scale);
+        if (!bank || loaded->m_frame < 0) continue;
+        // A frame's parts are laid out around the origin of the context.
+        eng::AffineTransform at = eng::AffineTransform::identity();
+        at.tx = dot.at.x;
+        at.ty = dot.at.y;
+        CAnimation::DrawContext context(renderer, transform.concat(at), opacity);
+        bank->DrawFrame(loaded->m_frame, dot.at.x, dot.at.y, dot.scale, dot.scale);
     }
     if (frameCounter % ARROW_FRAMES == 0) arrowIndex = (arrowIndex + 1) % ARROW_PHASES;
 }

@@ -24,8 +24,8 @@ public:
     // Once a second while the engine runs: the server clock moves on and,
     // below the lives cap, the countdown to the next free life runs down.
     void scheduleTimer();
-    // The back key (Esc): closes the topmost panel or alert, else the
-    // current screen decides (CSceneNode::keyBackClicked).
+    // The back key (Esc): presses the back button of the topmost panel or
+    // alert, else the current screen decides (CSceneNode::keyBackClicked).
     void keyBackClicked();
 
     // The localized text dictionary of the device language.

@@ -29,8 +29,8 @@ public:
     virtual void releaseScene();
     // event: 1 touch down, 16 drag exit, 32 touch up inside, 128 touch cancel.
     virtual void handleButton(eng::Ref* sender, int event);
-    // The back key with no panel open. The base does nothing: a screen that
-    // has a back action of its own (pausing a level) overrides it.
+    // The back key when no panel took it. The base does nothing: a screen
+    // that has a back action of its own (pausing a level) overrides it.
     virtual void keyBackClicked() {}
 
     // Layout buttons bind only to "handleButton" on this very screen; any

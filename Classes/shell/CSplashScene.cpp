@@ -74,9 +74,15 @@ bool CSplashScene::updateScene(float dt) {
     if (m_label && !m_leaving && frameCounter % 5 == 0) {
         m_label->setPositionY(m_label->getPositionY() + 1);
         m_label->setVisible(true);
-        if (m_label->getPositionY() > kLabelEndY) finishStory();
+        if (m_label->getPositionY() > kLabelEndY || textHasLeftWindow()) finishStory();
     }
     return second;
+}
+
+bool CSplashScene::textHasLeftWindow() const {
+    if (!m_label || !m_clip) return false;
+    const float bottom = m_label->getPositionY() - m_label->getAnchorPoint().y * m_label->getContentSize().height;
+    return bottom > m_clip->getRect().maxY();
 }
 
 void CSplashScene::handleButton(eng::Ref* sender, int event) {

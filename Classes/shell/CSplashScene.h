@@ -24,6 +24,10 @@ public:
 private:
     CSplashScene() = default;
     void finishStory();
+    // The last line has risen past the top of the window: nothing is left
+    // to read, so the map follows at once (the label's top passing 630 is
+    // the latest it may happen, for the longest text).
+    bool textHasLeftWindow() const;
     eng::Node* m_label = nullptr;
     CRectLayer* m_clip = nullptr;
     bool m_leaving = false;

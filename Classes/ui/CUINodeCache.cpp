@@ -6,6 +6,8 @@
 #include "engine/actions/Actions.h"
 #include "engine/base/Log.h"
 #include "engine/controls/Button.h"
+#include "engine/director/Director.h"
+#include "engine/nodes/Layer.h"
 #include "engine/layout/LayoutReader.h"
 #include "engine/text/Label.h"
 #include "engine/text/LabelText.h"
@@ -44,6 +46,24 @@ constexpr int kSpinnerTag = 2;
 constexpr int kTouchLayerZ = -999;
 constexpr int kAlertZ = 999;
 const char* const kBackButtonName = "back";
+// The scrim dims the whole screen behind an alert, under its panel and
+// touch catcher; it takes no touches itself.
+constexpr int kScrimZ = -1000;
+constexpr int kScrimTag = -1000;
+const eng::Color4B kScrimColor(24, 14, 48, 110);
+
+// Covers the parent's whole area (the screen) in the alert's own space.
+void addScrim(eng::Node* alert) {
+    if (alert->getChildByTag(kScrimTag)) return;
+    const eng::Size screen = eng::Director::shared().getWinSize();
+    const eng::Point lowerLeft = alert->convertToNodeSpace(eng::Point(0, 0));
+    const eng::Point upperRight = alert->convertToNodeSpace(eng::Point(screen.width, screen.height));
+    eng::ColorLayer* scrim = eng::ColorLayer::create(kScrimColor, upperRight.x - lowerLeft.x, upperRight.y - lowerLeft.y);
+    if (!scrim) return;
+    scrim->setIgnoreAnchorPointForPosition(true);
+    scrim->setPosition(lowerLeft);
+    alert->addChild(scrim, kScrimZ, kScrimTag);
+}
 
 }  // namespace
 
@@ -176,7 +196,10 @@ eng::Node* CUINodeCache::addAlertViewFromFile(int kind, const char* title, const
     if (!root) return nullptr;
     setAlertViewMessage(title, message, name);
     if (name == "MessageAlert") removeNodeByName("NetworkConnectAlert", true);
-    if (screen && !root->getParent() && screen->getParent()) screen->getParent()->addChild(root, kAlertZ);
+    if (screen && !root->getParent() && screen->getParent()) {
+        screen->getParent()->addChild(root, kAlertZ);
+        addScrim(root);
+    }
     return root;
 }
 
@@ -243,14 +266,26 @@ bool CUINodeCache::closeTopmostPanel() {
     if (!topmost) return false;
     eng::Button* button = backButton(topmost);
     if (!button) {
-        eng::log("CUINodeCache: the back key leaves the topmost panel open (no back button)");
-        return true;
+        eng::log("CUINodeCache: the topmost panel has no back button");
+        return false;
     }
+    pressButton(button);
+    return true;
+}
+
+bool CUINodeCache::pressButton(eng::Node* panel, int tag) {
+    auto* button = panel ? dynamic_cast<eng::Button*>(panel->getChildByTag(tag)) : nullptr;
+    if (!button || !button->isEnabled()) return false;
+    pressButton(button);
+    return true;
+}
+
+void CUINodeCache::pressButton(eng::Button* button) {
+    // The handler may close the panel and with it the button.
     button->retain();
     button->sendActionsForControlEvents(eng::CONTROL_EVENT_TOUCH_DOWN);
     button->sendActionsForControlEvents(eng::CONTROL_EVENT_TOUCH_UP_INSIDE);
     button->release();
-    return true;
 }
 
 void CUINodeCache::handleButton(eng::Ref* sender, int event) {

@@ -11,6 +11,9 @@
 #include "engine/nodes/Node.h"
 
 class CSceneNode;
+namespace eng {
+class Button;
+}
 
 // Alert kinds of addAlertViewFromFile.
 enum {
@@ -49,8 +52,14 @@ public:
     // button pressed (down, then up inside), as a tap on it would: the
     // enabled button named "back" in its layout, else its only button. A
     // panel without such a way out (a waiting box, an unnamed choice) stays.
-    // True when a modal panel was open, closed or not.
+    // True when a back button was pressed; false when no modal panel was
+    // open or the topmost one has no back button (the screen decides then).
     bool closeTopmostPanel();
+    // Presses a button as a tap would: touch down, then touch up inside.
+    // `tag` picks a direct child of `panel`; false when there is no such
+    // enabled button.
+    static bool pressButton(eng::Node* panel, int tag);
+    static void pressButton(eng::Button* button);
     void showRateAlert() {}
 
     void handleButton(eng::Ref* sender, int event);

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/audio/MixerAudioBackend.h"
+#include "engine/audio/sdl/MixerAudioBackend.h"
 #include "engine/audio/SilentAudioBackend.h"
 #include "engine/base/Log.h"
 

@@ -71,10 +71,23 @@ void TouchDispatcher::removeDelegate(StandardTouchDelegate* delegate) {
     if (m_dispatchDepth == 0) applyPendingChanges();
 }
 
+TouchDispatcher::~TouchDispatcher() { dropTouches(); }
+
 void TouchDispatcher::removeAllDelegates() {
     markRemoved(m_targeted, m_pendingTargeted, [](const Targeted&) { return true; });
     markRemoved(m_standard, m_pendingStandard, [](const Standard&) { return true; });
+    // Nobody is left to hear the end of a touch still down.
+    dropTouches();
     if (m_dispatchDepth == 0) applyPendingChanges();
+}
+
+void TouchDispatcher::dropTouches() {
+    std::map<int, Touch*> touches;
+    touches.swap(m_touches);
+    for (auto* list : {&m_targeted, &m_pendingTargeted})
+        for (auto& e : *list) e.claimed.clear();
+    // A touch being dispatched right now keeps the dispatch's own reference.
+    for (auto& entry : touches) entry.second->release();
 }
 
 void TouchDispatcher::applyPendingChanges() {

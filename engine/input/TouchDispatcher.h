@@ -26,6 +26,7 @@ public:
     void addStandardDelegate(StandardTouchDelegate* delegate, int priority);
     void removeDelegate(TargetedTouchDelegate* delegate);
     void removeDelegate(StandardTouchDelegate* delegate);
+    // Also forgets the touches still down (a finger that never lifted).
     void removeAllDelegates();
     void setDispatchEnabled(bool enabled) { m_enabled = enabled; }
     bool isDispatchEnabled() const { return m_enabled; }
@@ -36,8 +37,11 @@ public:
     void touchEnded(int id, const Point& designLocation);
     void touchCancelled(int id, const Point& designLocation);
 
+    ~TouchDispatcher();
+
 private:
     enum class Phase { Began, Moved, Ended, Cancelled };
+    void dropTouches();
     void dispatch(Phase phase, int id, const Point& location);
     void applyPendingChanges();
 

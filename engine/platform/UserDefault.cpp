@@ -2,6 +2,10 @@
 
 #include <json/json.h>
 
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
 #include <sstream>
 #include <vector>
 
@@ -10,6 +14,23 @@
 #include "engine/platform/FileUtils.h"
 
 namespace eng {
+
+namespace {
+
+// A stored number read as an int: held within the int range (a file may
+// hold any number under any type), not a number reads as 0.
+int clampedInt(long long value) {
+    return static_cast<int>(std::max<long long>(INT_MIN, std::min<long long>(INT_MAX, value)));
+}
+
+int clampedInt(double value) {
+    if (std::isnan(value)) return 0;
+    if (value >= double(INT_MAX)) return INT_MAX;
+    if (value <= double(INT_MIN)) return INT_MIN;
+    return static_cast<int>(value);
+}
+
+}  // namespace
 
 UserDefault& UserDefault::shared() {
     static UserDefault instance;
@@ -76,9 +97,9 @@ int UserDefault::getIntegerForKey(const std::string& key, int fallback) {
     if (!v) return fallback;
     switch (v->kind) {
         case Kind::Bool: return v->b ? 1 : 0;
-        case Kind::Int: return static_cast<int>(v->i);
-        case Kind::Double: return static_cast<int>(v->d);
-        case Kind::String: return std::atoi(v->s.c_str());
+        case Kind::Int: return clampedInt(v->i);
+        case Kind::Double: return clampedInt(v->d);
+        case Kind::String: return clampedInt(std::strtoll(v->s.c_str(), nullptr, 10));
     }
     return fallback;
 }
@@ -167,6 +188,9 @@ bool UserDefault::flush() {
     // Without this an infinite double comes out as 1e+9999, which the reader
     // rejects, and the whole file would read as corrupt.
     writer["useSpecialFloats"] = true;
+    // Text goes out byte for byte: escaping decodes it as UTF-8 first, and a
+    // string that is not valid UTF-8 would come back with other bytes.
+    writer["emitUTF8"] = true;
     std::string text = Json::writeString(writer, root);
     return FileUtils::writeFileAtomically(filePath(), text.data(), text.size());
 }

@@ -3,6 +3,11 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
 #include "engine/platform/FileUtils.h"
@@ -16,6 +21,32 @@ constexpr int kMaxTextureSide = 16384;
 
 bool validSize(int width, int height) {
     return width > 0 && height > 0 && width <= kMaxTextureSide && height <= kMaxTextureSide;
+}
+
+bool startsWith(const std::vector<unsigned char>& bytes, const char* magic, size_t length) {
+    return bytes.size() >= length && std::equal(magic, magic + length, bytes.begin(),
+                                                  [](char a, unsigned char b) { return static_cast<unsigned char>(a) == b; });
+}
+
+size_t lastMarker(const std::vector<unsigned char>& bytes, unsigned char second) {
+    for (size_t i = bytes.size(); i >= 2; --i)
+        if (bytes[i - 2] == 0xFF && bytes[i - 1] == second) return i - 2;
+    return std::string::npos;
+}
+
+// False when the file stops before its format's end: a JPEG without its
+// end-of-image marker after the last scan, a PNG without its end chunk. The
+// decoders fill what is missing (JPEG with grey) and say nothing.
+bool endsWhole(const std::vector<unsigned char>& bytes) {
+    if (startsWith(bytes, "\xFF\xD8", 2)) {
+        const size_t scan = lastMarker(bytes, 0xDA), end = lastMarker(bytes, 0xD9);
+        return scan != std::string::npos && end != std::string::npos && end > scan;
+    }
+    if (startsWith(bytes, "\x89PNG\r\n\x1A\n", 8)) {
+        static const char kEnd[] = "IEND";
+        return std::search(bytes.begin(), bytes.end(), kEnd, kEnd + 4) != bytes.end();
+    }
+    return true;
 }
 
 }  // namespace
@@ -41,11 +72,18 @@ Texture* Texture::createWithFile(const std::string& name) {
         log("Texture: cannot find image %s", name.c_str());
         return nullptr;
     }
-    SDL_Surface* decoded = IMG_Load(path.c_str());
+    std::vector<unsigned char> bytes;
+    if (!FileUtils::readWholeFile(path, bytes) || bytes.empty() || bytes.size() > size_t(INT32_MAX)) {
+        log("Texture: cannot read image %s", name.c_str());
+        return nullptr;
+    }
+    SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    SDL_Surface* decoded = stream ? IMG_Load_RW(stream, 1) : nullptr;
     if (!decoded) {
         log("Texture: cannot decode image %s (%s)", name.c_str(), IMG_GetError());
         return nullptr;
     }
+    if (!endsWhole(bytes)) log("Texture: image %s is damaged (it ends early); what is missing shows blank", name.c_str());
     if (!validSize(decoded->w, decoded->h)) {
         log("Texture: image %s has an unusable size %dx%d", name.c_str(), decoded->w, decoded->h);
         SDL_FreeSurface(decoded);

@@ -6,6 +6,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/text/sdl/TtfFace.h"
 
 namespace eng {
 
@@ -103,7 +104,7 @@ std::string FontCache::resolveFontPath(const std::string& name, TextScript scrip
     return path;
 }
 
-TTF_Font* FontCache::fontFor(const std::string& name, int pixelSize, TextScript script) {
+FontCache::Face* FontCache::fontFor(const std::string& name, int pixelSize, TextScript script) {
     if (!ensureTtf()) return nullptr;
     if (pixelSize < 1) pixelSize = 1;
     if (pixelSize > 512) pixelSize = 512;
@@ -114,13 +115,16 @@ TTF_Font* FontCache::fontFor(const std::string& name, int pixelSize, TextScript 
     if (found != m_fonts.end()) return found->second;
     TTF_Font* font = TTF_OpenFontIndex(path.c_str(), pixelSize, 0);
     if (!font) log("FontCache: cannot open %s: %s", path.c_str(), TTF_GetError());
-    m_fonts[key] = font;
-    return font;
+    Face* face = font ? new Face{font} : nullptr;
+    m_fonts[key] = face;
+    return face;
 }
 
 void FontCache::clear() {
     for (auto& entry : m_fonts) {
-        if (entry.second) TTF_CloseFont(entry.second);
+        if (!entry.second) continue;
+        TTF_CloseFont(entry.second->ttf);
+        delete entry.second;
     }
     m_fonts.clear();
     m_paths.clear();

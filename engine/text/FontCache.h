@@ -10,8 +10,6 @@
 #include <string>
 #include <utility>
 
-typedef struct _TTF_Font TTF_Font;
-
 namespace eng {
 
 // The script class of a run of text: decides the fallback face and the
@@ -26,9 +24,13 @@ class FontCache {
 public:
     static FontCache& shared();
 
+    // An opened face at one size; only the text backend's own sources see
+    // inside.
+    struct Face;
+
     // The font for `name` at `pixelSize` that suits `script`; null only when
     // no font file at all can be opened (logged once per name).
-    TTF_Font* fontFor(const std::string& name, int pixelSize, TextScript script);
+    Face* fontFor(const std::string& name, int pixelSize, TextScript script);
     // Absolute path of the face used for `name` and `script`; "" if none.
     std::string resolveFontPath(const std::string& name, TextScript script);
     // Closes every font (at shutdown, or in tests).
@@ -36,7 +38,7 @@ public:
 
 private:
     std::string findFile(const std::string& name);
-    std::map<std::pair<std::string, int>, TTF_Font*> m_fonts;
+    std::map<std::pair<std::string, int>, Face*> m_fonts;  // null: the file did not open
     std::map<std::string, std::string> m_paths;
     std::map<std::string, bool> m_reportedMissing;
 };

@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "engine/text/FontCache.h"
+#include "engine/text/sdl/TtfFace.h"
 
 namespace eng {
 
@@ -39,8 +40,9 @@ const char* scriptTag(TextScript script) {
 }
 
 TTF_Font* prepareFont(const TextStyle& style, TextScript script, bool rtl) {
-    TTF_Font* font = FontCache::shared().fontFor(style.fontName, style.pixelSize, script);
-    if (!font) return nullptr;
+    FontCache::Face* face = FontCache::shared().fontFor(style.fontName, style.pixelSize, script);
+    if (!face) return nullptr;
+    TTF_Font* font = face->ttf;
     TTF_SetFontScriptName(font, scriptTag(script));
     TTF_SetFontDirection(font, rtl ? TTF_DIRECTION_RTL : TTF_DIRECTION_LTR);
     TTF_SetFontOutline(font, 0);

@@ -97,3 +97,31 @@ TEST_F(GridSound, BigDropsSurprise) {
 }
 
 }  // namespace
+
+// Popping the bubble that joins a hanging group at two places sets the group
+// falling once: its count is the group's size, not once more per place.
+TEST_F(GridSound, ADropIsCountedOncePerFallingBubble) {
+    struct Case {
+        int rows;  // rows of the two-wide group below the popped bubble
+        const char* sound;
+    } cases[] = {{2, nullptr}, {5, "surprise_01.mp3"}};
+    for (const Case& c : cases) {
+        SetUp();
+        CActor* p = cell(0, 4, 1);
+        std::vector<CActor*> group;
+        // Row 1 sits under p at columns 3 and 4 (both touch p); the rows below
+        // hang from them only.
+        for (int k = 1; k <= c.rows; ++k) {
+            group.push_back(cell(k, 3, 2));
+            group.push_back(cell(k, 4, 2));
+        }
+        p->addStatus(STATUS_POPPED);
+        ASSERT_TRUE(p->m_contactList->containsObject(group[0]));
+        ASSERT_TRUE(p->m_contactList->containsObject(group[1]));
+        EXPECT_EQ(p->dropContact(), static_cast<int>(group.size())) << c.rows << " rows";
+        const std::vector<std::string> expected = c.sound ? std::vector<std::string>{c.sound} : std::vector<std::string>{};
+        EXPECT_EQ(effects(), expected) << c.rows << " rows";
+        TearDown();
+    }
+    SetUp();
+}

@@ -145,7 +145,7 @@ TEST(GeneratedAssets, ImagesArePresentAtTheirSizes) {
         {"bubble_logo_English.png", {400, 186}},
         {"bubble_logo_Japanese.png", {400, 186}},
         {"bubble_logo_Chinese.png", {400, 186}},
-        {"taptoplay.png", {400, 110}},
+        {"taptoplay.png", {220, 244}},
         {"loading3.png", {360, 80}},
         {"star.png", {48, 48}},
         {"star_side.png", {112, 112}},

@@ -10,6 +10,8 @@
 #include "actors/CActor.h"
 #include "data/CAnimation.h"
 #include "data/CScene.h"
+#include "engine/actions/ActionManager.h"
+#include "engine/actions/Actions.h"
 #include "engine/base/Log.h"
 #include "level/CGameScene.h"
 
@@ -185,6 +187,18 @@ TEST_F(ContainerTest, DeallocatedActorLivesUntilTheEndOfTheNextUpdate) {
     EXPECT_EQ(first->referenceCount(), 1u);
     first->release();
     EXPECT_TRUE(scene->DeallocActor(nullptr));
+}
+
+TEST_F(ContainerTest, AReleasedActorsActionsStopAndLetItGo) {
+    CScene* scene = CScene::sharedScene();
+    CActor* a = scene->AllocActor(-1, 0, false);
+    a->runAction(eng::RepeatForever::create(eng::RotateBy::create(1.0f, 90)));
+    a->retain();
+    scene->DeallocActor(a);
+    scene->update(0);
+    EXPECT_EQ(eng::ActionManager::shared().numberOfRunningActionsInTarget(a), 0u);
+    EXPECT_EQ(a->referenceCount(), 1u);  // only ours: the action manager let go
+    a->release();
 }
 
 TEST_F(ContainerTest, HandingAnActorOverTwiceReleasesItOnce) {

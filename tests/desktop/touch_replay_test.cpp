@@ -5,7 +5,9 @@
 
 #include <json/json.h>
 
+#include <cmath>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 
@@ -37,18 +39,27 @@ Json::Value parseJson(const std::string& text) {
 }
 
 // Replays `recording` in the desktop program's own loop, headless, on a
-// fresh writable directory, until the recording's end; returns the dump.
-std::string replayedDump(const std::string& recording, const TempDir& work, const std::string& name) {
+// fresh writable directory, until the recording's end (or for `frames`);
+// returns the dump.
+std::string replayedDump(const std::string& recording, const TempDir& work, const std::string& name,
+                         long frames = -1) {
     const TempDir data;
     HostOptions options;
     options.headless = options.nullRender = true;
     options.dataDir = data.path();
     options.lang = "en";
+    options.frames = frames;
     options.replayFile = recording;
     options.dumpStateFile = work.file(name);
     DesktopHost host(options);
     EXPECT_EQ(host.run(), 0);
     return readText(work.file(name));
+}
+
+// A bubble stands loaded at the firing point and nothing is in flight.
+bool readyToFire(const CGameScene& screen) {
+    const CActor* loaded = screen.loadedBubble();
+    return loaded && loaded->getPosition() == eng::Point(160, 170) && !m_fireBubble && allowFire;
 }
 
 }  // namespace
@@ -223,37 +234,60 @@ TEST(TouchReplay, RecordingsThatCannotBeReadOrWrittenRefuseTheRun) {
     }
 }
 
-// A level run: the dump holds the level's score, stars, shots left and the
-// field as the screen has them, and a drag-release in level 1 recorded and
-// replayed gives the same level summary.
-TEST(TouchReplay, LevelRunDumpsTheFieldAndReplaysToTheSameDump) {
+// Level 1 played with a player's touches: once play begins, seven shots,
+// each a press, a drag to its aim and a release once a bubble stands loaded;
+// then the cluster collapses, the final fire empties the launcher and the
+// win sign shows. The dump holds the level's score, stars, shots left and
+// the field as the screen has them. A replay stopped while the cluster falls
+// gives the field the player saw at that frame, and a whole replay the
+// recorded run's end, both to the last hundredth of a unit.
+TEST(TouchReplay, LevelOnePlayedAndReplayedGivesTheSameScoreAndField) {
     const TempDir work;
+    const float aims[] = {62, 118, 75, 105, 90, 48, 132};  // degrees above the horizontal
+    std::string fallingDump;
+    long fallingFrame = 0;
     {
         TestHost::Options options;
         options.pixels = false;
+        options.seed = 77;
         options.level = 1;
         options.recordFile = work.file("level.txt");
         options.dumpStateFile = work.file("recorded.json");
         TestHost host(options);
-        host.stepSeconds(5);
-        host.touchDown(160, 150);
-        for (int i = 1; i <= 10; ++i) {
+        CGameScene* screen = CGameScene::sharedScene();
+        for (int i = 0; i < 900 && !screen->isState(CGameScene::GAME_STATE_NORMAL); ++i) host.step();
+        ASSERT_TRUE(screen->isState(CGameScene::GAME_STATE_NORMAL));
+        for (float degrees : aims) {
+            for (int i = 0; i < 300 && !readyToFire(*screen); ++i) host.step();
+            ASSERT_TRUE(readyToFire(*screen)) << degrees;
+            const float a = degrees / 57.29578f;
+            const eng::Point aim(160 + 150 * std::cos(a), 170 + 150 * std::sin(a));
+            host.touchDown(160, 330);
             host.step();
-            host.touchMove(160 - 6 * i, 150 + 8 * i);
+            host.touchMove((160 + aim.x) / 2, (330 + aim.y) / 2);
+            host.step();
+            host.touchMove(aim.x, aim.y);
+            host.step();
+            host.touchUp(aim.x, aim.y);
+            host.step();
         }
-        host.step();
-        host.touchUp(100, 230);
-        host.stepSeconds(6);
-
-        const CGameScene* screen = CGameScene::sharedScene();
-        const Json::Value state = StateDump::summary(static_cast<long>(host.host().framesRun()));
-        EXPECT_EQ(state["screen"].asString(), "level");
-        EXPECT_EQ(state["state"].asInt(), screen->state);
-        const Json::Value& level = state["level"];
+        host.stepSeconds(3);
+        ASSERT_TRUE(screen->isStatus(CGameScene::GAME_STATUS_COLLAPSE));
+        fallingFrame = static_cast<long>(host.host().framesRun());
+        const Json::Value falling = StateDump::summary(fallingFrame);
+        fallingDump = StateDump::toText(falling);
+        const Json::Value& level = falling["level"];
+        EXPECT_EQ(falling["screen"].asString(), "level");
+        EXPECT_EQ(falling["state"].asInt(), screen->state);
         EXPECT_EQ(level["number"].asInt(), 1);
         EXPECT_EQ(level["score"].asInt(), screen->m_levelScore);
+        EXPECT_GT(screen->m_levelScore, 0);
         EXPECT_EQ(level["stars"].asInt(), screen->m_stars);
+        int budget = 0, target = 0;
+        ASSERT_TRUE(CGameScene::markerLevelData(1, budget, target));  // the quick start's budget
+        EXPECT_EQ(level["shotsLeft"].asInt(), budget - static_cast<int>(std::size(aims)));
         EXPECT_EQ(level["shotsLeft"].asInt(), lastBubbleNum);
+        ASSERT_GT(screen->m_bubbleList->count(), 0u);
         ASSERT_EQ(level["field"].size(), screen->m_bubbleList->count());
         int counted = 0;
         for (const std::string& type : level["bubbles"].getMemberNames()) counted += level["bubbles"][type].asInt();
@@ -261,10 +295,18 @@ TEST(TouchReplay, LevelRunDumpsTheFieldAndReplaysToTheSameDump) {
         const auto* first = static_cast<const CActor*>(screen->m_bubbleList->objectAtIndex(0));
         EXPECT_EQ(level["field"][0].asString(),
                   eng::format("%d %.2f %.2f", first->m_type, first->getPositionX(), first->getPositionY()));
+
+        for (int i = 0; i < 60 * 40 && !screen->isState(CGameScene::GAME_STATE_WIN); ++i) host.step();
+        ASSERT_TRUE(screen->isState(CGameScene::GAME_STATE_WIN));
+        host.step(30);
     }
     const std::string recorded = readText(work.file("recorded.json"));
+    const Json::Value won = parseJson(recorded);
+    EXPECT_EQ(won["state"].asInt(), CGameScene::GAME_STATE_WIN);
+    EXPECT_EQ(won["level"]["shotsLeft"].asInt(), 0);
+    EXPECT_GT(won["level"]["score"].asInt(), parseJson(fallingDump)["level"]["score"].asInt());
     EXPECT_NE(readText(work.file("level.txt")).find("\nlevel 1\n"), std::string::npos);
-    EXPECT_GT(parseJson(recorded)["level"]["field"].size(), 0u);
-    EXPECT_EQ(replayedDump(work.file("level.txt"), work, "replay1.json"), recorded);
-    EXPECT_EQ(replayedDump(work.file("level.txt"), work, "replay2.json"), recorded);
+
+    EXPECT_EQ(replayedDump(work.file("level.txt"), work, "falling.json", fallingFrame), fallingDump);
+    EXPECT_EQ(replayedDump(work.file("level.txt"), work, "won.json"), recorded);
 }

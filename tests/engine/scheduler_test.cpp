@@ -42,6 +42,26 @@ TEST_F(SchedulerTest, ALongFrameRunsEveryWholeIntervalItCovers) {
     EXPECT_EQ(dts.size(), 4u);
 }
 
+TEST_F(SchedulerTest, TimeLeftOverFromTheDelayCountsTowardsTheInterval) {
+    // Delay 1 s, then every 0.5 s: what a tick carries past the delay is
+    // not lost, on either side of the first interval's end.
+    struct Case { std::vector<float> ticks; std::vector<float> dts; };
+    const Case cases[] = {
+        {{1.3f, 0.19f}, {1.0f}},              // 0.49 s into the interval
+        {{1.3f, 0.2f}, {1.0f, 0.5f}},         // 0.5 s: the interval is due
+        {{1.6f}, {1.0f, 0.5f}},               // one tick covers both
+        {{0.99f, 0.52f}, {1.0f, 0.5f}},       // 0.51 s over the delay
+        {{0.99f, 0.5f}, {1.0f}},              // 0.49 s over the delay
+    };
+    for (const Case& c : cases) {
+        std::vector<float> dts;
+        scheduler.schedule(&m_target, "t", [&](float dt) { dts.push_back(dt); }, 0.5f, -1, 1.0f);
+        for (float dt : c.ticks) scheduler.tick(dt);
+        EXPECT_EQ(dts, c.dts) << "first tick " << c.ticks.front();
+        scheduler.unschedule(&m_target, "t");
+    }
+}
+
 TEST_F(SchedulerTest, PausedSchedulerAndPausedTargetsRunNothing) {
     int timer = 0, update = 0;
     scheduler.schedule(&m_target, "t", [&](float) { ++timer; }, 0, -1, 0);

@@ -155,3 +155,25 @@ TEST_F(TouchTest, TouchEnabledLayersRegisterWhileOnTheStage) {
     dispatcher.touchBegan(3, Point());
     dispatcher.touchEnded(3, Point());
 }
+
+TEST_F(TouchTest, AFingerThatNeverLiftsIsLetGoWhenTheDelegatesGo) {
+    struct Keeper : TargetedTouchDelegate {
+        bool onTouchBegan(Touch* t) override {
+            t->retain();
+            kept = t;
+            return true;
+        }
+        Touch* kept = nullptr;
+    } keeper;
+    dispatcher.addTargetedDelegate(&keeper, 0, true);
+    dispatcher.touchBegan(7, Point(10, 10));  // no end ever comes
+    ASSERT_NE(keeper.kept, nullptr);
+    EXPECT_EQ(keeper.kept->referenceCount(), 2u);
+    dispatcher.removeAllDelegates();
+    EXPECT_EQ(keeper.kept->referenceCount(), 1u);  // only the test's own
+    std::vector<std::string> lines;
+    setLogSink([&](const std::string& line) { lines.push_back(line); }, false);
+    dispatcher.touchEnded(7, Point(10, 10));  // a late end is an unknown touch
+    EXPECT_EQ(lines.size(), 1u);
+    keeper.kept->release();
+}

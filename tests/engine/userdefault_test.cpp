@@ -1,9 +1,11 @@
 // The settings store: persistence, absent keys, corrupt files, crashes mid-flush.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -46,12 +48,31 @@ TEST_F(UserDefaultTest, ValuesSurviveARestart) {
     store.setIntegerForKey("AppSessionCount", -42);
     store.setDoubleForKey("AppTotalTime", 1234.125);
     store.setStringForKey("uniqueDeviceIdentifier", "a\"b\\c\n\xc3\xa9");
+    store.setStringForKey("notUtf8", "ab\x9a" "de\xff");
     ASSERT_TRUE(store.flush());
     store.reload();
     EXPECT_TRUE(store.getBoolForKey("MySoundOn"));
     EXPECT_EQ(store.getIntegerForKey("AppSessionCount"), -42);
     EXPECT_EQ(store.getDoubleForKey("AppTotalTime"), 1234.125);
     EXPECT_EQ(store.getStringForKey("uniqueDeviceIdentifier"), "a\"b\\c\n\xc3\xa9");
+    EXPECT_EQ(store.getStringForKey("notUtf8"), "ab\x9a" "de\xff");
+}
+
+TEST_F(UserDefaultTest, FirstWriteAfterALaunchWinsForAKeyOnDiskAndForANewOne) {
+    store.setIntegerForKey("AppSessionCount", 4);
+    store.setBoolForKey("MySoundOn", true);
+    ASSERT_TRUE(store.flush());
+    for (const char* key : {"AppSessionCount", "AppTotalTime"}) {
+        SCOPED_TRACE(key);
+        store.reload();                  // the next launch: nothing read yet
+        store.setIntegerForKey(key, 9);  // the first touch of the store
+        EXPECT_EQ(store.getIntegerForKey(key), 9);
+        EXPECT_TRUE(store.getBoolForKey("MySoundOn"));
+        ASSERT_TRUE(store.flush());
+        store.reload();
+        EXPECT_EQ(store.getIntegerForKey(key), 9);
+        EXPECT_TRUE(store.getBoolForKey("MySoundOn"));
+    }
 }
 
 TEST_F(UserDefaultTest, NonFiniteDoublesDoNotSpoilTheOtherSettings) {
@@ -76,8 +97,10 @@ TEST_F(UserDefaultTest, AbsentKeysReadFalseZeroAndEmpty) {
 }
 
 TEST_F(UserDefaultTest, ACorruptFileIsLoggedAndReadAsEmpty) {
+    std::string deepObjects;
+    for (int i = 0; i < 2000; ++i) deepObjects += "{\"a\":";
     const std::string texts[] = {"{\"MySoundOn\": {\"t\": \"b\", \"v\": tr", std::string("\x00\x01garbage", 9),
-                                 "[1, 2, 3]"};
+                                 "[1, 2, 3]", std::string(5000, '['), deepObjects + "1"};
     for (const std::string& text : texts) {
         std::vector<std::string> lines;
         setLogSink([&](const std::string& line) { lines.push_back(line); }, false);
@@ -91,6 +114,32 @@ TEST_F(UserDefaultTest, ACorruptFileIsLoggedAndReadAsEmpty) {
         store.reload();
         EXPECT_EQ(store.getIntegerForKey("lastTime"), 7);
     }
+}
+
+TEST_F(UserDefaultTest, NumbersBeyondAnIntReadAsTheNearestInt) {
+    writeRaw(R"({"huge":{"t":"d","v":1e30},"tiny":{"t":"d","v":-1e30},"nan":{"t":"d","v":NaN},)"
+             R"("wide":{"t":"i","v":1000000000000},"text":{"t":"s","v":"99999999999"},"ok":{"t":"d","v":-2.5}})");
+    store.reload();
+    EXPECT_EQ(store.getIntegerForKey("huge"), INT_MAX);
+    EXPECT_EQ(store.getIntegerForKey("tiny"), INT_MIN);
+    EXPECT_EQ(store.getIntegerForKey("nan"), 0);
+    EXPECT_EQ(store.getIntegerForKey("wide"), INT_MAX);
+    EXPECT_EQ(store.getIntegerForKey("text"), INT_MAX);
+    EXPECT_EQ(store.getIntegerForKey("ok"), -2);
+}
+
+TEST_F(UserDefaultTest, ADirectoryInPlaceOfTheFileIsLoggedAndReadAsEmpty) {
+    ASSERT_EQ(::mkdir(store.filePath().c_str(), 0755), 0);
+    std::vector<std::string> lines;
+    setLogSink([&](const std::string& line) { lines.push_back(line); }, false);
+    EXPECT_FALSE(store.getBoolForKey("MySoundOn"));
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("is not a regular file"), std::string::npos) << lines[0];
+    // Nothing can be saved over it, but the values stay in memory.
+    store.setIntegerForKey("AppSessionCount", 3);
+    EXPECT_FALSE(store.flush());
+    EXPECT_EQ(store.getIntegerForKey("AppSessionCount"), 3);
+    ::rmdir(store.filePath().c_str());
 }
 
 namespace {

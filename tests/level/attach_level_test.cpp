@@ -60,8 +60,8 @@ int releasePopped(CGameScene* screen) {
     return dropped;
 }
 
-// The test levels' block of "bands.txt".
-constexpr int BANDS_BLOCK = 1;
+// The test levels' block of "wide_bands.txt" (after all_codes and the four small ones).
+constexpr int BANDS_BLOCK = 5;
 
 CGameScene* startBandsLevel(TestHost& host) {
     CGameScene* screen = CGameScene::sharedScene();

@@ -4,6 +4,7 @@
 // player winning the first level through the touch path, its recording
 // replaying to the same end.
 #include <gtest/gtest.h>
+#include <json/json.h>
 
 #include <algorithm>
 #include <cmath>
@@ -31,6 +32,13 @@ std::vector<std::filesystem::path> sources(const std::string& dir) {
         if (entry.path().extension() == ".txt") files.push_back(entry.path());
     std::sort(files.begin(), files.end());
     return files;
+}
+
+std::string slurp(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
 }
 
 // What levelc says of a source, empty when it compiles.
@@ -72,6 +80,11 @@ TEST(LevelCompiler, RefusesEachKindOfBadLevelNamingTheCell) {
         if (*c.says == '\0') EXPECT_EQ(said, "");
         else EXPECT_NE(said.find(c.says), std::string::npos) << said;
     }
+    // Test levels may start with the ceiling about to fall.
+    levels::Level fourOnTop;
+    std::string parseError;
+    ASSERT_TRUE(levels::parseLevel(std::string(kHead) + "field\n0 1 . . 2 0\n", fourOnTop, parseError));
+    EXPECT_EQ(levels::checkLevel(fourOnTop, false), "");
     // The compiler's own entry names the level's file first.
     const TempDir dir;
     std::ofstream(dir.file("level99.txt")) << kHead << "field\n0 1 2 0 1\n 1 Q\n";
@@ -144,13 +157,6 @@ TEST(LevelDesigns, SpecialBubblesArriveWhereTheTutorialTeachesThem) {
     EXPECT_GE(designs.back().maxColours, 5);
 }
 
-std::string slurp(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // The desktop program's autoplay run and the replay of its recording.
 TEST(Autoplay, WinsLevelOneAndItsRecordingReplaysToTheSameSummary) {
     const TempDir dir;
@@ -187,6 +193,39 @@ TEST(Autoplay, WinsLevelOneAndItsRecordingReplaysToTheSameSummary) {
     const std::string recording = slurp(dir.file("r.txt"));
     EXPECT_NE(recording.find(" begin "), std::string::npos);
     EXPECT_NE(recording.find(" end "), std::string::npos);
+}
+
+// One level of each stage and two monthly stages, a few shots in, as the
+// autoplay player leaves them: still in play, a field of several colours.
+// The pictures go to the screenshot directory.
+TEST(LevelDesigns, OneLevelOfEachStageMidPlay) {
+    const std::string resources = eng::FileUtils::shared().resourceRoot();
+    for (int level : {5, 12, 20, 27, 37, 44, 50, 58, 66, 1004, 1015}) {
+        SCOPED_TRACE(level);
+        const TempDir data;
+        HostOptions options;
+        options.headless = true;
+        options.dataDir = data.path();
+        options.resources = resources;
+        options.seed = 3;
+        options.seedGiven = true;
+        options.level = level;
+        options.autoplay = true;
+        options.frames = 620;
+        options.screenshot = TestHost::shotPath("level_midplay_" + std::to_string(level));
+        options.dumpStateFile = data.file("state.json");
+        DesktopHost host(options);
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(host.run(), 0);
+        testing::internal::GetCapturedStdout();
+        Json::Value summary;
+        std::istringstream text(slurp(data.file("state.json")));
+        ASSERT_TRUE(Json::parseFromStream(Json::CharReaderBuilder(), text, &summary, nullptr));
+        EXPECT_EQ(summary["state"].asInt(), CGameScene::GAME_STATE_NORMAL);
+        EXPECT_GE(summary["level"]["field"].size(), 10u);
+        EXPECT_GE(summary["level"]["bubbles"].size(), 3u);
+        EXPECT_TRUE(std::filesystem::exists(options.screenshot));
+    }
 }
 
 TEST(Autoplay, AimTouchLiesOnTheAimRayInsideTheScreen) {

@@ -19,6 +19,7 @@
 #include "desktop/HostOptions.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/text/Label.h"
+#include "engine/text/LabelAtlas.h"
 #include "engine/render/TextureCache.h"
 #include "level/CGameScene.h"
 #include "map/CMapScene.h"
@@ -255,6 +256,18 @@ TEST(LevelLoad, AddBubblesItemRaisesTheCounterWhenPlayBeginsNotAtTheLoad) {
     EXPECT_EQ(lastBubbleNum, 30);
     EXPECT_EQ(totalBubbleNum, 30);
     EXPECT_EQ(counterText(), "30");
+    // "+5" rises beside the counter in the large digits.
+    std::string shown;
+    for (eng::Ref* r : *CScene::sharedScene()->actorList()) {
+        CActor* a = static_cast<CActor*>(r);
+        if (a->m_effect != 2 || a->getChildrenCount() == 0) continue;
+        if (auto* digits = dynamic_cast<eng::LabelAtlas*>(a->getChildren().front())) {
+            shown = digits->getString();
+            EXPECT_EQ(digits->getCharMapFile(), "number5.png");
+            EXPECT_NEAR(a->getPositionX(), 159 + 50, 1e-3);
+        }
+    }
+    EXPECT_EQ(shown, "+5");
     EXPECT_EQ(screen->m_tutorialIndex, 0) << "level index 0 opens with the first tutorial";
     EXPECT_EQ(helpStep, 0);
 }

@@ -39,8 +39,9 @@ TestHost::Options quietWith(const std::string& resources) {
 
 // Hands the level over as the level start dialog does and lets the screen
 // take its first updates.
-void askForLevel(TestHost& host, int curLevel) {
+void askForLevel(TestHost& host, int curLevel, const char* file) {
     CGameScene::sharedScene()->setLevel(curLevel, 20, 1000);
+    CGameScene::sharedScene()->m_levelFile = file;
     CSceneManager::sharedSceneManager()->nextScene(CGameScene::sharedScene());
     host.step(3);
 }
@@ -90,31 +91,36 @@ TEST(MissingLevel, ContainersCountTheBlocksALoadWouldRead) {
     CScene::purgeScene();
 }
 
-// The resource set of this test holds three monthly stages and ten levels.
+// The resource set of this test holds ten levels, three monthly stages and
+// a container of two levels beside them.
 TEST(MissingLevel, LevelScreenGoesBackToTheMapForALevelThatIsNotThere) {
     const ResourceOverlay resources;
     resources.replace("game_c.bin", containerOf(10));
     resources.replace("game_mc.bin", containerOf(3));
+    resources.replace("other_c.bin", containerOf(2));
     struct Case {
         int curLevel;
+        const char* file;
         bool exists;
         const char* refusal;
     } cases[] = {
-        {0, true, nullptr},
-        {9, true, nullptr},
-        {10, false, "CGameScene: level 11 does not exist, back to the map"},
-        {71, false, "CGameScene: level 72 does not exist, back to the map"},
-        {-1, false, "CGameScene: level 0 does not exist, back to the map"},
-        {1002, true, nullptr},
-        {1003, false, "CGameScene: level 1004 does not exist, back to the map"},
+        {0, "game_c.bin", true, nullptr},
+        {9, "game_c.bin", true, nullptr},
+        {10, "game_c.bin", false, "CGameScene: level 11 does not exist, back to the map"},
+        {71, "game_c.bin", false, "CGameScene: level 72 does not exist, back to the map"},
+        {-1, "game_c.bin", false, "CGameScene: level 0 does not exist, back to the map"},
+        {1002, "game_c.bin", true, nullptr},
+        {1003, "game_c.bin", false, "CGameScene: level 1004 does not exist, back to the map"},
+        {1, "other_c.bin", true, nullptr},
+        {2, "other_c.bin", false, "CGameScene: level 3 does not exist, back to the map"},
     };
     TestHost host(quietWith(resources.root()));
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.curLevel);
-        EXPECT_EQ(CGameScene::levelExists(c.curLevel), c.exists);
+        SCOPED_TRACE(std::string(c.file) + " " + std::to_string(c.curLevel));
+        EXPECT_EQ(CGameScene::levelExists(c.curLevel, c.file), c.exists);
         host.clearLog();
         host.clearSounds();
-        askForLevel(host, c.curLevel);
+        askForLevel(host, c.curLevel, c.file);
         CSceneManager* manager = CSceneManager::sharedSceneManager();
         if (c.exists) {
             EXPECT_EQ(manager->currentScreen, CGameScene::sharedScene());

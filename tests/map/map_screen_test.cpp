@@ -601,3 +601,78 @@ TEST(MapScreen, WinningTheLastLevelKeepsTheCurrentLevelOnIt) {
     host.restart();
     EXPECT_EQ(record()->currentLevel, 71);
 }
+
+TEST(MapScreen, TheMouseWheelPinchesOnTheDesktop) {
+    TestHost host(maptest::options());
+    maptest::openMap(host);
+    host.host().wheelPinch(eng::Point(160, 240), -3);  // scrolling down zooms out
+    host.step();
+    const float out = map()->getScale();
+    EXPECT_NEAR(out, 1.0f / (1.1f * 1.1f * 1.1f), 1e-4f);
+    host.host().wheelPinch(eng::Point(160, 240), -20);
+    host.step();
+    EXPECT_FLOAT_EQ(map()->getScale(), 0.5f);
+    host.host().wheelPinch(eng::Point(160, 240), 20);
+    host.step();
+    EXPECT_FLOAT_EQ(map()->getScale(), 1.0f);
+    EXPECT_EQ(number_of_touches, 0);
+    EXPECT_FALSE(multiTouching);
+    // The mouse drags again afterwards.
+    const float before = CCamera::sharedCamera()->position.y;
+    host.touchDown(160, 200);
+    host.touchMove(160, 150);
+    host.touchUp(160, 150);
+    host.step();
+    EXPECT_NE(CCamera::sharedCamera()->position.y, before);
+}
+
+TEST(MapScreen, TheLoadingPictureStaysASecondWhileFramesRunOn) {
+    TestHost host(maptest::options());
+    host.step(2);
+    host.tap(160, 240);
+    int frames = 0;
+    while (!(maptest::onMap() && map()->state == CMapScene::STATE_BROWSE) && frames < 30) {
+        host.step();
+        ++frames;
+    }
+    ASSERT_EQ(map()->state, CMapScene::STATE_BROWSE);
+    ASSERT_NE(map()->loadingLayer, nullptr);  // browsing already, under the cover
+    const int before = map()->frameCounter;
+    host.stepSeconds(0.5f);
+    EXPECT_EQ(map()->frameCounter - before, 30);
+    EXPECT_NE(map()->loadingLayer, nullptr);
+    host.stepSeconds(0.6f);
+    EXPECT_EQ(map()->loadingLayer, nullptr);
+}
+
+TEST(MapScreen, MonthlyButtonOpensTheMonthlyMapAfterSixteenLevelsAndLeadsBack) {
+    struct Case {
+        int unlocked;
+        bool opens;
+    } cases[] = {{15, false}, {16, true}};
+    for (const Case& c : cases) {
+        TestHost host(maptest::options());
+        host.step(2);
+        record()->unlockedLevel = c.unlocked;
+        record()->currentLevel = c.unlocked;
+        record()->saveRecord();
+        maptest::openMap(host);
+        maptest::tapChild(host, "map_top", 8);
+        if (!c.opens) {
+            EXPECT_NE(maptest::node("monthnotice"), nullptr);
+            EXPECT_FALSE(map()->m_monthly);
+            continue;
+        }
+        host.stepSeconds(3.5f);
+        ASSERT_EQ(map()->state, CMapScene::STATE_BROWSE);
+        EXPECT_TRUE(map()->m_monthly);
+        EXPECT_NE(maptest::marker(1001), nullptr);
+        EXPECT_EQ(map()->m_starsLabel->getString(), "0 / 60");
+        EXPECT_EQ(eng::UserDefault::shared().getIntegerForKey("showMark"), 1);
+        maptest::tapChild(host, "map_top", 8);
+        host.stepSeconds(3.5f);
+        EXPECT_FALSE(map()->m_monthly);
+        EXPECT_EQ(map()->m_mapVariant, 0);
+        EXPECT_NE(maptest::marker(17), nullptr);
+    }
+}

@@ -126,15 +126,14 @@ inline void prepareWin(int index, int stars, bool monthly = false) {
     r->saveRecord();
 }
 
-// Plays level `index` from the map and wins it for the first time with
-// `stars`, the way the level result leaves things (record saved, the map's
-// pass flag set), then shows the map again as leaving the level does.
-// `steps` frames run after the switch back.
+// Goes into a level from the map, then leaves things as a first win of
+// level `index` with `stars` does (record saved, the map's pass flag set)
+// and shows the map again as leaving the level does. `steps` frames run
+// after the switch back. (Level 1 is the one entered: most levels have no
+// design yet, and the level screen refuses those.)
 inline void winAndReturn(TestHost& host, int index, int stars, int steps = 3) {
     CGameScene* game = CGameScene::sharedScene();
-    // Levels without a design yet are refused by the level screen, which
-    // would then go back to the map by itself: play a designed one instead.
-    game->setLevel(CGameScene::levelExists(index) ? index : 0, 30, 1000);
+    game->setLevel(0, 30, 1000);
     CSceneManager::sharedSceneManager()->nextScene(game);
     host.step(2);
     prepareWin(index, stars);

@@ -162,6 +162,16 @@ TEST_F(HttpRequestTest, FailuresEndInOneFailureCallback) {
     }
 }
 
+TEST_F(HttpRequestTest, NoResponseAtAllFailsWithoutAnAnswer) {
+    receiver = new Receiver();
+    CHttpRequest* request = CHttpRequest::create();
+    request->setTarget(receiver);
+    request->setOnSuccess(CHttpRequest::handler(&Receiver::onSuccess));
+    request->setOnFailure(CHttpRequest::handler(&Receiver::onFailure));
+    request->onHttpRequestCompleted(nullptr, nullptr);
+    expectFailureWithoutAnswer();
+}
+
 TEST_F(HttpRequestTest, AFailedStatusStillHandsOnTheConvertedAnswer) {
     LoopbackServer server({{503, nettest::compress(R"({"reason":"busy"})")}});
     exchange(server.hostAndPort());

@@ -7,10 +7,13 @@
 
 #include "engine/base/JsonParse.h"
 #include "engine/base/String.h"
+#include "map/CMapScene.h"
+#include "engine/text/LabelAtlas.h"
 #include "network/CHttpService.h"
 #include "network/JsonDictionary.h"
 #include "network/ServiceTestSupport.h"
 #include "platform/PlatformConfig.h"
+#include "record/CRecordManager.h"
 #include "ui/CUINodeCache.h"
 #include "ui/LocalizedString.h"
 #include "ui/UiTestSupport.h"
@@ -239,4 +242,15 @@ TEST(ServiceHost, AGameGivenABadHostSendsNothing) {
     EXPECT_EQ(record()->serverTime, -1);
     host.step(30);
     EXPECT_TRUE(stand.requests().empty());
+}
+
+TEST_F(SaleLogAnswers, CreditingOverTheMapRefreshesItsTopBar) {
+    handle(R"({"out":[{"pid":"free_coins","UUID":"p1"}]})");
+    CSceneManager::sharedSceneManager()->nextScene(CMapScene::sharedScene());
+    ASSERT_TRUE(servicetest::stepUntil(host, [] { return uitest::currentScreen() == CMapScene::sharedScene(); }));
+    const int gemsBefore = CRecordManager::sharedRecord()->gems;
+    handle(R"({"out":[{"pid":"free_gems","UUID":"p2"}]})");
+    ASSERT_GT(CRecordManager::sharedRecord()->gems, gemsBefore);
+    EXPECT_EQ(CMapScene::sharedScene()->m_gemsLabel->getString(),
+              std::to_string(CRecordManager::sharedRecord()->gems));
 }

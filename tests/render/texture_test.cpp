@@ -1,5 +1,10 @@
 // Textures from files, pixels and surfaces, and the texture cache.
+#include <SDL_image.h>
 #include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
 
 #include "engine/director/Director.h"
 #include "engine/render/Renderer.h"
@@ -51,6 +56,42 @@ TEST_P(TextureTest, MissingOrCorruptFilesGiveNullAndALogLine) {
 
     EXPECT_EQ(TextureCache::shared().addImage("no/such/image.png"), nullptr);
     EXPECT_EQ(TextureCache::shared().count(), 0u);
+}
+
+TEST_P(TextureTest, ImagesThatEndEarlyAreLoggedWithTheirName) {
+    SDL_Surface* image = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_FillRect(image, nullptr, SDL_MapRGBA(image->format, 200, 40, 40, 255));
+    const std::string jpeg = dir.file("whole.jpg"), png = dir.file("whole.png");
+    ASSERT_EQ(IMG_SaveJPG(image, jpeg.c_str(), 90), 0);
+    ASSERT_EQ(IMG_SavePNG(image, png.c_str()), 0);
+    SDL_FreeSurface(image);
+    auto bytesOf = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    const std::string jpegBytes = bytesOf(jpeg), pngBytes = bytesOf(png);
+
+    struct Case {
+        const char* file;
+        std::string bytes;
+        bool damaged;
+    };
+    const Case cases[] = {
+        {"whole.jpg", jpegBytes, false},
+        {"whole.png", pngBytes, false},
+        {"half.jpg", jpegBytes.substr(0, jpegBytes.size() * 2 / 3), true},
+        {"no_end.png", pngBytes.substr(0, pngBytes.size() - 12), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        rendertest::LogCapture logs;
+        Texture* texture = Texture::createWithFile(dir.write(c.file, c.bytes));
+        // Damaged or not, every image that fails or decodes short says so by name.
+        const bool said = logs.contains(std::string("image ") + dir.file(c.file));
+        EXPECT_EQ(said, c.damaged);
+        if (!c.damaged) ASSERT_NE(texture, nullptr);
+        if (texture) EXPECT_EQ(texture->pixelsWide(), 64);
+    }
 }
 
 TEST_P(TextureTest, RgbaAndSurfaceSources) {

@@ -6,6 +6,7 @@
 #include "engine/layout/LayoutReader.h"
 #include "engine/nodes/Layer.h"
 #include "engine/platform/UserDefault.h"
+#include "engine/render/Renderer.h"
 #include "engine/text/Label.h"
 #include "map/CMapScene.h"
 #include "shell/CMenuScene.h"
@@ -159,6 +160,51 @@ TEST(AlertShot, ErrorAlertOverTheTitle) {
     EXPECT_TRUE(host.screenshot(TestHost::shotPath("alert_error_en")));
 }
 
+// A modal reads as modal: the whole screen behind an alert is dimmed (the
+// panel itself is not), and the alert's button takes its press as before.
+TEST(NodeCache, AnAlertDimsTheWholeScreenBehindItsPanel) {
+    TestHost host(uitest::options(false, true));
+    host.stepSeconds(1.2f);
+    cache()->removeAllNodes();
+    host.step();
+    eng::Renderer& renderer = eng::Renderer::shared();
+    const int corners[][2] = {{4, 4}, {635, 4}, {4, 955}, {635, 955}, {320, 100}};
+    std::vector<eng::Color4B> before;
+    for (const auto& p : corners) {
+        eng::Color4B c;
+        ASSERT_TRUE(renderer.readLastFramePixel(p[0], p[1], c));
+        before.push_back(c);
+    }
+    eng::Node* box = cache()->addAlertViewFromFile(1, nullptr, "oops", currentScreen(), nullptr, "NetworkConnectAlert");
+    ASSERT_NE(box, nullptr);
+    host.step();
+    for (size_t i = 0; i < before.size(); ++i) {
+        eng::Color4B after;
+        ASSERT_TRUE(renderer.readLastFramePixel(corners[i][0], corners[i][1], after));
+        const int lightBefore = before[i].r + before[i].g + before[i].b;
+        const int lightAfter = after.r + after.g + after.b;
+        EXPECT_LT(lightAfter, lightBefore * 0.75) << "pixel " << corners[i][0] << "," << corners[i][1];
+    }
+    eng::Color4B panel;
+    ASSERT_TRUE(renderer.readLastFramePixel(320, 380, panel));  // cream, inside the box
+    EXPECT_GT(panel.r + panel.g + panel.b, 600);
+    host.tap(160, uitest::kAlertButtonY);
+    EXPECT_EQ(cache()->UINodeByName("NetworkConnectAlert"), nullptr);
+}
+
+TEST(AlertShot, MessageOverTheMap) {
+    TestHost host(uitest::options(false, true));
+    host.step(2);
+    host.tap(160, 240);     // title -> story (first launch)
+    host.stepSeconds(1);
+    host.tap(260, 60);      // skip
+    host.stepSeconds(1);
+    ASSERT_EQ(currentScreen(), CMapScene::sharedScene());
+    cache()->addAlertViewFromFile(3, nullptr, "You got 3 free lives!", currentScreen(), nullptr, "MessageAlert");
+    host.step(2);
+    EXPECT_TRUE(host.screenshot(TestHost::shotPath("alert_message_map_en")));
+}
+
 TEST(NodeCache, AButtonOfTheScreenBelowAnAlertDoesNotReact) {
     TestHost host(uitest::options());
     host.step(2);
@@ -183,14 +229,14 @@ TEST(NodeCache, AButtonOfTheScreenBelowAnAlertDoesNotReact) {
     EXPECT_EQ(presses, 2);
 }
 
-TEST(MapShot, PlaceholderMap) {
+TEST(MapShot, MapAsItOpens) {
     TestHost host(uitest::options(false, true));
     eng::UserDefault::shared().setBoolForKey("SplashSceneVisited", true);
     host.step(2);
     host.tap(160, 240);
     host.step(3);
     EXPECT_EQ(currentScreen(), CMapScene::sharedScene());
-    EXPECT_TRUE(host.screenshot(TestHost::shotPath("map_placeholder")));
+    EXPECT_TRUE(host.screenshot(TestHost::shotPath("map_opening")));
 }
 
 TEST(AlertShot, WaitingBoxInJapanese) {

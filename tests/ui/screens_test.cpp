@@ -3,7 +3,8 @@
 // shots/ below the working directory; from the build directory:
 //   SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ./unit_tests --gtest_filter='*Shot*'
 // gives shots/title_{en,ja,zh}.png, shots/story_{en,ar}.png,
-// shots/alert_error_en.png and shots/map_placeholder.png.
+// shots/alert_error_en.png and shots/map_opening.png (the map under its
+// loading cover).
 #include <gtest/gtest.h>
 
 #include "engine/director/Director.h"
@@ -95,6 +96,33 @@ TEST(StoryScreen, TheWholeStoryPassesTheWindowInEveryLanguage) {
     }
 }
 
+// Nothing is left to read once the last line has passed the window's top:
+// the map follows on that very scroll step, not seconds later.
+TEST(StoryScreen, TheMapFollowsAsSoonAsTheLastLineHasLeftTheWindow) {
+    for (const char* language : {"en", "ar"}) {
+        TestHost host(withLanguage(language, false));
+        host.step(2);
+        host.tap(160, 240);
+        host.step(2);
+        CSplashScene* story = CSplashScene::sharedScene();
+        ASSERT_EQ(current(), story) << language;
+        const float windowTop = story->clipLayer()->getRect().maxY();
+        const float height = story->storyLabel()->getContentSize().height;
+        float lastBottom = -1;
+        int frames = 0;
+        while (current() == story && frames < 60 * 40) {
+            lastBottom = story->storyLabel()->getPositionY() - height;  // anchored at its top
+            host.step();
+            ++frames;
+        }
+        // Seen before the last frame: still in the window, and that frame's
+        // one-unit step took it out.
+        EXPECT_EQ(current(), CMapScene::sharedScene()) << language;
+        EXPECT_LE(lastBottom, windowTop) << language << ": the empty window lingered";
+        EXPECT_GT(lastBottom + 1.0f, windowTop) << language << ": left while text was still showing";
+    }
+}
+
 TEST(StoryScreen, LabelIsClippedAndShowsOnlyFromTheFirstScrollStep) {
     TestHost host(withLanguage("en", false));
     host.step(2);
@@ -139,11 +167,11 @@ class TitleShot : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(TitleShot, TitleInLanguage) {
     TestHost host(withLanguage(GetParam()));
-    host.stepSeconds(1.5f);
+    host.stepSeconds(1.0f);  // the tap prompt at the top of its pulse
     EXPECT_TRUE(host.screenshot(TestHost::shotPath(std::string("title_") + GetParam())));
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, TitleShot, ::testing::Values("en", "ja", "zh"));
+INSTANTIATE_TEST_SUITE_P(Languages, TitleShot, ::testing::Values("en", "ja", "zh", "ar", "de"));
 
 class StoryShot : public ::testing::TestWithParam<const char*> {};
 
@@ -157,3 +185,17 @@ TEST_P(StoryShot, StoryMidScroll) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, StoryShot, ::testing::Values("en", "ar"));
+
+TEST(StoryEndShot, LastLinesFadingOutAtTheTop) {
+    TestHost host(withLanguage("en"));
+    host.step(2);
+    host.tap(160, 240);
+    host.step(2);
+    CSplashScene* story = CSplashScene::sharedScene();
+    ASSERT_EQ(current(), story);
+    const float windowTop = story->clipLayer()->getRect().maxY();
+    const float height = story->storyLabel()->getContentSize().height;
+    while (current() == story && story->storyLabel()->getPositionY() - height < windowTop - 14) host.step();
+    ASSERT_EQ(current(), story);
+    EXPECT_TRUE(host.screenshot(TestHost::shotPath("story_end_en")));
+}

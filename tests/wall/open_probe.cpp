@@ -12,8 +12,7 @@
 int main() {
     Json::Value value(1);
     b2Vec2 vector(1, 2);
-    return (eng::Renderer::shared().isNull() && value.asInt() == 1 && vector.x == 1 && zlibVersion() &&
-            EVP_sha256())
+    return (eng::Renderer::shared().isNull() && value.asInt() == 1 && vector.x == 1 && zlibVersion() && EVP_sha256())
                ? 0
                : 1;
 }

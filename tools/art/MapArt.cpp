@@ -6,9 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -23,24 +21,7 @@ namespace {
 constexpr double S = 2.0;  // content scale: page units to pixels
 constexpr double PI = 3.14159265358979;
 
-struct Piece {
-    std::string name;
-    int x, y, w, h;
-};
-
-bool writeAtlas(Output& out, const Canvas& canvas, const std::string& atlas, const std::vector<Piece>& pieces,
-                const std::string& what) {
-    std::ostringstream o;
-    o << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n";
-    o << "  <key>texture</key><string>" << atlas << ".png</string>\n  <key>frames</key>\n  <dict>\n";
-    for (const Piece& p : pieces)
-        o << "    <key>" << p.name << "</key><dict><key>rect</key><string>{{" << p.x << "," << p.y << "},{" << p.w
-          << "," << p.h << "}}</string></dict>\n";
-    o << "  </dict>\n</dict>\n</plist>\n";
-    std::ofstream f(out.dir() + "/" + atlas + ".plist", std::ios::binary | std::ios::trunc);
-    f << o.str();
-    return out.png(canvas, atlas + ".png", what) && static_cast<bool>(f);
-}
+using Piece = AtlasPiece;
 
 // --- the lands ----------------------------------------------------------------------------
 
@@ -516,7 +497,7 @@ void writeBirds(Output& out) {
         cairo_fill(cr);
         pieces.push_back({"birdFly" + std::to_string(i) + ".png", i * 60, 0, 60, 48});
     }
-    writeAtlas(out, canvas, "birdFly", pieces, "bird flying over the first map, six flaps");
+    out.atlas(canvas, "birdFly", pieces, "bird flying over the first map, six flaps");
 }
 
 void writeSand(Output& out) {
@@ -534,7 +515,7 @@ void writeSand(Output& out) {
         }
         pieces.push_back({"sand" + std::to_string(i) + ".png", i * 240, 0, 240, 160});
     }
-    writeAtlas(out, canvas, "sand", pieces, "sand gust on the second map, five steps");
+    out.atlas(canvas, "sand", pieces, "sand gust on the second map, five steps");
 }
 
 void writeMark(Output& out) {
@@ -555,7 +536,7 @@ void writeMark(Output& out) {
         drawTextCentered(cr, "!", cx, cy, t);
         pieces.push_back({"mark" + std::to_string(i) + ".png", i * 44, 0, 44, 44});
     }
-    writeAtlas(out, canvas, "mark", pieces, "new-stages mark on the monthly button, six pulses");
+    out.atlas(canvas, "mark", pieces, "new-stages mark on the monthly button, six pulses");
 }
 
 // --- bars, panel and popups --------------------------------------------------------------------------

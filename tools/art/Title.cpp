@@ -248,14 +248,85 @@ void writeTitles(Output& out) {
     }
 }
 
+// A hand whose fingertip taps a glossy button, with the ripples of the tap
+// around it: it asks for a touch in every language. The screen pulses it.
+constexpr double kTapX = 110, kTapY = 74;  // the fingertip, in pixels
+
+void tapRipples(cairo_t* cr) {
+    const ButtonColors orange = buttonColors(ButtonColor::Orange);
+    const double radii[] = {46, 64};
+    const double widths[] = {6, 4};
+    const double alphas[] = {0.95, 0.6};
+    for (int i = 0; i < 2; ++i) {
+        cairo_new_path(cr);
+        cairo_arc(cr, kTapX, kTapY, radii[i], 0, 2 * M_PI);
+        cairo_set_line_width(cr, widths[i] + 3);
+        setSource(cr, withAlpha(orange.edge, alphas[i] * 0.7));
+        cairo_stroke_preserve(cr);
+        cairo_set_line_width(cr, widths[i]);
+        setSource(cr, withAlpha(palette::kWhite, alphas[i]));
+        cairo_stroke(cr);
+    }
+    auto disc = [](cairo_t* c) { circlePath(c, kTapX, kTapY, 30); };
+    softShadow(cr, disc);
+    disc(cr);
+    fillRadial(cr, kTapX - 10, kTapY - 12, 2, kTapX, kTapY, 30,
+               {{0, lighten(orange.top, 0.35)}, {0.6, orange.top}, {1, orange.bottom}}, true);
+    cairo_set_line_width(cr, 3);
+    setSource(cr, orange.edge);
+    cairo_stroke(cr);
+    ellipsePath(cr, kTapX - 9, kTapY - 13, 11, 6, -0.5);
+    setSource(cr, withAlpha(palette::kWhite, 0.7));
+    cairo_fill(cr);
+}
+
+// The parts of the hand, back to front: thumb, curled fingers, palm, the
+// pointing finger. Each is filled and outlined on its own, so the digits
+// read apart.
+void handPart(cairo_t* cr, const PathFn& path) {
+    path(cr);
+    fillVertical(cr, 60, 230, {{0, palette::kWhite}, {1, hex(0xf1dcc4)}}, true);
+    cairo_set_line_width(cr, 5);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    setSource(cr, palette::kBrown);
+    cairo_stroke(cr);
+}
+
+void tapHand(cairo_t* cr) {
+    const double fingerW = 30;
+    const double fingerX = kTapX - fingerW / 2;
+    auto thumb = [](cairo_t* c) { ellipsePath(c, 86, 170, 15, 30, -0.75); };
+    auto curled = [](cairo_t* c, int i) { roundedRectPath(c, 122 + i * 19, 128 + i * 6, 24, 42, 12); };
+    auto palm = [](cairo_t* c) { roundedRectPath(c, 88, 138, 92, 76, 26); };
+    auto finger = [&](cairo_t* c) { roundedRectPath(c, fingerX, kTapY - 6, fingerW, 100, fingerW / 2); };
+    auto whole = [&](cairo_t* c) {
+        thumb(c);
+        palm(c);
+        finger(c);
+        for (int i = 0; i < 3; ++i) curled(c, i);
+    };
+    softShadow(cr, whole);
+    handPart(cr, thumb);
+    for (int i = 2; i >= 0; --i) handPart(cr, [&](cairo_t* c) { curled(c, i); });
+    handPart(cr, palm);
+    handPart(cr, finger);
+    // The nail, and a cuff where the hand leaves the picture.
+    roundedRectPath(cr, fingerX + 7, kTapY + 2, fingerW - 14, 14, 6);
+    setSource(cr, withAlpha(hex(0xe9c9a8), 0.9));
+    cairo_fill(cr);
+    const ButtonColors blue = buttonColors(ButtonColor::Blue);
+    roundedRectPath(cr, 84, 206, 100, 26, 10);
+    fillVertical(cr, 206, 232, {{0, blue.top}, {1, blue.bottom}}, true);
+    cairo_set_line_width(cr, 4);
+    setSource(cr, blue.edge);
+    cairo_stroke(cr);
+}
+
 void writeTapToPlay(Output& out) {
-    Canvas canvas(400, 110);
-    ButtonStyle style;
-    style.color = ButtonColor::Orange;
-    style.label = "TAP TO PLAY";
-    style.fontSize = 40;
-    drawButton(canvas.cr(), 12, 8, 370, 88, style);
-    out.png(canvas, "taptoplay.png", "pulsing tap prompt (orange pill, English text)");
+    Canvas canvas(220, 244);
+    tapRipples(canvas.cr());
+    tapHand(canvas.cr());
+    out.png(canvas, "taptoplay.png", "pulsing tap prompt: a hand tapping a button, with ripples (no text)");
 }
 
 void writeLoading(Output& out) {

@@ -42,8 +42,12 @@ struct Run {
     unsigned seed = 0;
     bool played = false;  // the game ran and wrote its summary
     bool won = false;
+    bool cleared = false;  // no bubble left on the field
     int stars = 0, score = 0, target = 0, budget = 0, shots = 0;
 };
+
+// A run that leaves this few bubbles unused felt the budget.
+constexpr int TIGHT_LEFT = 3;
 
 struct LevelRow {
     int level = 0;
@@ -51,6 +55,7 @@ struct LevelRow {
     int target = 0, budget = 0;
     int medianScore = 0, medianShots = 0, mostShots = 0;
     int outOfBubbles = 0;  // runs lost with the budget spent
+    int tight = 0;         // runs that ended with at most TIGHT_LEFT bubbles unused (or ran out)
 };
 
 std::vector<int> allLevels() {
@@ -134,6 +139,7 @@ Run play(const Options& o, const std::filesystem::path& scratch, int level, unsi
     const Json::Value& l = summary["level"];
     run.played = true;
     run.won = l["won"].asBool();
+    run.cleared = l["bubbles"].empty();
     run.stars = run.won ? l["stars"].asInt() : 0;
     run.score = l["score"].asInt();
     run.target = l["target"].asInt();
@@ -162,7 +168,8 @@ LevelRow summarise(int level, const std::vector<Run>& runs) {
         row.budget = r.budget;
         if (r.won && r.stars > 0) ++row.wins;
         ++row.starCount[std::clamp(r.stars, 0, 3)];
-        if (!r.won && r.shots >= r.budget) ++row.outOfBubbles;
+        if (!r.cleared) ++row.outOfBubbles;
+        if (!r.cleared || r.shots >= r.budget - TIGHT_LEFT) ++row.tight;
         scores.push_back(r.score);
         shots.push_back(r.shots);
         row.mostShots = std::max(row.mostShots, r.shots);
@@ -180,17 +187,18 @@ void writeReport(const std::string& path, const std::vector<LevelRow>& rows, int
     std::ofstream out(path);
     out << "# Balance report\n\n"
         << "The autoplay player on every level, " << seeds << " seeds each (`gd_balance`; see README).\n"
-        << "Win: the field cleared with at least one star. Stars 0-3: share of runs. Budget binds: runs that\n"
-        << "lost with every bubble spent.\n\n"
-        << "| Level | Win % | 0* | 1* | 2* | 3* | Median score | Target | Score/target | Median shots | Most shots | Budget | Budget binds |\n"
-        << "|---|---|---|---|---|---|---|---|---|---|---|---|---|\n";
+        << "Win: the field cleared with at least one star. Stars 0-3: % of runs. Ran out: runs that spent every\n"
+        << "bubble (viruses cost two) with bubbles left on the field; tight %: runs that ran out or ended with\n"
+        << TIGHT_LEFT << " shots or fewer to spare.\n\n"
+        << "| Level | Win % | 0* | 1* | 2* | 3* | Median score | Target | Score/target | Median shots | Most shots | Budget | Ran out | Tight % |\n"
+        << "|---|---|---|---|---|---|---|---|---|---|---|---|---|---|\n";
     char line[512];
     for (const LevelRow& r : rows) {
-        std::snprintf(line, sizeof line, "| %s | %.0f | %.0f | %.0f | %.0f | %.0f | %d | %d | %.2f | %d | %d | %d | %d |\n",
+        std::snprintf(line, sizeof line, "| %s | %.0f | %.0f | %.0f | %.0f | %.0f | %d | %d | %.2f | %d | %d | %d | %d | %.0f |\n",
                       levelName(r.level).c_str(), rate(r.wins, r.runs), rate(r.starCount[0], r.runs),
                       rate(r.starCount[1], r.runs), rate(r.starCount[2], r.runs), rate(r.starCount[3], r.runs),
                       r.medianScore, r.target, r.target > 0 ? double(r.medianScore) / r.target : 0.0, r.medianShots,
-                      r.mostShots, r.budget, r.outOfBubbles);
+                      r.mostShots, r.budget, r.outOfBubbles, rate(r.tight, r.runs));
         out << line;
     }
 }
@@ -308,9 +316,9 @@ int main(int argc, char** argv) {
     writeReport(o.report, rows, o.seeds);
     if (!o.runsFile.empty()) {
         std::ofstream csv(o.runsFile);
-        csv << "level,seed,played,won,stars,score,target,budget,shots\n";
+        csv << "level,seed,played,won,cleared,stars,score,target,budget,shots\n";
         for (const Run& r : runs)
-            csv << r.level << ',' << r.seed << ',' << r.played << ',' << r.won << ',' << r.stars << ',' << r.score << ','
+            csv << r.level << ',' << r.seed << ',' << r.played << ',' << r.won << ',' << r.cleared << ',' << r.stars << ',' << r.score << ','
                 << r.target << ',' << r.budget << ',' << r.shots << '\n';
     }
     writeChart(o.chart, rows);

@@ -194,12 +194,14 @@ inline bool parseLevel(const std::string& text, Level& level, std::string& error
 // through its neighbours, the colour count within the level's range, a
 // budget and a target above 0. Returns the first problem ("row 3, column 5:
 // ..."), empty for a sound level.
-inline std::string checkLevel(const Level& level) {
+// `playable`: a level of the game, whose ceiling must not collapse before the
+// first shot (test levels may start that way).
+inline std::string checkLevel(const Level& level, bool playable = true) {
     if (level.bubbleCount <= 0) return "the bubble budget must be above 0";
     if (level.targetScore <= 0) return "the target score must be above 0";
     int topRow = 0;
     for (const Bubble& b : level.bubbles) topRow += b.row == 0 ? 1 : 0;
-    if (topRow < MIN_TOP_ROW)
+    if (playable && topRow < MIN_TOP_ROW)
         return "row 1: " + std::to_string(topRow) + " bubbles hang from the ceiling, a level needs at least " +
                std::to_string(MIN_TOP_ROW) + " (fewer bring the ceiling down at once)";
     std::vector<std::vector<int>> cells(MAX_ROWS, std::vector<int>(FIELD_COLUMNS, -1));
@@ -257,13 +259,13 @@ inline std::string checkLevel(const Level& level) {
 
 // Reads, parses and checks the level source at `path`; false with `error`
 // set to what is wrong ("<path>: row 3, column 5: ...").
-inline bool loadCheckedLevel(const std::string& path, Level& level, std::string& error) {
+inline bool loadCheckedLevel(const std::string& path, Level& level, std::string& error, bool playable = true) {
     std::string text, problem;
     if (!readTextFile(path, text)) {
         error = path + ": cannot read";
         return false;
     }
-    if (!parseLevel(text, level, problem) || !(problem = checkLevel(level)).empty()) {
+    if (!parseLevel(text, level, problem) || !(problem = checkLevel(level, playable)).empty()) {
         error = path + ": " + problem;
         return false;
     }

@@ -6,10 +6,11 @@
 #include <functional>
 #include <string>
 
+#include "Loudness.h"
+
 namespace snd {
 namespace {
 
-constexpr double kEffectLufs = -16.0;
 
 // Frequently used shapes.
 Voice blip(double start, double length, double f0, double f1, double amp, Wave wave = Wave::Sine, double decay = 0) {
@@ -361,12 +362,19 @@ std::vector<Entry> recipes() {
 
 }  // namespace
 
+std::vector<std::string> effectFiles() {
+    std::vector<std::string> files;
+    for (const Entry& entry : recipes()) files.push_back(entry.file);
+    return files;
+}
+
 std::vector<Effect> makeEffects() {
     std::vector<Effect> effects;
     for (const Entry& entry : recipes()) {
         Effect e{entry.file, {}};
         entry.make(e.samples);
-        normalise(e.samples, kEffectLufs);
+        trimSilence(e.samples);
+        normaliseLoudness(e.samples, kEffectLoudness);
         effects.push_back(std::move(e));
     }
     return effects;

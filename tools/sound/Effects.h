@@ -14,5 +14,7 @@ struct Effect {
 
 // Every effect of the sound table (the four music loops excluded).
 std::vector<Effect> makeEffects();
+// Their file names, without making them.
+std::vector<std::string> effectFiles();
 
 }  // namespace snd

@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Loudness.h"
+
 namespace snd {
 namespace {
 
-constexpr double kMusicLufs = -17.0;   // loudest 400 ms; effects sit a little above
 
 enum class Lead { Marimba, Pluck, ElectricPiano, Chip };
 enum class Groove { Light, Bouncy, Mellow, Driving };
@@ -266,23 +267,37 @@ Loop render(const Song& s) {
     Buffer mix(samples);
     for (size_t i = 0; i < samples; ++i)
         mix[i] = lead[i] * 1.25f + bass[i] * 0.45f + pad[i] * 0.8f + drums[i] * 0.7f + arp[i] * 0.6f;
-    normalise(mix, kMusicLufs, false);
+    normaliseLoudness(mix, kMusicLoudness, true);
     return {s.file, std::move(mix), s.bpm, bars};
 }
 
-}  // namespace
-
-std::vector<Loop> makeMusic() {
+const std::vector<Song>& songs() {
     // Degrees: 0 = I, 3 = IV, 4 = V, 5 = vi (in minor: 0 = i, 5 = VI, 2 = III, 6 = VII).
-    const std::vector<Song> songs = {
+    static const std::vector<Song> list = {
         {"map_bg.mp3", 108, 72, false, {0, 4, 5, 3, 0, 4, 3, 4, 5, 3, 0, 4, 3, 4, 0, 0}, Lead::Marimba, Groove::Light, 3},
         {"stage1.mp3", 120, 67, false, {0, 3, 4, 3, 0, 3, 4, 4, 5, 3, 0, 4, 0, 3, 4, 0}, Lead::Pluck, Groove::Bouncy, 5},
         {"stage2.mp3", 100, 69, true, {0, 5, 2, 6, 0, 5, 3, 4, 5, 6, 0, 0, 3, 5, 4, 0}, Lead::ElectricPiano, Groove::Mellow, 8},
         {"stage3.mp3", 126, 74, false, {0, 0, 3, 4, 5, 3, 4, 4, 0, 0, 3, 4, 5, 3, 4, 0}, Lead::Chip, Groove::Driving, 12},
     };
+    return list;
+}
+
+}  // namespace
+
+std::vector<Loop> makeMusic() {
     std::vector<Loop> loops;
-    for (const Song& s : songs) loops.push_back(render(s));
+    for (const Song& s : songs()) loops.push_back(render(s));
     return loops;
+}
+
+size_t LoopShape::samples() const {
+    return static_cast<size_t>(std::lround(bars * 4 * 60.0 / bpm * kRate));
+}
+
+std::vector<LoopShape> musicShapes() {
+    std::vector<LoopShape> shapes;
+    for (const Song& s : songs()) shapes.push_back({s.file, s.bpm, static_cast<int>(s.chords.size())});
+    return shapes;
 }
 
 }  // namespace snd

@@ -18,4 +18,14 @@ struct Loop {
 
 std::vector<Loop> makeMusic();
 
+// Each loop's file, tempo and bars, without rendering it.
+struct LoopShape {
+    std::string file;
+    double bpm;
+    int bars;
+    // Its exact length in samples.
+    size_t samples() const;
+};
+std::vector<LoopShape> musicShapes();
+
 }  // namespace snd

@@ -189,56 +189,7 @@ void echo(Buffer& buf, double delay, double feedback, double mix) {
     for (size_t i = 0; i < buf.size(); ++i) buf[i] += static_cast<float>(wet[i] * mix);
 }
 
-// --- loudness ---------------------------------------------------------------
-
-namespace {
-struct Biquad {
-    double b0, b1, b2, a1, a2, z1 = 0, z2 = 0;
-    double process(double x) {
-        double y = b0 * x + z1;
-        z1 = b1 * x - a1 * y + z2;
-        z2 = b2 * x - a2 * y;
-        return y;
-    }
-};
-
-// The two stages of the K-weighting curve for 44.1 kHz.
-Biquad highShelf() {
-    double A = std::pow(10.0, 4.0 / 40), w = 2 * M_PI * 1681.97 / kRate, c = std::cos(w), s = std::sin(w);
-    double alpha = s / (2 * 0.7072), sa = 2 * std::sqrt(A) * alpha;
-    double a0 = (A + 1) - (A - 1) * c + sa;
-    return {A * ((A + 1) + (A - 1) * c + sa) / a0, -2 * A * ((A - 1) + (A + 1) * c) / a0,
-            A * ((A + 1) + (A - 1) * c - sa) / a0, 2 * ((A - 1) - (A + 1) * c) / a0, ((A + 1) - (A - 1) * c - sa) / a0};
-}
-Biquad highPassStage() {
-    double w = 2 * M_PI * 38.135 / kRate, c = std::cos(w), alpha = std::sin(w) / (2 * 0.5003);
-    double a0 = 1 + alpha;
-    return {(1 + c) / 2 / a0, -(1 + c) / a0, (1 + c) / 2 / a0, -2 * c / a0, (1 - alpha) / a0};
-}
-}  // namespace
-
-double shortTermLoudness(const Buffer& buf) {
-    if (buf.empty()) return -100;
-    Biquad shelf = highShelf(), hp = highPassStage();
-    std::vector<double> sq(buf.size());
-    for (size_t i = 0; i < buf.size(); ++i) {
-        double y = hp.process(shelf.process(buf[i]));
-        sq[i] = y * y;
-    }
-    size_t window = std::min<size_t>(buf.size(), kRate * 4 / 10);
-    size_t divisor = std::max<size_t>(window, kRate / 10);
-    size_t hop = kRate / 20;
-    double best = 0, sum = 0;
-    for (size_t i = 0; i < window; ++i) sum += sq[i];
-    best = sum;
-    for (size_t start = 0; start + window < buf.size(); start += hop) {
-        size_t end = std::min(buf.size() - window, start + hop);
-        for (size_t i = start; i < end; ++i) sum += sq[i + window] - sq[i];
-        best = std::max(best, sum);
-    }
-    double meanSquare = best / divisor;
-    return meanSquare > 0 ? -0.691 + 10 * std::log10(meanSquare) : -100;
-}
+// --- levels -----------------------------------------------------------------
 
 double peak(const Buffer& buf) {
     double p = 0;
@@ -246,20 +197,13 @@ double peak(const Buffer& buf) {
     return p;
 }
 
-void normalise(Buffer& buf, double targetLufs, bool trim) {
-    if (trim) {
-        size_t end = buf.size();
-        double p = peak(buf);
-        while (end > 0 && std::fabs(buf[end - 1]) < p * 0.0005) --end;
-        buf.resize(std::max<size_t>(end, 1));
-        size_t fade = std::min<size_t>(buf.size() / 4, kRate / 200);
-        for (size_t i = 0; i < fade; ++i) buf[buf.size() - 1 - i] *= static_cast<float>(i) / fade;
-    }
-    double gain = std::pow(10.0, (targetLufs - shortTermLoudness(buf)) / 20);
-    double p = peak(buf) * gain;
-    const double ceiling = 0.891;   // -1 dBFS leaves room for the encoder
-    if (p > ceiling) gain *= ceiling / p;
-    for (float& s : buf) s = static_cast<float>(s * gain);
+void trimSilence(Buffer& buf) {
+    size_t end = buf.size();
+    double p = peak(buf);
+    while (end > 0 && std::fabs(buf[end - 1]) < p * 0.0005) --end;
+    buf.resize(std::max<size_t>(end, 1));
+    size_t fade = std::min<size_t>(buf.size() / 4, kRate / 200);
+    for (size_t i = 0; i < fade; ++i) buf[buf.size() - 1 - i] *= static_cast<float>(i) / fade;
 }
 
 static void put16(FILE* f, uint16_t v) { std::fputc(v & 0xff, f), std::fputc(v >> 8, f); }

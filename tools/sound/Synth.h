@@ -68,13 +68,8 @@ void echo(Buffer& buf, double delay, double feedback, double mix);
 
 double midiHz(double note);
 
-// Loudness in LUFS (K-weighted), the loudest 400 ms window (the whole clip
-// when it is shorter, padded to at least 100 ms).
-double shortTermLoudness(const Buffer& buf);
-// Scales to the target loudness, then lowers the gain further if the peak
-// would pass -1 dBFS, so nothing clips. Trims trailing silence and adds a
-// few-millisecond fade at both ends.
-void normalise(Buffer& buf, double targetLufs, bool trim = true);
+// Trims trailing silence and fades the last few milliseconds out.
+void trimSilence(Buffer& buf);
 double peak(const Buffer& buf);
 
 bool writeWav(const Buffer& buf, const char* path);

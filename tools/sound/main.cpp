@@ -1,8 +1,12 @@
 // Synthesizes the sound table's effects and the four music loops, writes
 // them as 16-bit WAVs into a work directory and encodes each to MP3 with the
 // lame command-line encoder (which writes the gapless tag the loops need).
+// Then it decodes what it wrote and prints (and checks) the loudness figures.
 //   gd_sound OUT_DIR WORK_DIR [LAME]
+//   gd_sound --check OUT_DIR WORK_DIR [LAME]   only the check
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -10,6 +14,8 @@
 #include <thread>
 #include <vector>
 
+#include "Check.h"
+#include "Loudness.h"
 #include "Effects.h"
 #include "Music.h"
 
@@ -17,6 +23,9 @@ namespace {
 
 struct Job {
     std::string wav, mp3, bitrate;
+    snd::Buffer* samples;
+    snd::LoudnessTarget target;
+    bool loop;
 };
 
 bool encodeAll(const std::vector<Job>& jobs, const std::string& lame) {
@@ -40,20 +49,48 @@ bool encodeAll(const std::vector<Job>& jobs, const std::string& lame) {
     return ok;
 }
 
+// The encoder's low-pass and framing take a few tenths of a dB from what
+// it was given: each file is decoded, measured, and made again from its
+// source with that made good (never past the true-peak ceiling).
+bool correctForEncoder(std::vector<Job>& jobs, const std::string& work, const std::string& lame) {
+    std::vector<Job> again;
+    for (Job& j : jobs) {
+        snd::Buffer decoded;
+        if (!snd::decodeMp3(lame, j.mp3, work + "/decoded.wav", decoded)) return false;
+        const snd::Loudness l = snd::measureLoudness(decoded, j.loop);
+        const double reached = j.target.measure == snd::LoudnessMeasure::Integrated ? l.integrated : l.momentaryMax;
+        double gainDb = std::min(j.target.lufs - reached, j.target.truePeakDb + 0.3 - l.truePeak);
+        if (std::fabs(gainDb) < 0.05) continue;
+        gainDb = std::clamp(gainDb, -1.5, 1.5);
+        const float gain = static_cast<float>(std::pow(10.0, gainDb / 20));
+        for (float& s : *j.samples) s *= gain;
+        if (!snd::writeWav(*j.samples, j.wav.c_str())) return false;
+        again.push_back(j);
+    }
+    return encodeAll(again, lame);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    const bool checkOnly = argc > 1 && std::string(argv[1]) == "--check";
+    if (checkOnly) {
+        --argc;
+        ++argv;
+    }
     if (argc < 3) {
-        std::fprintf(stderr, "usage: %s OUT_DIR WORK_DIR [LAME]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s [--check] OUT_DIR WORK_DIR [LAME]\n", argv[0]);
         return 2;
     }
     std::string out = argv[1], work = argv[2], lame = argc > 3 ? argv[3] : "lame";
+    if (checkOnly) return snd::checkShippedSounds(out, work, lame) ? 0 : 1;
     std::error_code error;
     std::filesystem::create_directories(out, error);
     std::filesystem::create_directories(work, error);
     std::vector<Job> jobs;
     bool ok = true;
-    auto stage = [&](const std::string& file, const snd::Buffer& samples, const char* bitrate) {
+    auto stage = [&](const std::string& file, snd::Buffer& samples, const char* bitrate,
+                     const snd::LoudnessTarget& target, bool loop) {
         std::string stem = file.substr(0, file.rfind('.'));
         std::string wav = work + "/" + stem + ".wav";
         if (!snd::writeWav(samples, wav.c_str())) {
@@ -61,24 +98,22 @@ int main(int argc, char** argv) {
             ok = false;
             return;
         }
-        jobs.push_back({wav, out + "/" + file, bitrate});
+        jobs.push_back({wav, out + "/" + file, bitrate, &samples, target, loop});
     };
-    std::vector<std::thread> makers;
     std::vector<snd::Effect> effects;
     std::vector<snd::Loop> loops;
     std::thread music([&] { loops = snd::makeMusic(); });
     effects = snd::makeEffects();
     music.join();
-    for (const snd::Effect& e : effects) stage(e.file, e.samples, "96");
-    for (const snd::Loop& l : loops) stage(l.file, l.samples, "128");
-    if (!encodeAll(jobs, lame)) ok = false;
-    if (argc > 4) {
-        for (const snd::Effect& e : effects)
-            std::printf("%-24s %6.3f s  %6.1f LUFS  peak %.2f\n", e.file.c_str(), e.samples.size() / double(snd::kRate),
-                        snd::shortTermLoudness(e.samples), snd::peak(e.samples));
-        for (const snd::Loop& l : loops)
-            std::printf("%-24s %6.3f s  %3.0f bpm %d bars  %6.1f LUFS  peak %.2f\n", l.file.c_str(),
-                        l.samples.size() / double(snd::kRate), l.bpm, l.bars, snd::shortTermLoudness(l.samples), snd::peak(l.samples));
+    for (snd::Effect& e : effects) stage(e.file, e.samples, "96", snd::kEffectLoudness, false);
+    for (snd::Loop& l : loops) stage(l.file, l.samples, "128", snd::kMusicLoudness, true);
+    if (ok && !encodeAll(jobs, lame)) ok = false;
+    if (ok && !correctForEncoder(jobs, work, lame)) ok = false;
+    // What was shipped is measured again, so the build fails on a sound off
+    // its loudness target.
+    if (ok && !snd::checkShippedSounds(out, work + "/check", lame)) {
+        std::fprintf(stderr, "gd_sound: a sound misses its loudness target\n");
+        ok = false;
     }
     return ok ? 0 : 1;
 }

@@ -1,4 +1,4 @@
-#include "engine/audio/MixerAudioBackend.h"
+#include "engine/audio/sdl/MixerAudioBackend.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>

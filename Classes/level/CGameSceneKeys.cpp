@@ -1,0 +1,16 @@
+// The phone's back key on the level-play screen.
+#include "level/CGameScene.h"
+#include "ui/CUINodeCache.h"
+
+namespace {
+constexpr int PAUSE_BUTTON_TAG = 5;   // in the top bar "game_top"
+constexpr int RESUME_BUTTON_TAG = 3;  // in "pause_menu"
+}  // namespace
+
+void CGameScene::keyBackClicked() {
+    CUINodeCache* cache = CUINodeCache::sharedUINodeCache();
+    if (isState(GAME_STATE_NORMAL))
+        CUINodeCache::pressButton(cache->UINodeByName("game_top"), PAUSE_BUTTON_TAG);
+    else if (isState(GAME_STATE_PAUSE))
+        CUINodeCache::pressButton(cache->UINodeByName("pause_menu"), RESUME_BUTTON_TAG);
+}
