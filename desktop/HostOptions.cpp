@@ -91,6 +91,7 @@ const char* hostUsage() {
            "  --record FILE       write every touch of the run to FILE\n"
            "  --replay FILE       play the touches recorded in FILE back\n"
            "  --dump-state FILE   write a JSON summary of the game to FILE at exit\n"
+           "  --autoplay          a bot plays the level given with --level (headless: until its result)\n"
            "  --renderer MODE     auto (default), accelerated or software\n"
            "  --fullscreen        start fullscreen (F11 switches while playing)\n"
            "  --help              this text\n";
@@ -171,6 +172,9 @@ bool parseHostOptions(int argc, char** argv, HostOptions& o, std::string& error)
         } else if (!std::strcmp(arg, "--items")) {
             if (!value(v)) return false;
             if (!parseItemList(v, o.items)) return error = "bad --items value (item ids 0..6, e.g. 0,1,2)", false;
+        // --- the autoplay player ---
+        } else if (!std::strcmp(arg, "--autoplay")) {
+            o.autoplay = true;
         } else if (!std::strcmp(arg, "--fullscreen")) {
             o.fullscreen = true;
         } else {
