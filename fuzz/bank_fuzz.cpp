@@ -6,13 +6,13 @@
 #include "actors/CActor.h"
 #include "data/CAnimation.h"
 #include "data/CScene.h"
-#include "engine/base/Log.h"
 #include "engine/base/Ref.h"
 #include "engine/render/Texture.h"
+#include "fuzz/FuzzSetup.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static eng::Texture* texture = [] {
-        eng::setLogSink([](const std::string&) {}, false);
+        fuzz::silenceLog();
         static const uint8_t pixel[4] = {255, 255, 255, 255};
         eng::Texture* t = eng::Texture::createWithRGBA(pixel, 1, 1);
         t->retain();

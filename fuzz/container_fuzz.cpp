@@ -8,12 +8,12 @@
 
 #include "actors/CActor.h"
 #include "data/CScene.h"
-#include "engine/base/Log.h"
 #include "engine/base/Ref.h"
+#include "fuzz/FuzzSetup.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool quiet = [] {
-        eng::setLogSink([](const std::string&) {}, false);
+        fuzz::silenceLog();
         return true;
     }();
     (void)quiet;

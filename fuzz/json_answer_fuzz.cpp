@@ -17,11 +17,11 @@
 
 #include "engine/base/Array.h"
 #include "engine/base/Dictionary.h"
-#include "engine/base/Log.h"
 #include "engine/base/String.h"
 #include "engine/net/HttpClient.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/UserDefault.h"
+#include "fuzz/FuzzSetup.h"
 #include "network/CHttpRequest.h"
 #include "network/CHttpService.h"
 #include "record/CRecordManager.h"
@@ -58,7 +58,7 @@ std::vector<char> compressed(const uint8_t* data, size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    eng::setLogSink([](const std::string&) {}, false);
+    fuzz::silenceLog();
     // A scratch writable directory for the record and the settings.
     char scratch[] = "/tmp/gd-answer-fuzz-XXXXXX";
     if (mkdtemp(scratch)) eng::FileUtils::shared().setWritablePath(scratch);

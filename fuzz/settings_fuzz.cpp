@@ -8,9 +8,9 @@
 #include <fstream>
 #include <string>
 
-#include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/UserDefault.h"
+#include "fuzz/FuzzSetup.h"
 
 namespace {
 
@@ -28,7 +28,7 @@ std::string snapshot(eng::UserDefault& settings) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    eng::setLogSink([](const std::string&) {}, false);
+    fuzz::silenceLog();
     char scratch[] = "/tmp/gd-settings-fuzz-XXXXXX";
     if (mkdtemp(scratch)) eng::FileUtils::shared().setWritablePath(scratch);
     return 0;

@@ -9,13 +9,13 @@
 
 #include "data/Cb2ShapeCache.h"
 #include "engine/base/Dictionary.h"
-#include "engine/base/Log.h"
 #include "engine/base/Ref.h"
 #include "engine/platform/Plist.h"
+#include "fuzz/FuzzSetup.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool quiet = [] {
-        eng::setLogSink([](const std::string&) {}, false);
+        fuzz::silenceLog();
         return true;
     }();
     (void)quiet;

@@ -2,6 +2,8 @@
 // Creates the physics bodies of actors in the level's world.
 #include <box2d/box2d.h>
 
+#include "actors/BubbleGeometry.h"
+
 class CActor;
 class VRope;
 
@@ -12,7 +14,7 @@ struct Point;
 
 class Cb2Body {
 public:
-    static constexpr float BUBBLE_RADIUS = 0.45f;  // 14.4 pixels
+    static constexpr float BUBBLE_RADIUS = static_cast<float>(BubbleGeometry::RADIUS / 32);  // metres
     static constexpr float BUBBLE_DENSITY = 2.0f;
     static constexpr float BUBBLE_FRICTION = 0.0f;
     static constexpr float BUBBLE_RESTITUTION = 0.7f;

@@ -200,7 +200,9 @@ void CGameScene::gameUpdate(float dt) {
                     finalFire();
                 else if (frameCounter % FINAL_FIRE_FRAMES == 0)
                     createBubble(false);
-                if (lastBubbleNum == 0 && counts.fieldWasEmpty && !loadedBubble()) endLevel();
+                // A virus can leave the queue holding more bubbles than the
+                // counter; those are fired off too, and the count may pass 0.
+                if (lastBubbleNum <= 0 && counts.fieldWasEmpty && !loadedBubble()) endLevel();
             } else {
                 fireDelayTime += 1;
                 if (fireDelayTime > REFILL_DELAY_FRAMES && m_shooterQueue && m_shooterQueue->count() < 2)
@@ -210,8 +212,8 @@ void CGameScene::gameUpdate(float dt) {
     }
 
     if (m_levelScore != m_scoreAtFrameStart) updateScoreDisplay();
-    // The ninjas' appearances follow the streak; they come with the ninja
-    // places of a later step.
+    // A shot that came to rest is where the ninjas would follow the streak
+    // (the screen has no ninja appearances yet); the flag lasts one frame.
     m_bubbleAttached = false;
     if (m_helpId != -1) helpStepTime += dt;
 }

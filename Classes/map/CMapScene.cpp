@@ -673,9 +673,17 @@ void CMapScene::handleBrowseButton(eng::Node* parent, int tag) {
         }
         break;
     case 8:
-        if (m_monthly || record->unlockedLevel >= MONTHLY_UNLOCK_LEVELS) {
-            m_touchStart = NO_POINT;
+        eng::log("monthly map!!!");
+        m_touchStart = NO_POINT;
+        if (record->unlockedLevel + 1 > MONTHLY_UNLOCK_LEVELS || m_mapVariant != 0 || m_monthly) {
             m_monthly = !m_monthly;
+            if (m_monthly) {
+                eng::UserDefault& settings = eng::UserDefault::shared();
+                settings.setIntegerForKey("showMark", 1);
+                settings.setIntegerForKey("showWords", 1);
+                if (m_markSprite) m_markSprite->setVisible(false);
+                settings.flush();
+            }
             m_keepVariant = true;
             changeMap();
         } else if (!nodeNamed("monthnotice") && screenParent) {

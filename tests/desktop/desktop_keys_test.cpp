@@ -6,6 +6,8 @@
 #include "desktop/HostOptions.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/RendererChoice.h"
+#include "map/CMapScene.h"
+#include "map/map_support.h"
 #include "shell/CGameApp.h"
 #include "shell/CMenuScene.h"
 #include "shell/CSplashScene.h"
@@ -145,4 +147,24 @@ TEST(Fullscreen, F11SwitchesAndBackWithTheLetterboxUnchanged) {
         EXPECT_EQ(renderer.pixelHeight(), 800);
     }
     host.shutdown();
+}
+
+// On the map the back key closes the level start dialog, as its close
+// button does; with nothing open it leaves the map as it is.
+TEST(BackKey, EscClosesTheLevelStartDialogAndOtherwiseLeavesTheMapAlone) {
+    TestHost host(maptest::options());
+    maptest::openMap(host);
+    maptest::tapMarker(host, 1);
+    ASSERT_EQ(maptest::map()->state, CMapScene::STATE_READY);
+    host.stepSeconds(0.3f);  // past the button lock of the tap's own release
+    host.host().keyDown(HostKey::Escape);
+    host.step();
+    EXPECT_EQ(maptest::map()->state, CMapScene::STATE_BROWSE);
+    EXPECT_EQ(maptest::node("ready"), nullptr);
+
+    host.stepSeconds(0.3f);
+    host.host().keyDown(HostKey::Escape);
+    host.step(2);
+    EXPECT_TRUE(maptest::onMap());
+    EXPECT_EQ(maptest::map()->state, CMapScene::STATE_BROWSE);
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "PlayBot.h"
+#include "actors/GridFixture.h"
 #include "actors/BubbleGeometry.h"
 #include "actors/CActor.h"
 #include "actors/CPlayField.h"
@@ -199,4 +200,21 @@ TEST(PlayRules, VirusAndExtraBubblesCountOnlyWhenTheyPopOnTheField) {
         }
         EXPECT_EQ(shown, c.effect);
     }
+}
+
+class AimLineOverAField : public GridFixture {};
+
+// Aimed just past a bubble above, the line ends at the free cell below
+// it, and no dot is drawn beyond that cell.
+TEST_F(AimLineOverAField, EndsAtTheFreeCellNextToTheCluster) {
+    for (int m = 0; m < 10; ++m) cell(0, m, m % 3);
+    CActor* above = cell(1, 4, 1);  // x = 146, just left of the line
+    const CAimLine::Trace line =
+        CAimLine::trace(*field, eng::Point(160, 170), eng::Point(0, 1), CAimLine::LONG_AIM_DOTS, true, 0);
+    ASSERT_TRUE(line.hit);
+    EXPECT_NEAR(line.cell.y, above->getPositionY() - BubbleGeometry::ROW_PITCH, 0.05);
+    EXPECT_NEAR(std::fabs(line.cell.x - above->getPositionX()), BubbleGeometry::RADIUS, 0.05);
+    ASSERT_FALSE(line.dots.empty());
+    for (const CAimLine::Dot& d : line.dots) EXPECT_LE(d.at.y, line.cell.y + 14);
+    EXPECT_FALSE(line.bounced);
 }

@@ -4,6 +4,7 @@
 // end by stars, and the out-of-bubbles offer that counts down to the fail.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -176,12 +177,24 @@ TEST(LevelPlay, APoppedPairDropsWhatItHeldIntoABasket) {
         }
         shot = screen->loadedBubble()->m_type == pairColour;
         playbot::fire(host, playbot::bestAim(screen).degrees);
-        playbot::settle(host, screen);
+        if (!shot) playbot::settle(host, screen);
     }
     ASSERT_TRUE(shot) << "no bubble of the pair's colour came";
+    // Follow the held bubble down: the frame it leaves the field, the score
+    // grows by what it carried plus the value of the basket that caught it.
+    int carried = 0, gained = 0;
+    for (int i = 0; i < 400 && screen->m_bubbleList->containsObject(held); ++i) {
+        carried = held->m_score;
+        const int before = screen->m_levelScore;
+        host.step();
+        gained = screen->m_levelScore - before;
+    }
     caught = playedAny(host, {"drop_basket01.mp3", "drop_basket02.mp3", "drop_basket03.mp3"});
     EXPECT_FALSE(screen->m_bubbleList->containsObject(held)) << "the held bubble left the field";
     EXPECT_TRUE(caught) << "a basket caught the falling bubble";
+    const int basketValue = gained - carried;
+    EXPECT_TRUE(basketValue == 20 || basketValue == 50 || basketValue == 100) << basketValue;
+    playbot::settle(host, screen);
     EXPECT_TRUE(playbot::allHang(screen));
 }
 
@@ -395,4 +408,65 @@ TEST(LevelPlay, TheShooterQueueFillsAndMovesUp) {
     host.step(15);
     EXPECT_EQ(loaded->getPosition(), playbot::firingPoint());
     EXPECT_FLOAT_EQ(loaded->getScale(), 1.0f);
+}
+
+// Queue colours the field no longer offers: in the first three levels the
+// offered ones are the lowest row's, and the loaded bubble keeps a colour
+// still on the field; from the fourth level on, the field's colours.
+TEST(LevelPlay, QueueColoursFollowWhatTheFieldOffers) {
+    struct Case {
+        int curLevel;
+        const char* file;
+    } cases[] = {{SMALL_DROP, "test_c.bin"}, {3, "game_c.bin"}};
+    for (const Case& c : cases) {
+        const int curLevel = c.curLevel;
+        SCOPED_TRACE(curLevel);
+        TestHost host(quiet());
+        CGameScene* screen = CGameScene::sharedScene();
+        ASSERT_TRUE(playbot::startLevel(host, curLevel, 30, 2000, c.file));
+        ASSERT_TRUE(playbot::waitForLoaded(host, screen));
+        host.step(2);  // the next bubble is in
+        ASSERT_EQ(screen->m_shooterQueue->count(), 2u);
+        float lowest = 1e9f;
+        bool onField[6] = {}, inLowestRow[6] = {};
+        for (CActor* b : bubbles(screen)) lowest = std::min(lowest, b->getPositionY());
+        for (CActor* b : bubbles(screen)) {
+            onField[b->m_type] = true;
+            if (b->getPositionY() == lowest) inLowestRow[b->m_type] = true;
+        }
+        int kept = -1, gone = -1;  // on the field but not in its lowest row; not on the field
+        for (int c = 0; c < 6; ++c) {
+            if (onField[c] && !inLowestRow[c] && kept < 0) kept = c;
+            if (!onField[c] && gone < 0) gone = c;
+        }
+        CActor* loaded = screen->m_shooterQueue->at<CActor>(0);
+        CActor* next = screen->m_shooterQueue->at<CActor>(1);
+        rndTypeNum = 0;
+        if (curLevel < MATCH_BOTTOM_TYPE_LEVEL) {
+            ASSERT_GE(kept, 0);
+            loaded->setType(kept);
+            next->setType(kept);
+            screen->checkBubbleChange();
+            EXPECT_EQ(loaded->m_type, kept) << "still on the field: kept";
+            EXPECT_TRUE(inLowestRow[next->m_type]) << "the next one takes a colour of the lowest row";
+        } else {
+            ASSERT_GE(gone, 0);
+            loaded->setType(gone);
+            screen->checkBubbleChange();
+            EXPECT_TRUE(onField[loaded->m_type]) << "a colour gone from the field is replaced";
+        }
+    }
+}
+
+// A virus taking bubbles can leave the queue holding more than the counter
+// shows; the final fire launches them all and the level still ends.
+TEST(LevelPlay, TheLevelEndsWhenTheQueueHeldMoreThanTheCounter) {
+    TestHost host(quiet());
+    CGameScene* screen = CGameScene::sharedScene();
+    ASSERT_TRUE(playbot::startLevel(host, SMALL_THUNDER, 3, 60, "test_c.bin"));
+    for (int i = 0; i < 120 && screen->m_shooterQueue->count() < 2; ++i) host.step();
+    ASSERT_EQ(screen->m_shooterQueue->count(), 2u);
+    lastBubbleNum = 1;
+    totalBubbleNum = 0;
+    ASSERT_TRUE(stepUntilState(host, screen, CGameScene::GAME_STATE_WIN, 60 * 20)) << "state " << screen->state;
 }

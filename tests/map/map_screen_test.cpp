@@ -640,3 +640,35 @@ TEST(MapScreen, TheLoadingPictureStaysASecondWhileFramesRunOn) {
     host.stepSeconds(0.6f);
     EXPECT_EQ(map()->loadingLayer, nullptr);
 }
+
+TEST(MapScreen, MonthlyButtonOpensTheMonthlyMapAfterSixteenLevelsAndLeadsBack) {
+    struct Case {
+        int unlocked;
+        bool opens;
+    } cases[] = {{15, false}, {16, true}};
+    for (const Case& c : cases) {
+        TestHost host(maptest::options());
+        host.step(2);
+        record()->unlockedLevel = c.unlocked;
+        record()->currentLevel = c.unlocked;
+        record()->saveRecord();
+        maptest::openMap(host);
+        maptest::tapChild(host, "map_top", 8);
+        if (!c.opens) {
+            EXPECT_NE(maptest::node("monthnotice"), nullptr);
+            EXPECT_FALSE(map()->m_monthly);
+            continue;
+        }
+        host.stepSeconds(3.5f);
+        ASSERT_EQ(map()->state, CMapScene::STATE_BROWSE);
+        EXPECT_TRUE(map()->m_monthly);
+        EXPECT_NE(maptest::marker(1001), nullptr);
+        EXPECT_EQ(map()->m_starsLabel->getString(), "0 / 60");
+        EXPECT_EQ(eng::UserDefault::shared().getIntegerForKey("showMark"), 1);
+        maptest::tapChild(host, "map_top", 8);
+        host.stepSeconds(3.5f);
+        EXPECT_FALSE(map()->m_monthly);
+        EXPECT_EQ(map()->m_mapVariant, 0);
+        EXPECT_NE(maptest::marker(17), nullptr);
+    }
+}

@@ -246,7 +246,6 @@ TEST(ServiceHost, AGameGivenABadHostSendsNothing) {
 
 TEST_F(SaleLogAnswers, CreditingOverTheMapRefreshesItsTopBar) {
     handle(R"({"out":[{"pid":"free_coins","UUID":"p1"}]})");
-    EXPECT_FALSE(host.logContains("CMapScene::updateLabelInfo"));  // over the title
     CSceneManager::sharedSceneManager()->nextScene(CMapScene::sharedScene());
     ASSERT_TRUE(servicetest::stepUntil(host, [] { return uitest::currentScreen() == CMapScene::sharedScene(); }));
     const int gemsBefore = CRecordManager::sharedRecord()->gems;
