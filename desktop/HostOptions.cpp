@@ -1,5 +1,7 @@
 #include "desktop/HostOptions.h"
 
+#include "desktop/RopeDemo.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -94,6 +96,7 @@ const char* hostUsage() {
            "  --autoplay          a bot plays the level given with --level (headless: until its result)\n"
            "  --renderer MODE     auto (default), accelerated or software\n"
            "  --fullscreen        start fullscreen (F11 switches while playing)\n"
+           "  --demo NAME         show a viewing scene instead of the game (rope)\n"
            "  --help              this text\n";
 }
 
@@ -177,6 +180,11 @@ bool parseHostOptions(int argc, char** argv, HostOptions& o, std::string& error)
             o.autoplay = true;
         } else if (!std::strcmp(arg, "--fullscreen")) {
             o.fullscreen = true;
+        // --- viewing scenes ---
+        } else if (!std::strcmp(arg, "--demo")) {
+            if (!value(v)) return false;
+            if (!RopeDemo::isKnown(v)) return error = std::string("bad --demo value (") + RopeDemo::knownNames() + ")", false;
+            o.demo = v;
         } else {
             error = std::string("unknown option ") + arg;
             return false;

@@ -45,6 +45,9 @@ struct HostOptions {
     // The window: what draws it and whether it starts fullscreen.
     eng::RendererChoice renderer = eng::RendererChoice::Auto;
     bool fullscreen = false;
+    // --- viewing scenes ----------------------------------------------------------
+    // Shows this scene (see RopeDemo.h) instead of the game; empty = the game.
+    std::string demo;
 };
 
 // Level numbers of the command line: 1..72, or 1001..1020 for a monthly stage.
