@@ -450,7 +450,13 @@ bool CMapScene::updateScene(float dt) {
         break;
     case STATE_CHANGE_OUT:
         if (m_changeSprite && m_changeSprite->numberOfRunningActions() == 0) {
-            setState(STATE_BROWSE);
+            // The monthly map's reward waits for the curtain to lift.
+            if (nodeNamed("stageAward")) {
+                setState(STATE_STAGE_AWARD);
+                QPLKit::playEffect("open_stage.mp3");
+            } else {
+                setState(STATE_BROWSE);
+            }
             m_changeSprite->removeFromParentAndCleanup(true);
             eng::releaseAndNull(m_changeSprite);
         }
