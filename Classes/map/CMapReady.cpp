@@ -35,6 +35,7 @@ constexpr int TAG_FIRST_ICON = 9;
 constexpr int TAG_FIRST_PRICE = 12;
 constexpr int TAG_PLAY = 15;
 constexpr int TAG_HELP = 16;
+constexpr int TAG_HINT = 30;  // the hint's frame, text and arrow
 constexpr float HAND_SECONDS = 0.4f;
 const char* const HAND_BLOCKER = "readyHandBlocker";
 
@@ -119,6 +120,7 @@ void CMapScene::initReady() {
     setText(ready->getChildByTag(5), eng::format("%d", best));
 
     m_helpHand = nullptr;
+    while (eng::Node* old = ready->getChildByTag(TAG_HINT)) old->removeFromParentAndCleanup(true);
     if (!monthly && (level == 0 || level == SEVENTH_LEVEL || level >= FIRST_ADVISED_LEVEL))
         showReadyHint(ready, level);
 }
@@ -137,16 +139,22 @@ void CMapScene::showReadyHint(eng::Node* ready, int levelIndex) {
     eng::Sprite* frame = eng::Sprite::create("alert_frame1.png");
     eng::Label* label = eng::Label::create(text ? text->getCString() : "", "MarkerFelt-Wide.ttf", 14,
                                            eng::Size(160, 80), eng::TextHAlign::Center, eng::TextVAlign::Center);
+    if (label) label->setColor(eng::Color3B(90, 52, 24));
     for (eng::Node* part : {static_cast<eng::Node*>(frame), static_cast<eng::Node*>(label)}) {
         if (!part) continue;
-        part->setTag(-1);
+        part->setTag(TAG_HINT);
         part->runAction(eng::Sequence::createWith(eng::DelayTime::create(3.0f), eng::FadeOut::create(1.0f)));
         ready->addChild(part, 5);
     }
-    if (frame) frame->setPosition(w / 2, p.y + 150);
+    if (frame) {
+        frame->setPosition(w / 2, p.y + 150);
+        // Wide enough to hold the text placed right of its centre.
+        frame->setScaleX(1.45f);
+    }
     if (label) label->setPosition(w / 2 + 40, p.y + 150);
 
     if (eng::Sprite* arrow = eng::Sprite::create("help_arrow.png")) {
+        arrow->setTag(TAG_HINT);
         arrow->setPosition(p.x, p.y + 60);
         arrow->runAction(eng::Sequence::createWith(
             eng::Repeat::create(eng::Sequence::createWith(eng::FadeOut::create(0.5f), eng::FadeIn::create(0.5f)), 3),

@@ -137,7 +137,7 @@ TEST(MapReady, SlotsPricesAndHintFollowTheItemCodeAndTheLevel) {
         }
         int arrows = 0;
         for (eng::Node* child : ready->getChildren()) {
-            if (child->getTag() != -1 || !dynamic_cast<eng::Sprite*>(child)) continue;
+            if (child->getTag() != 30 || !dynamic_cast<eng::Sprite*>(child)) continue;
             for (int icon = 9; icon <= 11; ++icon) {
                 const eng::Point p = ready->getChildByTag(icon)->getPosition();
                 if (child->getPositionX() == p.x && child->getPositionY() == p.y + 60) {
