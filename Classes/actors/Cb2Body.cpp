@@ -5,15 +5,15 @@
 #include "data/Cb2ShapeCache.h"
 
 namespace {
-b2World* s_world = nullptr;
+b2World* g_world = nullptr;
 }
 
-void Cb2Body::setb2World(b2World* world) { s_world = world; }
+void Cb2Body::setb2World(b2World* world) { g_world = world; }
 
-b2World* Cb2Body::b2world() { return s_world; }
+b2World* Cb2Body::b2world() { return g_world; }
 
 b2Body* Cb2Body::createBubble(CActor* actor) {
-    if (!s_world || !actor) return nullptr;
+    if (!g_world || !actor) return nullptr;
     b2BodyDef def;
     def.type = actor->isState(BUBBLE_STATE_SHOT) ? b2_dynamicBody : b2_staticBody;
     def.position = CTool::toMeters(actor->getPosition());
@@ -23,7 +23,7 @@ b2Body* Cb2Body::createBubble(CActor* actor) {
     def.angularDamping = 0;
     def.bullet = false;
     def.userData.pointer = reinterpret_cast<uintptr_t>(actor);
-    b2Body* body = s_world->CreateBody(&def);
+    b2Body* body = g_world->CreateBody(&def);
 
     b2CircleShape circle;
     circle.m_radius = BUBBLE_RADIUS;
@@ -38,12 +38,12 @@ b2Body* Cb2Body::createBubble(CActor* actor) {
 }
 
 b2Body* Cb2Body::createBodyWithShapeName(CActor* actor, const char* name) {
-    if (!s_world || !actor) return nullptr;
+    if (!g_world || !actor) return nullptr;
     b2BodyDef def;
     def.type = b2_staticBody;
     def.position = CTool::toMeters(actor->getPosition());
     def.userData.pointer = reinterpret_cast<uintptr_t>(actor);
-    b2Body* body = s_world->CreateBody(&def);
+    b2Body* body = g_world->CreateBody(&def);
     if (name) {
         Cb2ShapeCache* cache = Cb2ShapeCache::sharedShapeCache();
         cache->addFixturesToBody(body, name);

@@ -48,7 +48,7 @@ eng::Node* gameTopLayer = nullptr;
 int helpStep = -1;
 
 namespace {
-CGameScene* s_screen = nullptr;
+CGameScene* g_screen = nullptr;
 
 namespace BG = BubbleGeometry;
 constexpr float BUBBLE_DIAMETER = static_cast<float>(BG::DIAMETER);
@@ -106,13 +106,13 @@ const char* logoForLanguage(const std::string& language) {
 }  // namespace
 
 CGameScene* CGameScene::sharedScene() {
-    if (!s_screen) s_screen = new CGameScene();
-    return s_screen;
+    if (!g_screen) g_screen = new CGameScene();
+    return g_screen;
 }
 
 void CGameScene::purgeScene() {
-    if (s_screen && s_screen->running) s_screen->releaseLevel();
-    eng::releaseAndNull(s_screen);
+    if (g_screen && g_screen->running) g_screen->releaseLevel();
+    eng::releaseAndNull(g_screen);
 }
 
 CGameScene::CGameScene() { m_field.m_listener = this; }

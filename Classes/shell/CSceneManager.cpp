@@ -21,7 +21,7 @@
 namespace {
 CSceneManager* g_manager = nullptr;
 eng::Dictionary* g_textDict = nullptr;
-constexpr float kStoryFadeSeconds = 0.5f;
+constexpr float STORY_FADE_SECONDS = 0.5f;
 }  // namespace
 
 CSceneManager* CSceneManager::sharedSceneManager() {
@@ -71,7 +71,7 @@ void CSceneManager::changeScene() {
     if (!director.getRunningScene()) {
         director.runWithScene(container);
     } else if (screen == CSplashScene::sharedScene()) {
-        director.replaceSceneWithCrossFade(container, kStoryFadeSeconds);
+        director.replaceSceneWithCrossFade(container, STORY_FADE_SECONDS);
     } else {
         director.replaceScene(container);
     }
