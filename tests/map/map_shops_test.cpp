@@ -244,6 +244,10 @@ TEST(MapShops, TheLivesButtonRefillsWithEightGemsAndNeverOpensTheDialogAtFiveLiv
             press(host, "add_life", 1);
         } else {
             EXPECT_EQ(labelText(maptest::node("MessageAlert")->getChildByTag(1)), LocalizedString("LIFE_FILLED"));
+            // Its OK closes it and the map browses on.
+            press(host, "MessageAlert", 2);
+            EXPECT_EQ(maptest::node("MessageAlert"), nullptr);
+            EXPECT_EQ(map()->state, CMapScene::STATE_BROWSE);
         }
         EXPECT_EQ(record()->gems, c.gemsAfter);
         EXPECT_EQ(record()->lives, c.livesAfter);
