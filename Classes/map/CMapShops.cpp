@@ -24,11 +24,6 @@ constexpr int TAG_AMOUNT = 1;
 constexpr int TAG_FREE_BUTTON = 3;
 constexpr int ALERT_SHOP_TAG = 3;
 
-const char* const GEMS_PRODUCTS[SHOP_ROWS] = {"", "gmdrops_gem1", "gmdrops_gem2",
-                                              "gmdrops_gem3", "gmdrops_gem4", "gmdrops_gem5"};
-const char* const COINS_PRODUCTS[SHOP_ROWS] = {"", "gmdrops_coins1", "gmdrops_coins2",
-                                               "gmdrops_coins3", "gmdrops_coins4", "gmdrops_coins5"};
-
 eng::Node* nodeNamed(const char* name) { return CUINodeCache::sharedUINodeCache()->UINodeByName(name); }
 
 // Rows 1..6 of a shop: amounts "%d Gems" / "%d Coins", row 1 only while the
