@@ -113,16 +113,16 @@ void CMapScene::initReady() {
         if (auto* button = dynamic_cast<eng::Button*>(ready->getChildByTag(TAG_FIRST_SLOT + slot)))
             button->setEnabled(item != ItemCode::NO_ITEM);
         m_slotCost[slot] = free || item == ItemCode::NO_ITEM ? 0 : ITEM_COINS[item];
-        const std::string price = item == ItemCode::NO_ITEM ? "" : free ? LocalizedString("Free")
-                                                                        : eng::format("%d", m_slotCost[slot]);
+        const std::string price = item == ItemCode::NO_ITEM ? ""
+                                  : free                    ? LocalizedString("Free")
+                                                            : eng::format("%d", m_slotCost[slot]);
         setText(ready->getChildByTag(TAG_FIRST_PRICE + slot), price);
     }
     setText(ready->getChildByTag(5), eng::format("%d", best));
 
     m_helpHand = nullptr;
     while (eng::Node* old = ready->getChildByTag(TAG_HINT)) old->removeFromParentAndCleanup(true);
-    if (!monthly && (level == 0 || level == SEVENTH_LEVEL || level >= FIRST_ADVISED_LEVEL))
-        showReadyHint(ready, level);
+    if (!monthly && (level == 0 || level == SEVENTH_LEVEL || level >= FIRST_ADVISED_LEVEL)) showReadyHint(ready, level);
 }
 
 void CMapScene::showReadyHint(eng::Node* ready, int levelIndex) {
@@ -164,8 +164,8 @@ void CMapScene::showReadyHint(eng::Node* ready, int levelIndex) {
 }
 
 void CMapScene::initItemHelp() {
-    eng::Node* help = CUINodeCache::sharedUINodeCache()->addUINodeFromFile("ccbi/item_help.ccbi", this, true,
-                                                                          "item_help");
+    eng::Node* help =
+        CUINodeCache::sharedUINodeCache()->addUINodeFromFile("ccbi/item_help.ccbi", this, true, "item_help");
     if (!help) return;
     eng::Dictionary* texts = CSceneManager::sharedTextDict();
     for (int k = 0; k < ItemCode::SLOTS; ++k) {
@@ -224,9 +224,8 @@ void CMapScene::playGame() {
             ++chosen;
         }
     if (record->coins < sum) {
-        CUINodeCache::sharedUINodeCache()->addAlertViewFromFile(ALERT_MESSAGE, nullptr,
-                                                               LocalizedString("NOT_ENOUGH_COINS"), this, this,
-                                                               "MessageAlert");
+        CUINodeCache::sharedUINodeCache()->addAlertViewFromFile(
+            ALERT_MESSAGE, nullptr, LocalizedString("NOT_ENOUGH_COINS"), this, this, "MessageAlert");
         nextState(STATE_COINS_ALERT);
         QPLKit::playEffect("not_enough_coins.mp3");
         return;
@@ -248,10 +247,9 @@ void CMapScene::playGame() {
             }
             m_helpHand->setPosition(slot->getPositionX() - 10, slot->getPositionY() - 10);
             ready->addChild(m_helpHand, 6);
-            m_helpHand->runAction(eng::Sequence::createWith(
-                eng::DelayTime::create(HAND_SECONDS), eng::CallFuncN::create([this](eng::Node* hand) {
-                    callBackAction(hand);
-                })));
+            m_helpHand->runAction(
+                eng::Sequence::createWith(eng::DelayTime::create(HAND_SECONDS),
+                                          eng::CallFuncN::create([this](eng::Node* hand) { callBackAction(hand); })));
             // Nothing else may be touched until the level replaces the map.
             if (CTouchLayer* blocker = CTouchLayer::create(true)) {
                 blocker->setContentSize(eng::Director::shared().getWinSize());

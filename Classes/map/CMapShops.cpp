@@ -46,7 +46,8 @@ void fillShop(eng::Node* shop, const int* amounts, const char* format) {
 }  // namespace
 
 void CMapScene::openGemsShop() {
-    eng::Node* shop = CUINodeCache::sharedUINodeCache()->addUINodeFromFile("ccbi/add_gems.ccbi", this, true, "add_gems");
+    eng::Node* shop =
+        CUINodeCache::sharedUINodeCache()->addUINodeFromFile("ccbi/add_gems.ccbi", this, true, "add_gems");
     if (!shop) return;
     initGemsShop();
     if (!shop->getParent()) dialogParent()->addChild(shop, DIALOG_Z + 2);
@@ -63,7 +64,8 @@ void CMapScene::openCoinsShop() {
 }
 
 void CMapScene::openLivesDialog() {
-    eng::Node* lives = CUINodeCache::sharedUINodeCache()->addUINodeFromFile("ccbi/add_life.ccbi", this, true, "add_life");
+    eng::Node* lives =
+        CUINodeCache::sharedUINodeCache()->addUINodeFromFile("ccbi/add_life.ccbi", this, true, "add_life");
     if (!lives) return;
     if (!lives->getParent()) dialogParent()->addChild(lives, DIALOG_Z + 1);
     nextState(STATE_LIVES);
@@ -142,6 +144,8 @@ void CMapScene::handleAlertButton(int tag) {
     CUINodeCache::sharedUINodeCache()->removeAlertNode("MessageAlert");
     backState();
     if (tag != ALERT_SHOP_TAG) return;
-    if (gems) openGemsShop();
-    else openCoinsShop();
+    if (gems)
+        openGemsShop();
+    else
+        openCoinsShop();
 }

@@ -27,7 +27,8 @@ void CMapScene::checkMonthlyVersion(int version) {
     }
     record->unlockedMonthly = CRecordManager::MONTHLY_LEVEL_BASE;
     if (m_monthly) m_mapProgress = CRecordManager::MONTHLY_LEVEL_BASE;
-    if (record->currentLevel > CRecordManager::MONTHLY_LEVEL_BASE) record->currentLevel = CRecordManager::MONTHLY_LEVEL_BASE;
+    if (record->currentLevel > CRecordManager::MONTHLY_LEVEL_BASE)
+        record->currentLevel = CRecordManager::MONTHLY_LEVEL_BASE;
     record->saveRecord();
     settings.setIntegerForKey("monthlyReward", 0);
     settings.setIntegerForKey("monthlyVer", version);

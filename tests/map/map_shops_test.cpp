@@ -106,12 +106,9 @@ TEST(MapReady, SlotsPricesAndHintFollowTheItemCodeAndTheLevel) {
         int hintIcon;  // icon tag the arrow points at, 0: no hint
         const char* title;
     } cases[] = {
-        {152, 7, {"2200", "1200", "5000"}, 11, "Level 8"},
-        {152, 0, {"2200", "1200", "5000"}, 10, "Level 1"},
-        {16, 6, {"Free", "Free", "Free"}, 10, "Level 7"},
-        {16, 3, {"1000", "2200", "3800"}, 0, "Level 4"},
-        {182, 9, {"2200", "", "5000"}, 9, "Level 10"},
-        {152, 1000, {"2200", "1200", "5000"}, 0, "Level 1"},
+        {152, 7, {"2200", "1200", "5000"}, 11, "Level 8"}, {152, 0, {"2200", "1200", "5000"}, 10, "Level 1"},
+        {16, 6, {"Free", "Free", "Free"}, 10, "Level 7"},  {16, 3, {"1000", "2200", "3800"}, 0, "Level 4"},
+        {182, 9, {"2200", "", "5000"}, 9, "Level 10"},     {152, 1000, {"2200", "1200", "5000"}, 0, "Level 1"},
     };
     maptest::tapMarker(host, 1);
     host.step(2);
@@ -291,7 +288,8 @@ TEST(MapShops, AFailedOrUnansweredPurchaseOrNoNetworkCreditsNothing) {
         HostOptions::Answer store;
         bool online;
         size_t requests;
-    } cases[] = {{HostOptions::Answer::Fail, true, 1}, {HostOptions::Answer::Never, true, 1},
+    } cases[] = {{HostOptions::Answer::Fail, true, 1},
+                 {HostOptions::Answer::Never, true, 1},
                  {HostOptions::Answer::Ok, false, 0}};
     for (const Case& c : cases) {
         TestHost host(onlineOptions(c.store, c.online));
