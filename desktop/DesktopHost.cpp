@@ -130,6 +130,7 @@ bool DesktopHost::boot() {
             return false;
         }
         CGameScene::startDebugLevel(m_options.level);
+        if (!m_options.items.empty()) CGameScene::sharedScene()->chooseItems(m_options.items);
     }
     return true;
 }

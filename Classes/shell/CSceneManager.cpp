@@ -106,6 +106,8 @@ eng::Dictionary* CSceneManager::sharedTextDict() {
 }
 
 void CSceneManager::purgeSceneManager() {
+    // Before the map goes: it holds the pass flag of a level still on stage.
+    CGameScene::applyPassAtShutdown();
     CMapScene::purgeScene();
     CMenuScene::purgeScene();
     CSplashScene::purgeScene();
