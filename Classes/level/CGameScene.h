@@ -104,6 +104,14 @@ public:
     // monthly stage.
     int worldPicture() const;
 
+    // --- the gem shop of the out-of-bubbles offer (CGameSceneShop.cpp) ----------------
+    // Opens "add_gems" over the level, filled as the world map fills its own.
+    void openGemsShop();
+    // A button of the open shop: its close, the free gems or a gem pack.
+    void handleGemsShopButton(eng::Node* shop, eng::Node* parent, int tag);
+    // The store's answer to a pack bought here: the world map credits it.
+    void purchaseDone(const std::string& productId, bool success);
+
     // --- stage life -----------------------------------------------------------------
     // Builds the loading cover and the world, then waits for the first update
     // (state 1) to load the level.
