@@ -44,6 +44,7 @@ bool TestHost::launch() {
     options.recordFile = m_options.recordFile;
     options.replayFile = m_options.replayFile;
     options.dumpStateFile = m_options.dumpStateFile;
+    options.autoplay = m_options.autoplay;
     if (!m_options.resources.empty()) m_previousResources = eng::FileUtils::shared().resourceRoot();
     m_host = std::make_unique<DesktopHost>(options);
     m_host->setBeforeLaunch([this] {

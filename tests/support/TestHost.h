@@ -42,6 +42,9 @@ public:
         // The items taken into the `level` run (ids 0..6; the first three
         // fill the item bag), as the desktop program's --items.
         std::vector<int> items;
+        // The autoplay player plays every level screen that comes up, through
+        // the touch path, as the desktop program's --autoplay.
+        bool autoplay = false;
     };
 
     TestHost();
