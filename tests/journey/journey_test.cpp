@@ -83,11 +83,11 @@ protected:
         EXPECT_TRUE(host.screenshot(path)) << path;
     }
 
-    // Waits for the map to finish loading and any award or notice to show.
+    // Waits for the map to finish loading (its cover gone) and any award to show.
     bool settleOnMap(TestHost& host) {
         return stepFramesUntil(
-            host, [] { return onMap() && (map()->isState(CMapScene::STATE_BROWSE) ||
-                                          map()->isState(CMapScene::STATE_STAGE_AWARD)); },
+            host, [] { return onMap() && !map()->loadingLayer && (map()->isState(CMapScene::STATE_BROWSE) ||
+                                                                   map()->isState(CMapScene::STATE_STAGE_AWARD)); },
             60 * 30);
     }
 
