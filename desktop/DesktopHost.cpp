@@ -9,6 +9,7 @@
 
 #include "desktop/DesktopPlatform.h"
 #include "desktop/GameTeardown.h"
+#include "desktop/RopeDemo.h"
 #include "desktop/StateDump.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
@@ -121,6 +122,7 @@ bool DesktopHost::boot() {
         return false;
     }
     configureEngine();
+    if (!m_options.demo.empty()) return bootDemo();
     if (m_beforeLaunch) m_beforeLaunch();
     m_app = std::make_unique<CGameApp>();
     m_booted = true;
@@ -133,8 +135,18 @@ bool DesktopHost::boot() {
             return false;
         }
         CGameScene::startDebugLevel(m_options.level);
+        if (!m_options.items.empty()) CGameScene::sharedScene()->chooseItems(m_options.items);
     }
     if (m_options.autoplay) m_autoPlayer = std::make_unique<AutoPlayer>();
+    return true;
+}
+
+bool DesktopHost::bootDemo() {
+    if (!RopeDemo::start(m_options.demo)) {
+        m_bootFailure = 2;
+        return false;
+    }
+    m_booted = true;
     return true;
 }
 
@@ -290,13 +302,13 @@ void DesktopHost::shutdown() {
 void DesktopHost::enterBackground() {
     if (!m_booted || m_background) return;
     m_background = true;
-    m_app->applicationDidEnterBackground();
+    if (m_app) m_app->applicationDidEnterBackground();
 }
 
 void DesktopHost::enterForeground() {
     if (!m_booted || !m_background) return;
     m_background = false;
-    m_app->applicationWillEnterForeground();
+    if (m_app) m_app->applicationWillEnterForeground();
 }
 
 void DesktopHost::touchBegan(const eng::Point& p, int finger) { deliverTouch(TouchPhase::Began, p, finger); }

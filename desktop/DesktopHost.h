@@ -79,6 +79,8 @@ public:
 
 private:
     bool createTarget();
+    // A viewing scene in place of the game (`--demo`).
+    bool bootDemo();
     void configureEngine();
     bool pumpWindowEvents();  // false when the window asks to close
     // The replayed recording and the seed and level of the run (a seed or

@@ -50,7 +50,7 @@ eng::Node* gameTopLayer = nullptr;
 int helpStep = -1;
 
 namespace {
-CGameScene* s_screen = nullptr;
+CGameScene* g_screen = nullptr;
 
 namespace BG = BubbleGeometry;
 constexpr float BUBBLE_DIAMETER = static_cast<float>(BG::DIAMETER);
@@ -66,9 +66,6 @@ eng::Point at(const BG::FieldPoint& p) { return eng::Point(static_cast<float>(p.
 const eng::Point COUNTER_POINT = at(BG::COUNTER_POINT);
 const eng::Point DOG_POINT = at(BG::DOG_POINT);
 const eng::Point LAUNCHER_POINT = at(BG::LAUNCHER_POINT);
-// Normal levels (0-based) that open with a tutorial, by tutorial row.
-const int TUTORIAL_LEVELS[] = {0, 1, 3, 6, 8, 16, 24, 48, 56, 64};
-
 
 eng::SpriteFrame* frameOrLog(const std::string& name) {
     eng::SpriteFrame* frame = eng::SpriteFrameCache::shared().spriteFrameByName(name);
@@ -108,13 +105,24 @@ const char* logoForLanguage(const std::string& language) {
 }  // namespace
 
 CGameScene* CGameScene::sharedScene() {
-    if (!s_screen) s_screen = new CGameScene();
-    return s_screen;
+    if (!g_screen) g_screen = new CGameScene();
+    return g_screen;
+}
+
+void CGameScene::applyPassAtShutdown() {
+    if (!g_screen || CSceneManager::sharedSceneManager()->currentScreen != g_screen) return;
+    CMapScene* map = CMapScene::sharedScene();
+    if (!map->m_levelPassed) return;
+    CRecordManager* record = CRecordManager::sharedRecord();
+    record->passFrontier(g_screen->isMonthly());
+    map->m_levelPassed = false;
+    record->saveRecord();
+    eng::log("CGameScene: the first pass opens the next level at shutdown");
 }
 
 void CGameScene::purgeScene() {
-    if (s_screen && s_screen->running) s_screen->releaseLevel();
-    eng::releaseAndNull(s_screen);
+    if (g_screen && g_screen->running) g_screen->releaseLevel();
+    eng::releaseAndNull(g_screen);
 }
 
 CGameScene::CGameScene() { m_field.m_listener = this; }
@@ -228,6 +236,18 @@ void CGameScene::initScene() {
     lblTimesUp = nullptr;
     readyStep = -1;
     failTimesUp = 10;
+    // What one level leaves in the unit's values must not reach the next:
+    // a replay in the same process would draw other colours.
+    fireDelayTime = 0;
+    rndPreType = -1;
+    rndTypeNum = 0;
+    helpTipFrame = helpTipLabel = helpTipSprite = nullptr;
+    helpPause = false;
+    helpStepTime = 0;
+    gsomeButtonClicked = false;
+    gclickedButton = nullptr;
+    gtimer_running = false;
+    gclickTimer = 0.2f;
     m_lostBubbles = m_wonBubbles = 0;
     m_aimDir = eng::Point(0, 1);
 
@@ -299,6 +319,7 @@ void CGameScene::loadScene() {
     }
     loadTopStars();
     loadTopBar();
+    initItemBag();
 
     // The cover stays up for a second after the load.
     scheduleOnce(
@@ -316,17 +337,7 @@ void CGameScene::showBubbleCount() {
 }
 
 void CGameScene::ReadyInit() {
-    helpStep = -1;
-    m_helpId = -1;
-    m_tutorialIndex = -1;
-    if (!isMonthly()) {
-        for (int i = 0; i < static_cast<int>(sizeof TUTORIAL_LEVELS / sizeof TUTORIAL_LEVELS[0]); ++i) {
-            if (TUTORIAL_LEVELS[i] != m_curLevel) continue;
-            helpStep = 0;
-            m_tutorialIndex = i;
-            break;
-        }
-    }
+    startTutorial();
     if (m_itemCount[ITEM_ADD_BUBBLES] != -1) {
         m_bubbleCount += ADDED_BUBBLES;
         totalBubbleNum = lastBubbleNum = m_bubbleCount;
@@ -335,6 +346,8 @@ void CGameScene::ReadyInit() {
             effect->createScoreEffect(2, ADDED_BUBBLES);
     }
     if (m_itemCount[ITEM_BOMB_BUBBLE] != -1) loadBombAnimation();
+    if (m_itemCount[ITEM_IMMORTAL_NINJA] != -1)
+        for (int i = 0; i < NINJA_PLACES; ++i) updateNinjaAppear(3);
 }
 
 void CGameScene::loadBombAnimation() {
@@ -464,7 +477,11 @@ void CGameScene::releaseLevel() {
     spriteReady = spriteGo = winTipSprite = nullptr;
     lblTimesUp = nullptr;
     CUINodeCache* nodes = CUINodeCache::sharedUINodeCache();
-    for (const char* name : {"fail_tip", "game_win", "game_fail"}) nodes->removeNodeByName(name, true);
+    for (const char* name : {"fail_tip", "game_win", "game_fail", "item_bag", "pause_menu", "MessageAlert"})
+        nodes->removeNodeByName(name, true);
+    clearHelpTip();
+    m_helpId = -1;
+    helpStepTime = 0;
     Cb2ShapeCache::purgeShapeCache();
     m_field.releaseParams();
     releaseWorld();

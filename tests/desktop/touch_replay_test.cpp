@@ -234,8 +234,9 @@ TEST(TouchReplay, RecordingsThatCannotBeReadOrWrittenRefuseTheRun) {
     }
 }
 
-// Level 1 played with a player's touches: once play begins, seven shots,
-// each a press, a drag to its aim and a release once a bubble stands loaded;
+// Level 1 played with a player's touches: once play begins, shots at seven
+// aims in turn until the thunder comes, each a press, a drag to its aim and
+// a release once a bubble stands loaded;
 // then the cluster collapses, the final fire empties the launcher and the
 // win sign shows. The dump holds the level's score, stars, shots left and
 // the field as the screen has them. A replay stopped while the cluster falls
@@ -257,8 +258,12 @@ TEST(TouchReplay, LevelOnePlayedAndReplayedGivesTheSameScoreAndField) {
         CGameScene* screen = CGameScene::sharedScene();
         for (int i = 0; i < 900 && !screen->isState(CGameScene::GAME_STATE_NORMAL); ++i) host.step();
         ASSERT_TRUE(screen->isState(CGameScene::GAME_STATE_NORMAL));
-        for (float degrees : aims) {
+        // The aims in turn until the thunder comes.
+        int shots = 0;
+        for (; shots < CGameScene::DEBUG_BUBBLES - 2 && !screen->isStatus(CGameScene::GAME_STATUS_THUNDER); ++shots) {
+            const float degrees = aims[shots % std::size(aims)];
             for (int i = 0; i < 300 && !readyToFire(*screen); ++i) host.step();
+            if (screen->isStatus(CGameScene::GAME_STATUS_THUNDER)) break;
             ASSERT_TRUE(readyToFire(*screen)) << degrees;
             const float a = degrees / 57.29578f;
             const eng::Point aim(160 + 150 * std::cos(a), 170 + 150 * std::sin(a));
@@ -285,7 +290,8 @@ TEST(TouchReplay, LevelOnePlayedAndReplayedGivesTheSameScoreAndField) {
         EXPECT_EQ(level["stars"].asInt(), screen->m_stars);
         int budget = 0, target = 0;
         ASSERT_TRUE(CGameScene::markerLevelData(1, budget, target));  // the quick start's budget
-        EXPECT_EQ(level["shotsLeft"].asInt(), budget - static_cast<int>(std::size(aims)));
+        // (the final fire may already have begun)
+        EXPECT_LE(level["shotsLeft"].asInt(), budget - shots);
         EXPECT_EQ(level["shotsLeft"].asInt(), lastBubbleNum);
         ASSERT_GT(screen->m_bubbleList->count(), 0u);
         ASSERT_EQ(level["field"].size(), screen->m_bubbleList->count());
