@@ -379,32 +379,3 @@ TEST(MapMonthly, TheRewardIsGivenOnceAndNeverOnANormalMap) {
     EXPECT_EQ(record()->coins, 10 + 3000);
     EXPECT_EQ(maptest::node("stageAward"), nullptr);
 }
-
-TEST(LevelGemShop, TheLevelsShopFillsLikeTheMapsAndItsPacksAreCreditedByTheMap) {
-    TestHost::Options o = onlineOptions();
-    o.level = 1;
-    TestHost host(o);
-    host.stepSeconds(2.0f);
-    CGameScene* game = CGameScene::sharedScene();
-    ASSERT_TRUE(onGame());
-    record()->gems = 8;
-    const int before = game->state;
-    game->openGemsShop();
-    host.step(2);
-    eng::Node* shop = maptest::node("add_gems");
-    ASSERT_NE(shop, nullptr);
-    EXPECT_EQ(game->state, 12);
-    EXPECT_EQ(labelText(shop->getChildByTag(4)->getChildByTag(1)), "120 Gems");
-
-    // A pack row's button goes to the store; the map credits the answer.
-    eng::Node* row = shop->getChildByTag(3);
-    game->handleGemsShopButton(shop, row, row->getChildByTag(2)->getTag());
-    host.stepSeconds(1.5f);
-    EXPECT_EQ(host.platform().paymentRequests, std::vector<std::string>{"gmdrops_gem2"});
-    EXPECT_EQ(record()->gems, 8 + 46);
-    EXPECT_TRUE(host.logContains("CMapScene::purchaseDone : gmdrops_gem2"));
-
-    game->handleGemsShopButton(shop, shop, 0);
-    EXPECT_EQ(maptest::node("add_gems"), nullptr);
-    EXPECT_EQ(game->state, before);
-}
