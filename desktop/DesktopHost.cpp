@@ -9,6 +9,7 @@
 
 #include "desktop/DesktopPlatform.h"
 #include "desktop/GameTeardown.h"
+#include "desktop/RopeDemo.h"
 #include "desktop/StateDump.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
@@ -26,6 +27,9 @@
 
 namespace {
 constexpr float kFrameSeconds = 1.0f / 60.0f;
+// A headless autoplay run that reaches no result ends after this many frames
+// (twenty minutes of play).
+constexpr long AUTOPLAY_FRAME_LIMIT = 60L * 60 * 20;
 
 DesktopPlatform::Answer platformAnswer(HostOptions::Answer answer) {
     switch (answer) {
@@ -118,6 +122,7 @@ bool DesktopHost::boot() {
         return false;
     }
     configureEngine();
+    if (!m_options.demo.empty()) return bootDemo();
     if (m_beforeLaunch) m_beforeLaunch();
     m_app = std::make_unique<CGameApp>();
     m_booted = true;
@@ -132,6 +137,16 @@ bool DesktopHost::boot() {
         CGameScene::startDebugLevel(m_options.level);
         if (!m_options.items.empty()) CGameScene::sharedScene()->chooseItems(m_options.items);
     }
+    if (m_options.autoplay) m_autoPlayer = std::make_unique<AutoPlayer>();
+    return true;
+}
+
+bool DesktopHost::bootDemo() {
+    if (!RopeDemo::start(m_options.demo)) {
+        m_bootFailure = 2;
+        return false;
+    }
+    m_booted = true;
     return true;
 }
 
@@ -166,6 +181,7 @@ bool DesktopHost::checkLevelExists() {
 void DesktopHost::stepFrame() {
     if (!m_booted) return;
     deliverReplayedTouches();
+    if (m_autoPlayer) m_autoPlayer->frame(*this);
     DesktopPlatform::shared().deliverCallbacks();
     eng::Director::shared().drawScene(kFrameSeconds);
     ++m_frames;
@@ -242,8 +258,10 @@ int DesktopHost::run() {
     Uint64 frequency = SDL_GetPerformanceFrequency();
     Uint64 next = SDL_GetPerformanceCounter();
     const long lastFrame = m_options.frames >= 0 ? m_options.frames : m_replay.endFrame;
+    const bool untilResult = m_autoPlayer && !windowed && m_options.frames < 0;
     while (lastFrame < 0 || static_cast<long>(m_frames) < lastFrame) {
         if (windowed && !pumpWindowEvents()) break;
+        if (untilResult && (m_autoPlayer->finished() || static_cast<long>(m_frames) >= AUTOPLAY_FRAME_LIMIT)) break;
         stepFrame();
         if (windowed) {
             next += static_cast<Uint64>(frequency * kFrameSeconds);
@@ -252,6 +270,9 @@ int DesktopHost::run() {
             else next = now;
         }
     }
+    if (m_autoPlayer)
+        std::printf("autoplay: %d shots, %d swaps, %s\n", m_autoPlayer->shotsFired(), m_autoPlayer->swaps(),
+                    m_autoPlayer->finished() ? "result shown" : "no result");
     int status = 0;
     if (!m_options.screenshot.empty() && !saveScreenshot(m_options.screenshot)) status = 2;
     if (!writeExitFiles()) status = 2;
@@ -281,13 +302,13 @@ void DesktopHost::shutdown() {
 void DesktopHost::enterBackground() {
     if (!m_booted || m_background) return;
     m_background = true;
-    m_app->applicationDidEnterBackground();
+    if (m_app) m_app->applicationDidEnterBackground();
 }
 
 void DesktopHost::enterForeground() {
     if (!m_booted || !m_background) return;
     m_background = false;
-    m_app->applicationWillEnterForeground();
+    if (m_app) m_app->applicationWillEnterForeground();
 }
 
 void DesktopHost::touchBegan(const eng::Point& p, int finger) { deliverTouch(TouchPhase::Began, p, finger); }

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "desktop/AutoPlayer.h"
 #include "desktop/HostOptions.h"
 #include "desktop/KeyboardAim.h"
 #include "desktop/TouchRecorder.h"
@@ -69,12 +70,17 @@ public:
     // spread by 1.1 per click (inwards for negative clicks) and lift.
     void wheelPinch(const eng::Point& centre, int clicks);
 
+    // The autoplay player of an --autoplay run, null otherwise.
+    const AutoPlayer* autoPlayer() const { return m_autoPlayer.get(); }
+
     bool saveScreenshot(const std::string& path);
     const HostOptions& options() const { return m_options; }
     unsigned long framesRun() const { return m_frames; }
 
 private:
     bool createTarget();
+    // A viewing scene in place of the game (`--demo`).
+    bool bootDemo();
     void configureEngine();
     bool pumpWindowEvents();  // false when the window asks to close
     // The replayed recording and the seed and level of the run (a seed or
@@ -105,5 +111,6 @@ private:
     TouchRecording m_replay;
     size_t m_replayNext = 0;
     TouchRecorder m_recorder;
+    std::unique_ptr<AutoPlayer> m_autoPlayer;
     bool m_exitFilesWritten = false;
 };

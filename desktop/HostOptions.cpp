@@ -1,5 +1,7 @@
 #include "desktop/HostOptions.h"
 
+#include "desktop/RopeDemo.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -91,8 +93,10 @@ const char* hostUsage() {
            "  --record FILE       write every touch of the run to FILE\n"
            "  --replay FILE       play the touches recorded in FILE back\n"
            "  --dump-state FILE   write a JSON summary of the game to FILE at exit\n"
+           "  --autoplay          a bot plays the level given with --level (headless: until its result)\n"
            "  --renderer MODE     auto (default), accelerated or software\n"
            "  --fullscreen        start fullscreen (F11 switches while playing)\n"
+           "  --demo NAME         show a viewing scene instead of the game (rope)\n"
            "  --help              this text\n";
 }
 
@@ -171,8 +175,16 @@ bool parseHostOptions(int argc, char** argv, HostOptions& o, std::string& error)
         } else if (!std::strcmp(arg, "--items")) {
             if (!value(v)) return false;
             if (!parseItemList(v, o.items)) return error = "bad --items value (item ids 0..6, e.g. 0,1,2)", false;
+        // --- the autoplay player ---
+        } else if (!std::strcmp(arg, "--autoplay")) {
+            o.autoplay = true;
         } else if (!std::strcmp(arg, "--fullscreen")) {
             o.fullscreen = true;
+        // --- viewing scenes ---
+        } else if (!std::strcmp(arg, "--demo")) {
+            if (!value(v)) return false;
+            if (!RopeDemo::isKnown(v)) return error = std::string("bad --demo value (") + RopeDemo::knownNames() + ")", false;
+            o.demo = v;
         } else {
             error = std::string("unknown option ") + arg;
             return false;

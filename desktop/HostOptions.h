@@ -37,9 +37,17 @@ struct HostOptions {
     // Item ids 0..6 taken into the level; the first three fill the item
     // bag's slots in order (the level start dialog's job on the map).
     std::vector<int> items;
+    // --- the autoplay player ---------------------------------------------------
+    // A bot plays the level through the touch path (with --level; in a window
+    // it plays on while a person watches). Headless, the run ends once the
+    // level has shown its result, unless --frames says otherwise.
+    bool autoplay = false;
     // The window: what draws it and whether it starts fullscreen.
     eng::RendererChoice renderer = eng::RendererChoice::Auto;
     bool fullscreen = false;
+    // --- viewing scenes ----------------------------------------------------------
+    // Shows this scene (see RopeDemo.h) instead of the game; empty = the game.
+    std::string demo;
 };
 
 // Level numbers of the command line: 1..72, or 1001..1020 for a monthly stage.

@@ -1,6 +1,7 @@
 #include "actors/Cb2Body.h"
 
 #include "actors/CActor.h"
+#include "actors/VRope.h"
 #include "data/CTool.h"
 #include "data/Cb2ShapeCache.h"
 
@@ -50,4 +51,29 @@ b2Body* Cb2Body::createBodyWithShapeName(CActor* actor, const char* name) {
         actor->setAnchorPoint(cache->anchorPointForShape(name));
     }
     return body;
+}
+
+b2Body* Cb2Body::createAnchor(const eng::Point& anchor) {
+    b2BodyDef def;
+    def.type = b2_staticBody;
+    def.position = CTool::toMeters(anchor);
+    return s_world->CreateBody(&def);
+}
+
+VRope* Cb2Body::createNinjaRopeWithBody(const eng::Point& anchor, b2Body* body, eng::Node* sheet) {
+    if (!s_world || !body) return nullptr;
+    b2Body* anchorBody = createAnchor(anchor);
+    // A distance joint that only holds at its longest is a slack rope.
+    b2DistanceJointDef rope;
+    rope.bodyA = anchorBody;
+    rope.bodyB = body;
+    rope.localAnchorA.SetZero();
+    rope.localAnchorB.SetZero();
+    rope.length = (body->GetPosition() - anchorBody->GetPosition()).Length();
+    rope.minLength = 0;
+    rope.maxLength = rope.length;
+    rope.stiffness = 0;
+    rope.damping = 0;
+    s_world->CreateJoint(&rope);
+    return new VRope(anchorBody, body, sheet);
 }

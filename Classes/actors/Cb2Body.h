@@ -5,6 +5,12 @@
 #include "actors/BubbleGeometry.h"
 
 class CActor;
+class VRope;
+
+namespace eng {
+class Node;
+struct Point;
+}  // namespace eng
 
 class Cb2Body {
 public:
@@ -21,4 +27,13 @@ public:
     // A static body with the named shape's fixtures (none when `name` is
     // null); null without a world.
     static b2Body* createBodyWithShapeName(CActor* actor, const char* name);
+    // Hangs `body` from a new static body at `anchor` (design units) on a
+    // slack rope as long as their distance now: it may swing and come
+    // closer, never go further. Returns the rope drawn between the two
+    // (sprites on `sheet`), owned by the caller; null without a world or
+    // body.
+    static VRope* createNinjaRopeWithBody(const eng::Point& anchor, b2Body* body, eng::Node* sheet);
+
+private:
+    static b2Body* createAnchor(const eng::Point& anchor);
 };

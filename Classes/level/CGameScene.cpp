@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "actors/BubbleGeometry.h"
 #include "actors/CActor.h"
@@ -20,6 +21,7 @@
 #include "engine/nodes/Layer.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/platform/Device.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/render/Animation.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/Texture.h"
@@ -144,10 +146,51 @@ void CGameScene::setItems(const int* itemCount, const int* bagSlot) {
     for (int i = 0; i < BAG_SLOTS; ++i) m_bagSlot[i] = bagSlot ? bagSlot[i] : -1;
 }
 
+bool CGameScene::markerLevelData(int levelId, int& bubbleCount, int& targetScore) {
+    constexpr int MARKER_KIND = 4;
+    constexpr int MARKER_PARAMS = 5;  // id, first dot, target, bubbles, items
+    std::vector<unsigned char> data;
+    if (!eng::FileUtils::shared().getFileData("c.bin", data) || data.size() < 2) return false;
+    const unsigned char* bytes = data.data();
+    const int64_t size = static_cast<int64_t>(data.size());
+    const int blocks = static_cast<uint16_t>(CTool::readShort(bytes, 0));
+    const int64_t dataStart = 2 + 4 * static_cast<int64_t>(blocks);
+    int64_t start = 0;
+    for (int block = 0; block < blocks && 2 + 4 * block + 4 <= size; ++block) {
+        const int64_t end = CTool::readInt(bytes, 2 + 4 * block);
+        if (end < start || dataStart + end > size) return false;
+        const unsigned char* table = bytes + dataStart + start;
+        const int64_t tableSize = end - start;
+        start = end;
+        if (tableSize < 2) continue;
+        const int records = CTool::readShort(table, 0);
+        int64_t at = 2;
+        for (int r = 0; r < records && at + CScene::RECORD_PARAMS <= tableSize; ++r) {
+            const int length = CTool::readShort(table, static_cast<int>(at));
+            if (length < CScene::RECORD_PARAMS || at + length > tableSize) break;
+            const int params = CTool::readByte(table, static_cast<int>(at + CScene::RECORD_PARAM_LENGTH)) / 2;
+            const int offset = static_cast<int>(at + CScene::RECORD_PARAMS);
+            if (CTool::readByte(table, static_cast<int>(at + CScene::RECORD_TYPE)) == MARKER_KIND &&
+                params >= MARKER_PARAMS && at + CScene::RECORD_PARAMS + 4 * MARKER_PARAMS <= at + length &&
+                CTool::readInt(table, offset) == levelId) {
+                targetScore = CTool::readInt(table, offset + 8);
+                bubbleCount = CTool::readInt(table, offset + 12);
+                return bubbleCount > 0 && targetScore > 0;
+            }
+            at += length;
+        }
+    }
+    return false;
+}
+
 void CGameScene::startDebugLevel(int levelId) {
     CGameScene* screen = sharedScene();
-    screen->setLevel(levelId - 1, DEBUG_BUBBLES, 0);
-    eng::log("CGameScene: starting level %d directly", levelId);
+    int bubbles = DEBUG_BUBBLES, target = 0;
+    if (markerLevelData(levelId, bubbles, target))
+        eng::log("CGameScene: starting level %d directly, %d bubbles, target %d", levelId, bubbles, target);
+    else
+        eng::log("CGameScene: starting level %d directly, no map marker, %d bubbles", levelId, bubbles = DEBUG_BUBBLES);
+    screen->setLevel(levelId - 1, bubbles, target);
     CSceneManager::sharedSceneManager()->nextScene(screen);
 }
 

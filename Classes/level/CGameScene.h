@@ -85,10 +85,14 @@ public:
     // bag's slots (ids outside 0..6 are logged and skipped).
     void chooseItems(const std::vector<int>& ids);
     // The desktop's quick start: level `levelId` (1..72, or 1001..1020 for a
-    // monthly stage) with DEBUG_BUBBLES bubbles and no items, asked of the
-    // scene manager as the level start dialog will.
+    // monthly stage) with the budget and target of its map marker (or
+    // DEBUG_BUBBLES bubbles when the map has none) and no items, asked of
+    // the scene manager as the level start dialog will.
     static constexpr int DEBUG_BUBBLES = 30;
     static void startDebugLevel(int levelId);
+    // The bubble budget and target score the world map ("c.bin") holds for
+    // `levelId` (1..72, 1001..1020); false when no marker carries them.
+    static bool markerLevelData(int levelId, int& bubbleCount, int& targetScore);
     bool isMonthly() const { return m_curLevel >= MONTHLY_BASE; }
     // Whether the resource set holds the level `curLevel` (0-based index, or
     // MONTHLY_BASE + stage index), and how many normal levels or monthly

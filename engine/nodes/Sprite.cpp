@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <utility>
+#include <vector>
 
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
@@ -129,11 +130,70 @@ void Sprite::draw(Renderer& renderer, const AffineTransform& transform, float op
     const float y = m_flipY ? m_contentSize.height - m_frameOffset.y - h : m_frameOffset.y;
     const Point corners[4] = {transform.apply({x, y}), transform.apply({x + w, y}), transform.apply({x, y + h}),
                               transform.apply({x + w, y + h})};
-    Point uv[4];
-    quadTexCoords(uv);
     const float alpha = opacity > 0 ? std::fmin(opacity, 1.0f) * 255.0f : 0.0f;
     const Color4B color(m_color.r, m_color.g, m_color.b, static_cast<uint8_t>(std::lround(alpha)));
+    if (needsTiling()) return drawTiled(renderer, transform, color, x, y);
+    Point uv[4];
+    quadTexCoords(uv);
     renderer.drawQuadUV(m_texture, corners, uv, color);
+}
+
+bool Sprite::needsTiling() const {
+    if (m_rectRotated || m_flipX || m_flipY) return false;
+    const TexParams& params = m_texture->texParameters();
+    const float tw = static_cast<float>(m_texture->pixelsWide()), th = static_cast<float>(m_texture->pixelsHigh());
+    return (params.repeatX && (m_rect.minX() < 0 || m_rect.maxX() > tw)) ||
+           (params.repeatY && (m_rect.minY() < 0 || m_rect.maxY() > th));
+}
+
+namespace {
+
+// One axis of a tiled rectangle: the pieces [from, to) of the texture
+// coordinate range, each within one copy of the image.
+struct TileSpan {
+    float start, end;  // pixels in the rectangle's own range
+};
+
+std::vector<TileSpan> tileSpans(float from, float to, float side, bool repeat) {
+    std::vector<TileSpan> spans;
+    if (!repeat || side <= 0) {
+        spans.push_back({from, to});
+        return spans;
+    }
+    // A rectangle thousands of images wide draws its first copies only.
+    constexpr int kMaxTiles = 256;
+    for (float at = from; at < to && spans.size() < size_t(kMaxTiles);) {
+        const float copyEnd = (std::floor(at / side) + 1) * side;
+        const float end = std::fmin(copyEnd, to);
+        spans.push_back({at, end});
+        at = end;
+    }
+    return spans;
+}
+
+}  // namespace
+
+void Sprite::drawTiled(Renderer& renderer, const AffineTransform& transform, const Color4B& color, float x, float y) {
+    const float scale = Director::shared().getContentScaleFactor();
+    const float tw = static_cast<float>(m_texture->pixelsWide()), th = static_cast<float>(m_texture->pixelsHigh());
+    const TexParams& params = m_texture->texParameters();
+    const std::vector<TileSpan> columns = tileSpans(m_rect.minX(), m_rect.maxX(), tw, params.repeatX);
+    const std::vector<TileSpan> rows = tileSpans(m_rect.minY(), m_rect.maxY(), th, params.repeatY);
+    for (const TileSpan& column : columns) {
+        const float u0 = column.start / tw - std::floor(column.start / tw);
+        const float u1 = u0 + (column.end - column.start) / tw;
+        const float x0 = x + (column.start - m_rect.minX()) / scale, x1 = x + (column.end - m_rect.minX()) / scale;
+        for (const TileSpan& row : rows) {
+            // Image rows run downwards: the rectangle's first row is the top edge.
+            const float v0 = row.start / th - std::floor(row.start / th);
+            const float v1 = v0 + (row.end - row.start) / th;
+            const float top = y + (m_rect.maxY() - row.start) / scale, bottom = y + (m_rect.maxY() - row.end) / scale;
+            const Point corners[4] = {transform.apply({x0, bottom}), transform.apply({x1, bottom}),
+                                      transform.apply({x0, top}), transform.apply({x1, top})};
+            const Point uv[4] = {{u0, v1}, {u1, v1}, {u0, v0}, {u1, v0}};
+            renderer.drawQuadUV(m_texture, corners, uv, color);
+        }
+    }
 }
 
 }  // namespace eng

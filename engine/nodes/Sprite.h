@@ -47,6 +47,10 @@ public:
 protected:
     void showPiece(const Rect& rectPixels, bool rotated, const Size& untrimmedPixels, const Point& offsetPixels);
     void quadTexCoords(Point uv[4]) const;
+    // Whether the rectangle runs past the image of a texture that repeats.
+    bool needsTiling() const;
+    // The rectangle as whole images side by side and the pieces left over.
+    void drawTiled(Renderer& renderer, const AffineTransform& transform, const Color4B& color, float x, float y);
 
     Texture* m_texture = nullptr;
     SpriteFrame* m_frame = nullptr;

@@ -10,6 +10,14 @@
 
 namespace eng {
 
+// How a texture is sampled past its edges (every texture is filtered
+// linearly): a repeating texture tiles a sprite rectangle that runs beyond
+// the image instead of stretching what is there.
+struct TexParams {
+    bool repeatX = false;
+    bool repeatY = false;
+};
+
 class Texture : public Ref {
 public:
     // Both return an autoreleased texture, or null with a log line.
@@ -32,6 +40,9 @@ public:
     // Whether the decoded pixels are kept (not when the null target was chosen).
     bool hasPixels() const;
 
+    void setTexParameters(const TexParams& params) { m_params = params; }
+    const TexParams& texParameters() const { return m_params; }
+
     // The backend's pixels and uploaded copy; only the render backend's own
     // sources see inside.
     struct Backend;
@@ -41,6 +52,7 @@ private:
 
     int m_width = 0, m_height = 0;
     std::string m_name;
+    TexParams m_params;
     std::unique_ptr<Backend> m_backend;
 };
 

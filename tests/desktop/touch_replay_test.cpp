@@ -288,8 +288,10 @@ TEST(TouchReplay, LevelOnePlayedAndReplayedGivesTheSameScoreAndField) {
         EXPECT_EQ(level["score"].asInt(), screen->m_levelScore);
         EXPECT_GT(screen->m_levelScore, 0);
         EXPECT_EQ(level["stars"].asInt(), screen->m_stars);
+        int budget = 0, target = 0;
+        ASSERT_TRUE(CGameScene::markerLevelData(1, budget, target));  // the quick start's budget
         // (the final fire may already have begun)
-        EXPECT_LE(level["shotsLeft"].asInt(), CGameScene::DEBUG_BUBBLES - shots);
+        EXPECT_LE(level["shotsLeft"].asInt(), budget - shots);
         EXPECT_EQ(level["shotsLeft"].asInt(), lastBubbleNum);
         ASSERT_GT(screen->m_bubbleList->count(), 0u);
         ASSERT_EQ(level["field"].size(), screen->m_bubbleList->count());

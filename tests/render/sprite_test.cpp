@@ -266,3 +266,24 @@ TEST(SpriteThroughTheDirector, FrameSizeDecidesScaleAndLetterbox) {
 }
 
 }  // namespace
+
+TEST_F(SpriteTest, RepeatingTextureTilesARectWiderThanItsImage) {
+    // 8 x 4 pixels: left half red, right half blue, repeating along x.
+    Texture* stripes = texture(8, 4, [](int x, int) { return x < 4 ? kRed : kBlue; });
+    TexParams params;
+    params.repeatX = true;
+    stripes->setTexParameters(params);
+    // From the middle of the image, two copies wide: blue, red, blue, red.
+    Sprite* sprite = add(Sprite::createWithTexture(stripes, Rect(4, 0, 16, 4)));
+    EXPECT_EQ(sprite->getContentSize(), Size(8, 2));
+    drawFrame();
+    // One texel a pixel: x 312..328 on screen, y from the top 478..482.
+    const Color4B expected[4] = {kBlue, kRed, kBlue, kRed};
+    for (int quarter = 0; quarter < 4; ++quarter) {
+        const int x = 313 + 4 * quarter;
+        EXPECT_TRUE(near(pixel(x, 480), expected[quarter])) << quarter << describe(pixel(x, 480));
+        EXPECT_TRUE(near(pixel(x + 2, 480), expected[quarter])) << quarter << describe(pixel(x + 2, 480));
+    }
+    EXPECT_TRUE(near(pixel(309, 480), kClear));
+    EXPECT_TRUE(near(pixel(330, 480), kClear));
+}

@@ -120,20 +120,6 @@ void writeSprites(Output& out) {
         fillHorizontal(cr, 2, 6, {{0, hex(0x5a5a6a)}, {0.4, hex(0xd0d0dc)}, {1, hex(0x5a5a6a)}});
         out.png(c, "ninjaLine.png", "ninja's hanging line (stretches vertically)");
     }
-    {
-        Canvas c(16, 32);
-        cairo_t* cr = c.cr();
-        cairo_rectangle(cr, 3, 0, 10, 32);
-        fillVertical(cr, 0, 32, {{0, hex(0xc98a4a)}, {1, hex(0xc98a4a)}});
-        cairo_set_line_width(cr, 2);
-        for (int i = -1; i < 4; ++i) {
-            cairo_move_to(cr, 3, i * 10 + 2);
-            cairo_line_to(cr, 13, i * 10 + 12);
-        }
-        setSource(cr, hex(0x8a4b1f));
-        cairo_stroke(cr);
-        out.png(c, "rope.png", "rope segment, repeats vertically");
-    }
 }
 
 void writeBadges(Output& out) {
