@@ -57,11 +57,11 @@ b2Body* Cb2Body::createAnchor(const eng::Point& anchor) {
     b2BodyDef def;
     def.type = b2_staticBody;
     def.position = CTool::toMeters(anchor);
-    return s_world->CreateBody(&def);
+    return g_world->CreateBody(&def);
 }
 
 VRope* Cb2Body::createNinjaRopeWithBody(const eng::Point& anchor, b2Body* body, eng::Node* sheet) {
-    if (!s_world || !body) return nullptr;
+    if (!g_world || !body) return nullptr;
     b2Body* anchorBody = createAnchor(anchor);
     // A distance joint that only holds at its longest is a slack rope.
     b2DistanceJointDef rope;
@@ -74,6 +74,6 @@ VRope* Cb2Body::createNinjaRopeWithBody(const eng::Point& anchor, b2Body* body, 
     rope.maxLength = rope.length;
     rope.stiffness = 0;
     rope.damping = 0;
-    s_world->CreateJoint(&rope);
+    g_world->CreateJoint(&rope);
     return new VRope(anchorBody, body, sheet);
 }
