@@ -379,3 +379,34 @@ TEST(MapMonthly, TheRewardIsGivenOnceAndNeverOnANormalMap) {
     EXPECT_EQ(record()->coins, 10 + 3000);
     EXPECT_EQ(maptest::node("stageAward"), nullptr);
 }
+
+TEST(MapMonthly, SixteenLevelsOpenTheMonthlyMapWhereAStarOnTheFirstStageOpensTheSecond) {
+    TestHost host(onlineOptions());
+    openMapWith(host, 0, 0, 5, 16);
+    press(host, "map_top", 8);
+    host.stepSeconds(3.5f);
+    ASSERT_TRUE(map()->m_monthly);
+    ASSERT_NE(maptest::marker(1001), nullptr);
+    openReady(host, 1001, 152);
+    EXPECT_EQ(labelText(maptest::node("ready")->getChildByTag(1)), "Level 1");
+    press(host, "ready", 15);
+    host.step(3);
+    ASSERT_TRUE(onGame());
+    EXPECT_EQ(CGameScene::sharedScene()->m_curLevel, CRecordManager::MONTHLY_LEVEL_BASE);
+
+    // Leaving the stage with a star, as its result does.
+    maptest::prepareWin(0, 1, true);
+    map()->m_levelPassed = true;
+    CSceneManager::sharedSceneManager()->nextScene(map());
+    host.step(3);
+    host.stepSeconds(1.2f);
+    ASSERT_TRUE(maptest::onMap());
+    EXPECT_TRUE(map()->m_monthly);
+    EXPECT_EQ(record()->unlockedMonthly, 1001);
+
+    press(host, "map_top", 8);
+    host.stepSeconds(3.5f);
+    EXPECT_FALSE(map()->m_monthly);
+    EXPECT_EQ(map()->m_mapVariant, 0);
+    EXPECT_NE(maptest::marker(17), nullptr);
+}
