@@ -27,6 +27,9 @@
 
 namespace {
 constexpr float kFrameSeconds = 1.0f / 60.0f;
+// A headless autoplay run that reaches no result ends after this many frames
+// (twenty minutes of play).
+constexpr long AUTOPLAY_FRAME_LIMIT = 60L * 60 * 20;
 
 DesktopPlatform::Answer platformAnswer(HostOptions::Answer answer) {
     switch (answer) {
@@ -132,7 +135,9 @@ bool DesktopHost::boot() {
             return false;
         }
         CGameScene::startDebugLevel(m_options.level);
+        if (!m_options.items.empty()) CGameScene::sharedScene()->chooseItems(m_options.items);
     }
+    if (m_options.autoplay) m_autoPlayer = std::make_unique<AutoPlayer>();
     return true;
 }
 
@@ -176,6 +181,7 @@ bool DesktopHost::checkLevelExists() {
 void DesktopHost::stepFrame() {
     if (!m_booted) return;
     deliverReplayedTouches();
+    if (m_autoPlayer) m_autoPlayer->frame(*this);
     DesktopPlatform::shared().deliverCallbacks();
     eng::Director::shared().drawScene(kFrameSeconds);
     ++m_frames;
@@ -252,8 +258,10 @@ int DesktopHost::run() {
     Uint64 frequency = SDL_GetPerformanceFrequency();
     Uint64 next = SDL_GetPerformanceCounter();
     const long lastFrame = m_options.frames >= 0 ? m_options.frames : m_replay.endFrame;
+    const bool untilResult = m_autoPlayer && !windowed && m_options.frames < 0;
     while (lastFrame < 0 || static_cast<long>(m_frames) < lastFrame) {
         if (windowed && !pumpWindowEvents()) break;
+        if (untilResult && (m_autoPlayer->finished() || static_cast<long>(m_frames) >= AUTOPLAY_FRAME_LIMIT)) break;
         stepFrame();
         if (windowed) {
             next += static_cast<Uint64>(frequency * kFrameSeconds);
@@ -262,6 +270,9 @@ int DesktopHost::run() {
             else next = now;
         }
     }
+    if (m_autoPlayer)
+        std::printf("autoplay: %d shots, %d swaps, %s\n", m_autoPlayer->shotsFired(), m_autoPlayer->swaps(),
+                    m_autoPlayer->finished() ? "result shown" : "no result");
     int status = 0;
     if (!m_options.screenshot.empty() && !saveScreenshot(m_options.screenshot)) status = 2;
     if (!writeExitFiles()) status = 2;

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "desktop/AutoPlayer.h"
 #include "desktop/HostOptions.h"
 #include "desktop/KeyboardAim.h"
 #include "desktop/TouchRecorder.h"
@@ -69,6 +70,9 @@ public:
     // spread by 1.1 per click (inwards for negative clicks) and lift.
     void wheelPinch(const eng::Point& centre, int clicks);
 
+    // The autoplay player of an --autoplay run, null otherwise.
+    const AutoPlayer* autoPlayer() const { return m_autoPlayer.get(); }
+
     bool saveScreenshot(const std::string& path);
     const HostOptions& options() const { return m_options; }
     unsigned long framesRun() const { return m_frames; }
@@ -107,5 +111,6 @@ private:
     TouchRecording m_replay;
     size_t m_replayNext = 0;
     TouchRecorder m_recorder;
+    std::unique_ptr<AutoPlayer> m_autoPlayer;
     bool m_exitFilesWritten = false;
 };

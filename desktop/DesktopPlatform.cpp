@@ -22,9 +22,9 @@ namespace {
 using eng::BridgeValue;
 using Args = std::vector<BridgeValue>;
 
-const char* const kPlatformClass = "com/manvex/common/AppPlatform";
-const char* const kConfigClass = "com/manvex/common/AppConfig";
-const char* const kDeviceInfoClass = "com/manvex/common/DeviceInfo";
+const char* const PLATFORM_CLASS = "com/manvex/common/AppPlatform";
+const char* const CONFIG_CLASS = "com/manvex/common/AppConfig";
+const char* const DEVICE_INFO_CLASS = "com/manvex/common/DeviceInfo";
 
 std::string textArg(const Args& args, size_t index) {
     return index < args.size() && args[index].type == BridgeValue::Type::String ? args[index].s : "";
@@ -141,49 +141,49 @@ void DesktopPlatform::registerMethods() {
     eng::JavaBridge& bridge = eng::JavaBridge::shared();
     bridge.unregisterAll();
 
-    bridge.registerStaticMethod(kConfigClass, "setAppDebug", "(Z)V", [this](const Args& a) {
+    bridge.registerStaticMethod(CONFIG_CLASS, "setAppDebug", "(Z)V", [this](const Args& a) {
         appDebug = !a.empty() && a[0].b;
         return BridgeValue();
     });
-    bridge.registerStaticMethod(kConfigClass, "setAppGameName", "(Ljava/lang/String;)V", keepText(gameName));
-    bridge.registerStaticMethod(kConfigClass, "setAppId", "(Ljava/lang/String;)V", keepText(appId));
-    bridge.registerStaticMethod(kConfigClass, "setDeviceId", "(Ljava/lang/String;)V", keepText(deviceId));
+    bridge.registerStaticMethod(CONFIG_CLASS, "setAppGameName", "(Ljava/lang/String;)V", keepText(gameName));
+    bridge.registerStaticMethod(CONFIG_CLASS, "setAppId", "(Ljava/lang/String;)V", keepText(appId));
+    bridge.registerStaticMethod(CONFIG_CLASS, "setDeviceId", "(Ljava/lang/String;)V", keepText(deviceId));
 
-    bridge.registerStaticMethod(kDeviceInfoClass, "getMacAddress", "()Ljava/lang/String;", [this](const Args&) {
+    bridge.registerStaticMethod(DEVICE_INFO_CLASS, "getMacAddress", "()Ljava/lang/String;", [this](const Args&) {
         ++macAddressCalls;
         return BridgeValue::ofString(macAddress.empty() ? firstHardwareAddress() : macAddress);
     });
 
-    bridge.registerInstanceMethod(kPlatformClass, "initFlurry", "(Ljava/lang/String;)V", keepText(analyticsKey));
-    bridge.registerInstanceMethod(kPlatformClass, "displayFlurryAds", "(Ljava/lang/String;)V", [this](const Args& a) {
+    bridge.registerInstanceMethod(PLATFORM_CLASS, "initFlurry", "(Ljava/lang/String;)V", keepText(analyticsKey));
+    bridge.registerInstanceMethod(PLATFORM_CLASS, "displayFlurryAds", "(Ljava/lang/String;)V", [this](const Args& a) {
         adRequests.push_back(textArg(a, 0));
         if (adAnswer != Answer::Never) queueAnswer(adAnswer == Answer::Succeed ? Callback::AdReceived : Callback::AdFailed);
         return BridgeValue();
     });
-    bridge.registerInstanceMethod(kPlatformClass, "paymentActivity", "(Ljava/lang/String;)V", [this](const Args& a) {
+    bridge.registerInstanceMethod(PLATFORM_CLASS, "paymentActivity", "(Ljava/lang/String;)V", [this](const Args& a) {
         paymentRequests.push_back(textArg(a, 0));
         if (paymentAnswer != Answer::Never)
             queueAnswer(paymentAnswer == Answer::Succeed ? Callback::PaymentSucceeded : Callback::PaymentFailed);
         return BridgeValue();
     });
 
-    bridge.registerStaticMethod(kPlatformClass, "getRealtime", "()Ljava/lang/String;", [this](const Args&) {
+    bridge.registerStaticMethod(PLATFORM_CLASS, "getRealtime", "()Ljava/lang/String;", [this](const Args&) {
         if (realtimeText) return BridgeValue::ofString(*realtimeText);
         double seconds = elapsedRealtime >= 0 ? elapsedRealtime : bootClockSeconds();
         char text[64];
         std::snprintf(text, sizeof text, "%.3f", seconds);
         return BridgeValue::ofString(text);
     });
-    bridge.registerStaticMethod(kPlatformClass, "connectedToNetwork", "()Z", [this](const Args&) {
+    bridge.registerStaticMethod(PLATFORM_CLASS, "connectedToNetwork", "()Z", [this](const Args&) {
         return BridgeValue::ofBool(networkConnected);
     });
-    bridge.registerStaticMethod(kPlatformClass, "fireNotification", "(ILjava/lang/String;)V", [this](const Args& a) {
+    bridge.registerStaticMethod(PLATFORM_CLASS, "fireNotification", "(ILjava/lang/String;)V", [this](const Args& a) {
         Alarm alarm{a.empty() ? 0 : static_cast<int>(a[0].i), textArg(a, 1)};
         pendingAlarms.push_back(alarm);
         firedAlarms.push_back(alarm);
         return BridgeValue();
     });
-    bridge.registerStaticMethod(kPlatformClass, "cancelAllNotifications", "()V", [this](const Args&) {
+    bridge.registerStaticMethod(PLATFORM_CLASS, "cancelAllNotifications", "()V", [this](const Args&) {
         pendingAlarms.clear();
         ++cancelCount;
         return BridgeValue();

@@ -45,6 +45,28 @@ std::string* replayFileOption(const char* arg, HostOptions& o) {
 
 }  // namespace
 
+bool parseItemList(const char* text, std::vector<int>& items) {
+    std::vector<int> out;
+    const char* at = text;
+    while (*at) {
+        if (*at < '0' || *at > '6') return false;
+        const int id = *at - '0';
+        for (int seen : out)
+            if (seen == id) return false;
+        out.push_back(id);
+        ++at;
+        if (*at == ',') {
+            ++at;
+            if (!*at) return false;
+        } else if (*at) {
+            return false;
+        }
+    }
+    if (out.empty()) return false;
+    items = out;
+    return true;
+}
+
 bool isLevelNumber(long level) { return (level >= 1 && level <= 72) || (level >= 1001 && level <= 1020); }
 
 const char* hostUsage() {
@@ -60,6 +82,8 @@ const char* hostUsage() {
            "  --size WxH          surface size in pixels (default 640x960)\n"
            "  --online            report a network connection to the game (the default)\n"
            "  --level N           start level N (1..72, or 1001..1020 for a monthly stage)\n"
+           "  --items I,J,...     take items I, J, ... (ids 0..6) into the --level run;\n"
+           "                      the first three fill the item bag\n"
            "  --offline           report no network connection\n"
            "  --store ok|fail|never\n"
            "                      how the sandbox store answers a purchase (default ok)\n"
@@ -69,6 +93,7 @@ const char* hostUsage() {
            "  --record FILE       write every touch of the run to FILE\n"
            "  --replay FILE       play the touches recorded in FILE back\n"
            "  --dump-state FILE   write a JSON summary of the game to FILE at exit\n"
+           "  --autoplay          a bot plays the level given with --level (headless: until its result)\n"
            "  --renderer MODE     auto (default), accelerated or software\n"
            "  --fullscreen        start fullscreen (F11 switches while playing)\n"
            "  --demo NAME         show a viewing scene instead of the game (rope)\n"
@@ -147,6 +172,12 @@ bool parseHostOptions(int argc, char** argv, HostOptions& o, std::string& error)
             if (!value(v)) return false;
             if (!eng::parseRendererChoice(v, o.renderer))
                 return error = "bad --renderer value (auto, accelerated or software)", false;
+        } else if (!std::strcmp(arg, "--items")) {
+            if (!value(v)) return false;
+            if (!parseItemList(v, o.items)) return error = "bad --items value (item ids 0..6, e.g. 0,1,2)", false;
+        // --- the autoplay player ---
+        } else if (!std::strcmp(arg, "--autoplay")) {
+            o.autoplay = true;
         } else if (!std::strcmp(arg, "--fullscreen")) {
             o.fullscreen = true;
         // --- viewing scenes ---

@@ -2,6 +2,7 @@
 // Command-line options of the desktop program.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/render/RendererChoice.h"
 
@@ -32,6 +33,15 @@ struct HostOptions {
     std::string recordFile;     // write every touch of the run here
     std::string replayFile;     // play the touches of this recording back
     std::string dumpStateFile;  // a JSON summary of the game at exit
+    // --- the items of a --level run ------------------------------------------
+    // Item ids 0..6 taken into the level; the first three fill the item
+    // bag's slots in order (the level start dialog's job on the map).
+    std::vector<int> items;
+    // --- the autoplay player ---------------------------------------------------
+    // A bot plays the level through the touch path (with --level; in a window
+    // it plays on while a person watches). Headless, the run ends once the
+    // level has shown its result, unless --frames says otherwise.
+    bool autoplay = false;
     // The window: what draws it and whether it starts fullscreen.
     eng::RendererChoice renderer = eng::RendererChoice::Auto;
     bool fullscreen = false;
@@ -42,6 +52,10 @@ struct HostOptions {
 
 // Level numbers of the command line: 1..72, or 1001..1020 for a monthly stage.
 bool isLevelNumber(long level);
+
+// "0,1,2": item ids 0..6, each at most once, at most seven. False on
+// anything else.
+bool parseItemList(const char* text, std::vector<int>& items);
 
 // False (with `error` set) on an unknown option or a bad value.
 bool parseHostOptions(int argc, char** argv, HostOptions& options, std::string& error);

@@ -28,6 +28,9 @@ Json::Value levelSummary(const CGameScene& level) {
     out["number"] = level.m_curLevel + 1;
     out["score"] = level.m_levelScore;
     out["stars"] = level.m_stars;
+    out["won"] = gameWin;
+    out["target"] = level.m_targetScore;
+    out["budget"] = level.m_bubbleCount;
     out["coins"] = level.m_coins;
     out["shotsLeft"] = lastBubbleNum;
     std::map<int, int> byType;

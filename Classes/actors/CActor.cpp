@@ -22,12 +22,12 @@ int removeCount = 0;
 
 namespace {
 constexpr int STATE_TIME_LIMIT = 9999;
-CPlayField* s_field = nullptr;
+CPlayField* g_field = nullptr;
 }  // namespace
 
-void CActor::setPlayField(CPlayField* field) { s_field = field; }
+void CActor::setPlayField(CPlayField* field) { g_field = field; }
 
-CPlayField* CActor::playField() { return s_field; }
+CPlayField* CActor::playField() { return g_field; }
 
 CActor::CActor() = default;
 
@@ -121,7 +121,7 @@ void CActor::ActiveInit() {
             if (!m_collideList) m_collideList = new eng::Array();
             if (!m_contactList) m_contactList = new eng::Array();
             m_type = m_action;
-            m_score = s_field ? static_cast<int>(s_field->param(0)) : 0;
+            m_score = g_field ? static_cast<int>(g_field->param(0)) : 0;
             break;
         case 5:
         case 6: {

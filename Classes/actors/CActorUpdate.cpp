@@ -205,9 +205,11 @@ bool CActor::ninjaUpdate() {
     eng::UserDefault& store = eng::UserDefault::shared();
     CPlayField* field = playField();
     if (!field || store.getBoolForKey(key, false) || field->m_helpId != -1) return false;
-    // The help layer comes with the tutorial steps; until then the step id
-    // is kept on the screen so the ninja's first appearance is recorded once.
-    field->m_helpId = normal ? HELP_NORMAL_NINJA : HELP_SPECIAL_NINJA;
+    const int tip = normal ? HELP_NORMAL_NINJA : HELP_SPECIAL_NINJA;
+    if (field->m_listener)
+        field->m_listener->showNinjaTip(tip, this);
+    else
+        field->m_helpId = tip;
     store.setBoolForKey(key, true);
     store.flush();
     return false;

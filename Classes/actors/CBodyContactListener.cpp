@@ -6,7 +6,7 @@
 #include "actors/CPlayField.h"
 
 namespace {
-b2World* s_world = nullptr;
+b2World* g_world = nullptr;
 
 constexpr float RAD_TO_DEG = 57.29577951308232f;
 
@@ -26,9 +26,9 @@ bool sameStrictSign(float a, float b) { return (a > 0 && b > 0) || (a < 0 && b <
 bool oppositeStrictSign(float a, float b) { return (a > 0 && b < 0) || (a < 0 && b > 0); }
 }  // namespace
 
-void CBodyContactListener::setb2World(b2World* world) { s_world = world; }
+void CBodyContactListener::setb2World(b2World* world) { g_world = world; }
 
-b2World* CBodyContactListener::b2world() { return s_world; }
+b2World* CBodyContactListener::b2world() { return g_world; }
 
 bool CBodyContactListener::isBubbleCollide(CActor* shot, CActor* other, b2Vec2 v) {
     const float dx = shot->getPositionX() - other->getPositionX();

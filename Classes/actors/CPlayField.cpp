@@ -244,9 +244,11 @@ void CPlayField::setAllBubbleState(int state) {
     if (m_bubbleList) {
         for (eng::Ref* r : *m_bubbleList) {
             CActor* bubble = static_cast<CActor*>(r);
-            if (shift) bubble->m_vx = bubble->m_vy = 0;
             const bool keeps = bubble->m_type == BUBBLE_PULSE || bubble->isState(BUBBLE_STATE_FALLING) ||
                                bubble->isState(BUBBLE_STATE_SHOT);
+            // The row move counts its progress in m_vy; a shot still in
+            // flight keeps its velocity, or it would hang in the air for ever.
+            if (shift && !keeps) bubble->m_vx = bubble->m_vy = 0;
             if (!shift || !keeps) bubble->setState(state);
         }
     }

@@ -39,6 +39,11 @@ public:
     // the ceiling. It is released right after this returns.
     virtual void bubbleRemoved(CActor* bubble, bool topRow) = 0;
     virtual void passFinished(const FieldPassCounts& counts) = 0;
+    // The first-appearance tip `helpId` of `ninja`, which has slid into place.
+    virtual void showNinjaTip(int helpId, CActor* ninja) {
+        (void)helpId;
+        (void)ninja;
+    }
 };
 
 class CPlayField {

@@ -6,15 +6,15 @@
 #include "data/Cb2ShapeCache.h"
 
 namespace {
-b2World* s_world = nullptr;
+b2World* g_world = nullptr;
 }
 
-void Cb2Body::setb2World(b2World* world) { s_world = world; }
+void Cb2Body::setb2World(b2World* world) { g_world = world; }
 
-b2World* Cb2Body::b2world() { return s_world; }
+b2World* Cb2Body::b2world() { return g_world; }
 
 b2Body* Cb2Body::createBubble(CActor* actor) {
-    if (!s_world || !actor) return nullptr;
+    if (!g_world || !actor) return nullptr;
     b2BodyDef def;
     def.type = actor->isState(BUBBLE_STATE_SHOT) ? b2_dynamicBody : b2_staticBody;
     def.position = CTool::toMeters(actor->getPosition());
@@ -24,7 +24,7 @@ b2Body* Cb2Body::createBubble(CActor* actor) {
     def.angularDamping = 0;
     def.bullet = false;
     def.userData.pointer = reinterpret_cast<uintptr_t>(actor);
-    b2Body* body = s_world->CreateBody(&def);
+    b2Body* body = g_world->CreateBody(&def);
 
     b2CircleShape circle;
     circle.m_radius = BUBBLE_RADIUS;
@@ -39,12 +39,12 @@ b2Body* Cb2Body::createBubble(CActor* actor) {
 }
 
 b2Body* Cb2Body::createBodyWithShapeName(CActor* actor, const char* name) {
-    if (!s_world || !actor) return nullptr;
+    if (!g_world || !actor) return nullptr;
     b2BodyDef def;
     def.type = b2_staticBody;
     def.position = CTool::toMeters(actor->getPosition());
     def.userData.pointer = reinterpret_cast<uintptr_t>(actor);
-    b2Body* body = s_world->CreateBody(&def);
+    b2Body* body = g_world->CreateBody(&def);
     if (name) {
         Cb2ShapeCache* cache = Cb2ShapeCache::sharedShapeCache();
         cache->addFixturesToBody(body, name);
@@ -57,11 +57,11 @@ b2Body* Cb2Body::createAnchor(const eng::Point& anchor) {
     b2BodyDef def;
     def.type = b2_staticBody;
     def.position = CTool::toMeters(anchor);
-    return s_world->CreateBody(&def);
+    return g_world->CreateBody(&def);
 }
 
 VRope* Cb2Body::createNinjaRopeWithBody(const eng::Point& anchor, b2Body* body, eng::Node* sheet) {
-    if (!s_world || !body) return nullptr;
+    if (!g_world || !body) return nullptr;
     b2Body* anchorBody = createAnchor(anchor);
     // A distance joint that only holds at its longest is a slack rope.
     b2DistanceJointDef rope;
@@ -74,6 +74,6 @@ VRope* Cb2Body::createNinjaRopeWithBody(const eng::Point& anchor, b2Body* body, 
     rope.maxLength = rope.length;
     rope.stiffness = 0;
     rope.damping = 0;
-    s_world->CreateJoint(&rope);
+    g_world->CreateJoint(&rope);
     return new VRope(anchorBody, body, sheet);
 }

@@ -14,8 +14,8 @@
 #include "ui/CCamera.h"
 
 namespace {
-eng::Array* s_banks = nullptr;
-const CAnimation::DrawContext* s_context = nullptr;
+eng::Array* g_banks = nullptr;
+const CAnimation::DrawContext* g_context = nullptr;
 
 constexpr int MODULE_BYTES = 8;  // x, y, w, h; one more with a texture index
 constexpr int PART_BYTES = 11;
@@ -37,13 +37,13 @@ void skip(std::istream& stream, int n) {
 }  // namespace
 
 CAnimation::DrawContext::DrawContext(eng::Renderer& r, const eng::AffineTransform& t, float o)
-    : renderer(&r), transform(t), opacity(o), m_previous(s_context) {
-    s_context = this;
+    : renderer(&r), transform(t), opacity(o), m_previous(g_context) {
+    g_context = this;
 }
 
-CAnimation::DrawContext::~DrawContext() { s_context = m_previous; }
+CAnimation::DrawContext::~DrawContext() { g_context = m_previous; }
 
-const CAnimation::DrawContext* CAnimation::DrawContext::current() { return s_context; }
+const CAnimation::DrawContext* CAnimation::DrawContext::current() { return g_context; }
 
 CAnimation::CAnimation() { m_modules = new eng::Array(); }
 
@@ -58,15 +58,15 @@ bool CAnimation::LoadAnimations(const char* file) {
     const char* name = file ? file : "";
     if (!eng::FileUtils::shared().getFileData(name, data)) {
         eng::log("CAnimation::LoadAnimations: cannot read %s", name);
-        if (s_banks) s_banks->removeAllObjects();
+        if (g_banks) g_banks->removeAllObjects();
         return false;
     }
     return LoadAnimationsFromData(data.data(), data.size(), name);
 }
 
 bool CAnimation::LoadAnimationsFromData(const unsigned char* data, size_t size, const char* nameForLog) {
-    if (!s_banks) s_banks = new eng::Array();
-    s_banks->removeAllObjects();
+    if (!g_banks) g_banks = new eng::Array();
+    g_banks->removeAllObjects();
     std::istringstream stream(std::string(reinterpret_cast<const char*>(data), size));
     const int count = CTool::readUnsignedShort(stream);
     if (!stream || remaining(stream) < 9LL * count) {
@@ -80,10 +80,10 @@ bool CAnimation::LoadAnimationsFromData(const unsigned char* data, size_t size, 
         if (!stream || !bank->Load(stream, id)) {
             eng::log("CAnimation::LoadAnimations: bank %d of %s is damaged", id, nameForLog);
             bank->release();
-            s_banks->removeAllObjects();
+            g_banks->removeAllObjects();
             return false;
         }
-        s_banks->addObject(bank);
+        g_banks->addObject(bank);
         bank->release();
     }
     return true;
@@ -179,15 +179,15 @@ bool CAnimation::readMotion(std::istream& stream) {
 }
 
 CAnimation* CAnimation::AnimationForId(int id) {
-    if (id < 0 || !s_banks || id >= static_cast<int>(s_banks->count())) return nullptr;
-    return s_banks->at<CAnimation>(static_cast<size_t>(id));
+    if (id < 0 || !g_banks || id >= static_cast<int>(g_banks->count())) return nullptr;
+    return g_banks->at<CAnimation>(static_cast<size_t>(id));
 }
 
-int CAnimation::bankCount() { return s_banks ? static_cast<int>(s_banks->count()) : 0; }
+int CAnimation::bankCount() { return g_banks ? static_cast<int>(g_banks->count()) : 0; }
 
 void CAnimation::purgeAnimations() {
-    if (s_banks) s_banks->removeAllObjects();
-    eng::releaseAndNull(s_banks);
+    if (g_banks) g_banks->removeAllObjects();
+    eng::releaseAndNull(g_banks);
 }
 
 void CAnimation::setTexture(eng::Texture* texture) { eng::assignRetained(m_texture, texture); }

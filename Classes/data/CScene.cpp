@@ -8,21 +8,21 @@
 #include "engine/platform/FileUtils.h"
 
 namespace {
-CScene* s_scene = nullptr;
+CScene* g_scene = nullptr;
 
 // Block table of the last container file read.
-uint16_t s_blockCount = 0;
-std::vector<int32_t> s_blockEnds;
+uint16_t g_blockCount = 0;
+std::vector<int32_t> g_blockEnds;
 
-int blockStart(int block) { return block <= 0 ? 0 : s_blockEnds[block - 1]; }
+int blockStart(int block) { return block <= 0 ? 0 : g_blockEnds[block - 1]; }
 }  // namespace
 
 CScene* CScene::sharedScene() {
-    if (!s_scene) s_scene = new CScene();
-    return s_scene;
+    if (!g_scene) g_scene = new CScene();
+    return g_scene;
 }
 
-void CScene::purgeScene() { eng::releaseAndNull(s_scene); }
+void CScene::purgeScene() { eng::releaseAndNull(g_scene); }
 
 CScene::CScene() {
     m_actorList = new eng::Array();
@@ -36,24 +36,24 @@ CScene::~CScene() {
 }
 
 int CScene::getBlockOffset(std::istream& stream, int block) {
-    s_blockCount = CTool::readUnsignedShort(stream);
-    s_blockEnds.assign(s_blockCount, 0);
-    for (auto& end : s_blockEnds) end = CTool::readInt(stream);
+    g_blockCount = CTool::readUnsignedShort(stream);
+    g_blockEnds.assign(g_blockCount, 0);
+    for (auto& end : g_blockEnds) end = CTool::readInt(stream);
     if (!stream) {
-        s_blockCount = 0;
-        s_blockEnds.clear();
+        g_blockCount = 0;
+        g_blockEnds.clear();
         return -1;
     }
-    if (block <= 0 || block > s_blockCount) return 0;
+    if (block <= 0 || block > g_blockCount) return 0;
     return blockStart(block);
 }
 
 int CScene::getBlockSize(int block) {
-    if (block < 0 || block >= s_blockCount) return 0;
-    return s_blockEnds[block] - blockStart(block);
+    if (block < 0 || block >= g_blockCount) return 0;
+    return g_blockEnds[block] - blockStart(block);
 }
 
-int CScene::blockCount() { return s_blockCount; }
+int CScene::blockCount() { return g_blockCount; }
 
 int CScene::readableBlockCount(const char* file) {
     std::vector<unsigned char> data;
@@ -105,13 +105,13 @@ bool CScene::LoadSceneFromData(const unsigned char* data, size_t size, const cha
         eng::log("CScene::LoadScene: %s is too short for its block table", m_fileName.c_str());
         return false;
     }
-    if (block < 0 || block >= s_blockCount) {
+    if (block < 0 || block >= g_blockCount) {
         eng::log("CScene::LoadScene: %s has no block %d (%d blocks)", m_fileName.c_str(), block,
-                 s_blockCount);
+                 g_blockCount);
         return false;
     }
-    const int64_t dataStart = 2 + 4 * static_cast<int64_t>(s_blockCount);
-    const int64_t end = s_blockEnds[block];
+    const int64_t dataStart = 2 + 4 * static_cast<int64_t>(g_blockCount);
+    const int64_t end = g_blockEnds[block];
     if (start < 0 || end < start || dataStart + end > static_cast<int64_t>(size)) {
         eng::log("CScene::LoadScene: block %d of %s lies outside the file", block, m_fileName.c_str());
         return false;

@@ -14,7 +14,7 @@
 #include "engine/platform/Plist.h"
 
 namespace {
-Cb2ShapeCache* s_cache = nullptr;
+Cb2ShapeCache* g_cache = nullptr;
 
 // Smallest polygon area (square metres) Box2D accepts without complaint.
 constexpr float MIN_POLYGON_AREA = 1e-5f;
@@ -270,11 +270,11 @@ int BodyDef::fixtureCount() const {
 }
 
 Cb2ShapeCache* Cb2ShapeCache::sharedShapeCache() {
-    if (!s_cache) s_cache = new Cb2ShapeCache();
-    return s_cache;
+    if (!g_cache) g_cache = new Cb2ShapeCache();
+    return g_cache;
 }
 
-void Cb2ShapeCache::purgeShapeCache() { eng::releaseAndNull(s_cache); }
+void Cb2ShapeCache::purgeShapeCache() { eng::releaseAndNull(g_cache); }
 
 Cb2ShapeCache::Cb2ShapeCache() { m_shapeObjects = new eng::Dictionary(); }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "actors/BubbleGeometry.h"
 #include "actors/CActor.h"
@@ -20,6 +21,7 @@
 #include "engine/nodes/Layer.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/platform/Device.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/render/Animation.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/Texture.h"
@@ -48,7 +50,7 @@ eng::Node* gameTopLayer = nullptr;
 int helpStep = -1;
 
 namespace {
-CGameScene* s_screen = nullptr;
+CGameScene* g_screen = nullptr;
 
 namespace BG = BubbleGeometry;
 constexpr float BUBBLE_DIAMETER = static_cast<float>(BG::DIAMETER);
@@ -64,9 +66,6 @@ eng::Point at(const BG::FieldPoint& p) { return eng::Point(static_cast<float>(p.
 const eng::Point COUNTER_POINT = at(BG::COUNTER_POINT);
 const eng::Point DOG_POINT = at(BG::DOG_POINT);
 const eng::Point LAUNCHER_POINT = at(BG::LAUNCHER_POINT);
-// Normal levels (0-based) that open with a tutorial, by tutorial row.
-const int TUTORIAL_LEVELS[] = {0, 1, 3, 6, 8, 16, 24, 48, 56, 64};
-
 
 eng::SpriteFrame* frameOrLog(const std::string& name) {
     eng::SpriteFrame* frame = eng::SpriteFrameCache::shared().spriteFrameByName(name);
@@ -106,13 +105,24 @@ const char* logoForLanguage(const std::string& language) {
 }  // namespace
 
 CGameScene* CGameScene::sharedScene() {
-    if (!s_screen) s_screen = new CGameScene();
-    return s_screen;
+    if (!g_screen) g_screen = new CGameScene();
+    return g_screen;
+}
+
+void CGameScene::applyPassAtShutdown() {
+    if (!g_screen || CSceneManager::sharedSceneManager()->currentScreen != g_screen) return;
+    CMapScene* map = CMapScene::sharedScene();
+    if (!map->m_levelPassed) return;
+    CRecordManager* record = CRecordManager::sharedRecord();
+    record->passFrontier(g_screen->isMonthly());
+    map->m_levelPassed = false;
+    record->saveRecord();
+    eng::log("CGameScene: the first pass opens the next level at shutdown");
 }
 
 void CGameScene::purgeScene() {
-    if (s_screen && s_screen->running) s_screen->releaseLevel();
-    eng::releaseAndNull(s_screen);
+    if (g_screen && g_screen->running) g_screen->releaseLevel();
+    eng::releaseAndNull(g_screen);
 }
 
 CGameScene::CGameScene() { m_field.m_listener = this; }
@@ -136,10 +146,51 @@ void CGameScene::setItems(const int* itemCount, const int* bagSlot) {
     for (int i = 0; i < BAG_SLOTS; ++i) m_bagSlot[i] = bagSlot ? bagSlot[i] : -1;
 }
 
+bool CGameScene::markerLevelData(int levelId, int& bubbleCount, int& targetScore) {
+    constexpr int MARKER_KIND = 4;
+    constexpr int MARKER_PARAMS = 5;  // id, first dot, target, bubbles, items
+    std::vector<unsigned char> data;
+    if (!eng::FileUtils::shared().getFileData("c.bin", data) || data.size() < 2) return false;
+    const unsigned char* bytes = data.data();
+    const int64_t size = static_cast<int64_t>(data.size());
+    const int blocks = static_cast<uint16_t>(CTool::readShort(bytes, 0));
+    const int64_t dataStart = 2 + 4 * static_cast<int64_t>(blocks);
+    int64_t start = 0;
+    for (int block = 0; block < blocks && 2 + 4 * block + 4 <= size; ++block) {
+        const int64_t end = CTool::readInt(bytes, 2 + 4 * block);
+        if (end < start || dataStart + end > size) return false;
+        const unsigned char* table = bytes + dataStart + start;
+        const int64_t tableSize = end - start;
+        start = end;
+        if (tableSize < 2) continue;
+        const int records = CTool::readShort(table, 0);
+        int64_t at = 2;
+        for (int r = 0; r < records && at + CScene::RECORD_PARAMS <= tableSize; ++r) {
+            const int length = CTool::readShort(table, static_cast<int>(at));
+            if (length < CScene::RECORD_PARAMS || at + length > tableSize) break;
+            const int params = CTool::readByte(table, static_cast<int>(at + CScene::RECORD_PARAM_LENGTH)) / 2;
+            const int offset = static_cast<int>(at + CScene::RECORD_PARAMS);
+            if (CTool::readByte(table, static_cast<int>(at + CScene::RECORD_TYPE)) == MARKER_KIND &&
+                params >= MARKER_PARAMS && at + CScene::RECORD_PARAMS + 4 * MARKER_PARAMS <= at + length &&
+                CTool::readInt(table, offset) == levelId) {
+                targetScore = CTool::readInt(table, offset + 8);
+                bubbleCount = CTool::readInt(table, offset + 12);
+                return bubbleCount > 0 && targetScore > 0;
+            }
+            at += length;
+        }
+    }
+    return false;
+}
+
 void CGameScene::startDebugLevel(int levelId) {
     CGameScene* screen = sharedScene();
-    screen->setLevel(levelId - 1, DEBUG_BUBBLES, 0);
-    eng::log("CGameScene: starting level %d directly", levelId);
+    int bubbles = DEBUG_BUBBLES, target = 0;
+    if (markerLevelData(levelId, bubbles, target))
+        eng::log("CGameScene: starting level %d directly, %d bubbles, target %d", levelId, bubbles, target);
+    else
+        eng::log("CGameScene: starting level %d directly, no map marker, %d bubbles", levelId, bubbles = DEBUG_BUBBLES);
+    screen->setLevel(levelId - 1, bubbles, target);
     CSceneManager::sharedSceneManager()->nextScene(screen);
 }
 
@@ -185,6 +236,18 @@ void CGameScene::initScene() {
     lblTimesUp = nullptr;
     readyStep = -1;
     failTimesUp = 10;
+    // What one level leaves in the unit's values must not reach the next:
+    // a replay in the same process would draw other colours.
+    fireDelayTime = 0;
+    rndPreType = -1;
+    rndTypeNum = 0;
+    helpTipFrame = helpTipLabel = helpTipSprite = nullptr;
+    helpPause = false;
+    helpStepTime = 0;
+    gsomeButtonClicked = false;
+    gclickedButton = nullptr;
+    gtimer_running = false;
+    gclickTimer = 0.2f;
     m_lostBubbles = m_wonBubbles = 0;
     m_aimDir = eng::Point(0, 1);
 
@@ -256,6 +319,7 @@ void CGameScene::loadScene() {
     }
     loadTopStars();
     loadTopBar();
+    initItemBag();
 
     // The cover stays up for a second after the load.
     scheduleOnce(
@@ -273,17 +337,7 @@ void CGameScene::showBubbleCount() {
 }
 
 void CGameScene::ReadyInit() {
-    helpStep = -1;
-    m_helpId = -1;
-    m_tutorialIndex = -1;
-    if (!isMonthly()) {
-        for (int i = 0; i < static_cast<int>(sizeof TUTORIAL_LEVELS / sizeof TUTORIAL_LEVELS[0]); ++i) {
-            if (TUTORIAL_LEVELS[i] != m_curLevel) continue;
-            helpStep = 0;
-            m_tutorialIndex = i;
-            break;
-        }
-    }
+    startTutorial();
     if (m_itemCount[ITEM_ADD_BUBBLES] != -1) {
         m_bubbleCount += ADDED_BUBBLES;
         totalBubbleNum = lastBubbleNum = m_bubbleCount;
@@ -292,6 +346,8 @@ void CGameScene::ReadyInit() {
             effect->createScoreEffect(2, ADDED_BUBBLES);
     }
     if (m_itemCount[ITEM_BOMB_BUBBLE] != -1) loadBombAnimation();
+    if (m_itemCount[ITEM_IMMORTAL_NINJA] != -1)
+        for (int i = 0; i < NINJA_PLACES; ++i) updateNinjaAppear(3);
 }
 
 void CGameScene::loadBombAnimation() {
@@ -421,7 +477,11 @@ void CGameScene::releaseLevel() {
     spriteReady = spriteGo = winTipSprite = nullptr;
     lblTimesUp = nullptr;
     CUINodeCache* nodes = CUINodeCache::sharedUINodeCache();
-    for (const char* name : {"fail_tip", "game_win", "game_fail"}) nodes->removeNodeByName(name, true);
+    for (const char* name : {"fail_tip", "game_win", "game_fail", "item_bag", "pause_menu", "MessageAlert"})
+        nodes->removeNodeByName(name, true);
+    clearHelpTip();
+    m_helpId = -1;
+    helpStepTime = 0;
     Cb2ShapeCache::purgeShapeCache();
     m_field.releaseParams();
     releaseWorld();

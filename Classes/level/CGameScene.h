@@ -40,6 +40,8 @@ public:
     // Item ids that act when play begins.
     static constexpr int ITEM_ADD_BUBBLES = 0;
     static constexpr int ITEM_BOMB_BUBBLE = 1;
+    static constexpr int ITEM_PULSE_BUBBLE = 2;
+    static constexpr int ITEM_RAINBOW_BUBBLE = 3;
     static constexpr int ITEM_DOUBLE_SCORE = 4;
     static constexpr int ITEM_IMMORTAL_NINJA = 5;
     static constexpr int ITEM_LONG_AIM = 6;
@@ -79,11 +81,18 @@ public:
     void setLevel(int curLevel, int bubbleCount, int targetScore);
     // Item uses by item id (-1 = not chosen) and the bag's three slots.
     void setItems(const int* itemCount, const int* bagSlot);
+    // The items `ids` chosen with their full uses; the first three fill the
+    // bag's slots (ids outside 0..6 are logged and skipped).
+    void chooseItems(const std::vector<int>& ids);
     // The desktop's quick start: level `levelId` (1..72, or 1001..1020 for a
-    // monthly stage) with DEBUG_BUBBLES bubbles and no items, asked of the
-    // scene manager as the level start dialog will.
+    // monthly stage) with the budget and target of its map marker (or
+    // DEBUG_BUBBLES bubbles when the map has none) and no items, asked of
+    // the scene manager as the level start dialog will.
     static constexpr int DEBUG_BUBBLES = 30;
     static void startDebugLevel(int levelId);
+    // The bubble budget and target score the world map ("c.bin") holds for
+    // `levelId` (1..72, 1001..1020); false when no marker carries them.
+    static bool markerLevelData(int levelId, int& bubbleCount, int& targetScore);
     bool isMonthly() const { return m_curLevel >= MONTHLY_BASE; }
     // Whether the resource set holds the level `curLevel` (0-based index, or
     // MONTHLY_BASE + stage index), and how many normal levels or monthly
@@ -94,6 +103,14 @@ public:
     // The world picture number: the stage (level index / 8, 0..8), 6 for a
     // monthly stage.
     int worldPicture() const;
+
+    // --- the gem shop of the out-of-bubbles offer (CGameSceneShop.cpp) ----------------
+    // Opens "add_gems" over the level, filled as the world map fills its own.
+    void openGemsShop();
+    // A button of the open shop: its close, the free gems or a gem pack.
+    void handleGemsShopButton(eng::Node* shop, eng::Node* parent, int tag);
+    // The store's answer to a pack bought here: the world map credits it.
+    void purchaseDone(const std::string& productId, bool success);
 
     // --- stage life -----------------------------------------------------------------
     // Builds the loading cover and the world, then waits for the first update
@@ -193,6 +210,70 @@ public:
     void bubbleRemoved(CActor* bubble, bool topRow) override;
     void passFinished(const FieldPassCounts& counts) override;
 
+    // --- level result (CGameSceneResult.cpp) ------------------------------------------
+    // Coins awarded for a win with 1, 2 or 3 stars.
+    static constexpr int LEVEL_STAR_COINS[3] = {50, 80, 150};
+    // What a result changed in the record.
+    struct ResultWrite {
+        bool firstPass = false;  // the highest unlocked level was passed
+        int oldStars = 0;        // the level's stars before
+        int coinsAwarded = 0;    // the star coins plus the coins collected
+    };
+    // The one place a level result enters the record (not saved here):
+    // the best score; on a win the stars (and their totals), the coins and
+    // the life spent on the level. `curLevel` is a 0-based index, or
+    // MONTHLY_BASE + stage index.
+    static ResultWrite writeResult(CRecordManager& record, int curLevel, bool win, int score, int stars, int coins);
+    // Fills the result dialog, writes the result and saves the record (once).
+    void initResult(eng::Node* dialog);
+    // The win dialog's count-up and the fail dialog's score, once per frame in
+    // state 11.
+    void resultUpdate();
+    // The count-up step of the score while `shownStars` stars show; never 0.
+    static int scoreCountStep(int levelScore, int shownStars);
+    // Applies a first pass the map has not seen yet (the program ends while
+    // the level screen is current).
+    static void applyPassAtShutdown();
+
+    // --- buttons, pause menu, out-of-bubbles offer (CGameSceneButtons.cpp) ----------------
+    void handleButton(eng::Ref* sender, int event) override;
+    void pauseGame();
+    // The frame loop's part of the button lock.
+    static void updateButtonLock(float dt);
+
+    // --- items in play (CGameSceneItems.cpp) --------------------------------------------
+    static constexpr int ITEM_USES[ITEM_COUNT] = {0, 3, 3, 3, 0, 0, 0};
+    static const char* itemName(int id);
+    void initItemBag();
+    void openItemBag();
+    // An item button of bag slot `slot` (or another button, -1) pressed while
+    // the bag is open; closes the bag.
+    void useItem(int slot);
+    void closeItemBag();
+    // The bubble type the item `id` turns the loaded bubble into, -1 for none.
+    static int itemTargetType(int id);
+
+    // --- ninjas (CGameSceneNinja.cpp) -------------------------------------------------
+    static constexpr int NINJA_PLACES = 4;
+    void updateNinjaAppear(int combo);
+    void ninjaArrive(int place, bool special);
+    void ninjaUpgrade(int place);
+    void ninjaLeave(int place);
+    void showNinjaTip(int helpId, CActor* ninja) override;
+
+    // --- tutorial tips (CGameSceneHelp.cpp) -----------------------------------------------
+    void initHelpStep(int pointer);
+    void setHelpStep(int id, CActor* at = nullptr);
+    void helpStepNext(bool advance);
+    // Starts the level's tutorial row (none for monthly stages).
+    void startTutorial();
+    // Takes the tip's frame, label and pointer off the screen.
+    void clearHelpTip();
+    // The tutorial row of a level (0-based index or monthly id), -1 for none.
+    static int tutorialRow(int curLevel);
+    // The tip id at `step` of tutorial row `row`, -1 past its end.
+    static int tutorialStep(int row, int step);
+
     ~CGameScene() override;
 
 private:
@@ -248,6 +329,8 @@ private:
     void endLevel();
     void showOutOfBubbles();
     void showResult(bool win);
+    void buyBubbles();
+    void giveUp();
     void moveUpToFiringPoint(CActor* bubble);
     void showCountEffect(int value);
     void flyCoin(CActor* bubble);
@@ -287,6 +370,17 @@ extern float failTimesUp;
 extern eng::Node* lblTimesUp;
 extern CActor* thunderActor;
 extern float helpStepTime;
+extern bool helpPause;
+extern eng::Node* helpTipFrame;
+extern eng::Node* helpTipLabel;
+extern eng::Node* helpTipSprite;
+extern int balanceScore;
+extern int balanceStar;
+extern int balanceCoins;
+extern bool gsomeButtonClicked;
+extern eng::Ref* gclickedButton;
+extern bool gtimer_running;
+extern float gclickTimer;
 // Levels below this index offer the colours of the lowest row; the longest
 // run of one colour let through; the chance (of 101) a repeat stays; how far
 // below the firing point a touch still aims.

@@ -25,8 +25,6 @@ namespace {
 constexpr int ARROW_PHASES = 5;
 constexpr int ARROW_FRAMES = 8;  // frames per phase of the thicker dots
 constexpr int HELP_ONE_OFF_FIRST = 100;
-constexpr int ITEM_BAG_TAG = 1;
-constexpr float ITEM_BAG_SHRINK_SECONDS = 0.5f;
 
 eng::Point at(const BG::FieldPoint& p) { return eng::Point(static_cast<float>(p.x), static_cast<float>(p.y)); }
 
@@ -66,10 +64,7 @@ void CGameScene::onTouchesEnded(const std::set<eng::Touch*>& touches) {
         eng::log("CGameScene::touch end : state not normal");
         if (isState(GAME_STATE_ITEM)) {
             eng::log("CGameScene::touch end : state item");
-            if (eng::Node* bag = CUINodeCache::sharedUINodeCache()->UINodeByName("item_bag"))
-                if (eng::Node* panel = bag->getChildByTag(ITEM_BAG_TAG))
-                    panel->runAction(eng::ScaleTo::create(ITEM_BAG_SHRINK_SECONDS, 0));
-            backState();
+            closeItemBag();
         }
     }
     showFireArraw = false;
@@ -119,9 +114,11 @@ void CGameScene::fireBubble(CActor* bubble) {
     showBubbleCount();
     if (!isStatus(GAME_STATUS_CLEARED) && bubble->m_type == BUBBLE_PULSE) QPLKit::playEffect("pulse_fire.mp3");
     playFatty();
-    // A one-off tip closes with the shot (the tutorial's own tips advance
-    // with their steps).
-    if (m_helpId >= HELP_ONE_OFF_FIRST) m_helpId = -1;
+    // A one-off tip closes with the shot; the tutorial's own tips advance.
+    if (m_helpId >= HELP_ONE_OFF_FIRST)
+        setHelpStep(-1);
+    else if (m_tutorialIndex >= 0 && helpStep >= 0)
+        helpStepNext(true);
 }
 
 void CGameScene::drawFireArrow(eng::Renderer& renderer, const eng::AffineTransform& transform, float opacity) {

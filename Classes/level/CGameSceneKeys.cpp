@@ -5,6 +5,7 @@
 namespace {
 constexpr int PAUSE_BUTTON_TAG = 5;   // in the top bar "game_top"
 constexpr int RESUME_BUTTON_TAG = 3;  // in "pause_menu"
+constexpr int MAP_BUTTON_TAG = 4;     // in "game_win" and "game_fail"
 }  // namespace
 
 void CGameScene::keyBackClicked() {
@@ -13,4 +14,10 @@ void CGameScene::keyBackClicked() {
         CUINodeCache::pressButton(cache->UINodeByName("game_top"), PAUSE_BUTTON_TAG);
     else if (isState(GAME_STATE_PAUSE))
         CUINodeCache::pressButton(cache->UINodeByName("pause_menu"), RESUME_BUTTON_TAG);
+    else if (isState(GAME_STATE_ITEM))
+        closeItemBag();
+    else if (isState(GAME_STATE_WIN_RESULT))
+        CUINodeCache::pressButton(cache->UINodeByName("game_win"), MAP_BUTTON_TAG);
+    else if (isState(GAME_STATE_FAIL_RESULT))
+        CUINodeCache::pressButton(cache->UINodeByName("game_fail"), MAP_BUTTON_TAG);
 }

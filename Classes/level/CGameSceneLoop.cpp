@@ -89,6 +89,7 @@ void removeSign(eng::Sprite*& sign) {
 
 bool CGameScene::updateScene(float dt) {
     const bool second = CSceneNode::updateScene(dt);
+    updateButtonLock(dt);
     switch (state) {
     case GAME_STATE_NONE:
         break;
@@ -146,6 +147,10 @@ bool CGameScene::updateScene(float dt) {
         gameUpdate(dt);
         break;
     }
+    case GAME_STATE_RESULT:
+        resultUpdate();
+        gameUpdate(dt);
+        break;
     default:  // play, menus and dialogs: the field goes on
         gameUpdate(dt);
         break;
@@ -212,8 +217,7 @@ void CGameScene::gameUpdate(float dt) {
     }
 
     if (m_levelScore != m_scoreAtFrameStart) updateScoreDisplay();
-    // A shot that came to rest is where the ninjas would follow the streak
-    // (the screen has no ninja appearances yet); the flag lasts one frame.
+    if (m_bubbleAttached && m_itemCount[ITEM_IMMORTAL_NINJA] == -1) updateNinjaAppear(m_combo);
     m_bubbleAttached = false;
     if (m_helpId != -1) helpStepTime += dt;
 }
@@ -277,6 +281,9 @@ void CGameScene::endLevel() {
 
 void CGameScene::showResult(bool win) {
     gameWin = win;
+    // A tip left from play would cover the dialog.
+    clearHelpTip();
+    m_helpId = -1;
     const char* file = win ? "ccbi/game_win.ccbi" : "ccbi/game_fail.ccbi";
     eng::Node* dialog = CUINodeCache::sharedUINodeCache()->addUINodeFromFile(file, this, win ? "game_win" : "game_fail");
     if (dialog && !dialog->getParent())
@@ -284,6 +291,7 @@ void CGameScene::showResult(bool win) {
     else if (!dialog)
         eng::log("CGameScene: %s is missing, the level ends without its dialog", file);
     eng::log("CGameScene: level result: %s", win ? "won" : "failed");
+    initResult(dialog);
     nextState(GAME_STATE_RESULT);
 }
 

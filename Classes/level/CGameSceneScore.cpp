@@ -106,9 +106,9 @@ void CGameScene::bubbleRemoved(CActor* b, bool topRow) {
     }
 
     if (topRow && m_helpId == -1 && !eng::UserDefault::shared().getBoolForKey("LEVEL_TOP_STAR", false)) {
-        // The finish-level tip is the tutorial's to show; the key keeps it
-        // to the first removal of a top-row bubble.
-        m_helpId = HELP_FINISH_LEVEL;
+        // The key keeps the finish-level tip to the first removal of a
+        // top-row bubble.
+        setHelpStep(HELP_FINISH_LEVEL, b);
         eng::UserDefault::shared().setBoolForKey("LEVEL_TOP_STAR", true);
         eng::UserDefault::shared().flush();
     }

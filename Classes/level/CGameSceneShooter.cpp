@@ -25,6 +25,7 @@ namespace {
 constexpr int QUEUE_Z = -9;
 constexpr float NEXT_SCALE = 0.7f;
 constexpr float MOVE_UP_SECONDS = 0.2f;
+constexpr int HELP_SWAP_BUBBLE = 2;
 
 eng::Point at(const BG::FieldPoint& p) { return eng::Point(static_cast<float>(p.x), static_cast<float>(p.y)); }
 
@@ -163,4 +164,5 @@ void CGameScene::swapBubble() {
             fattyActor->runAction(eng::Animate::create(fatty));
     QPLKit::playEffect("swap_bubble.mp3");
     CAppFlurry::sharedAppFlurry()->swapBubbleCount += 1;
+    if (m_helpId == HELP_SWAP_BUBBLE) helpStepNext(true);
 }

@@ -324,6 +324,7 @@ void CMapScene::loadMapScene() {
     if (!CScene::sharedScene()->LoadScene(m_mapFile.c_str(), page) || !CScene::sharedScene()->LoadActors())
         eng::log("CMapScene: map page %d of %s did not load, the map is empty", page, m_mapFile.c_str());
     createMapActors();
+    checkMonthlyReward();
 
     m_arrowActor = CActor::AllocActor(KIND_ARROW, -1, eng::Point(-999, -999), ARROW_Z);
     if (m_arrowActor) {
@@ -364,6 +365,8 @@ void CMapScene::createMapActors() {
         CActor* actor = scene->AllocActor(i, 0, false);
         if (!actor) continue;
         actor->setPosition(eng::Point(actor->getPositionX(), float(NORMAL_HEIGHT) - actor->getPositionY()));
+        if (actor->m_kind == KIND_MONTHLY_VERSION && actor->m_recordParamCount > 0)
+            checkMonthlyVersion(actor->m_recordParams[0]);
         if (actor->m_kind != 4 || actor->m_action < 1 || actor->m_action > 6) continue;
         if (!markerIdUsable(actor)) {
             eng::log("CMapScene: marker record %d has no level id of this map (%d parameters), it stays locked", i,
@@ -447,7 +450,13 @@ bool CMapScene::updateScene(float dt) {
         break;
     case STATE_CHANGE_OUT:
         if (m_changeSprite && m_changeSprite->numberOfRunningActions() == 0) {
-            setState(STATE_BROWSE);
+            // The monthly map's reward waits for the curtain to lift.
+            if (nodeNamed("stageAward")) {
+                setState(STATE_STAGE_AWARD);
+                QPLKit::playEffect("open_stage.mp3");
+            } else {
+                setState(STATE_BROWSE);
+            }
             m_changeSprite->removeFromParentAndCleanup(true);
             eng::releaseAndNull(m_changeSprite);
         }
@@ -623,7 +632,17 @@ void CMapScene::handleButton(eng::Ref* sender, int event) {
     if (isState(STATE_BROWSE)) {
         handleBrowseButton(parent, tag);
     } else if (isState(STATE_READY) && parent && parent == nodeNamed("ready")) {
-        handleReadyButton(tag);
+        handleReadyButton(node, tag);
+    } else if (isState(STATE_ITEM_HELP) && parent && parent == nodeNamed("item_help")) {
+        handleItemHelpButton(tag);
+    } else if (isState(STATE_GEMS_SHOP) || isState(STATE_COINS_SHOP)) {
+        const bool gems = isState(STATE_GEMS_SHOP);
+        handleShopButton(nodeNamed(gems ? "add_gems" : "add_coins"), parent, tag, gems);
+    } else if (isState(STATE_LIVES) && parent && parent == nodeNamed("add_life")) {
+        handleLivesButton(tag);
+    } else if ((isState(STATE_GEMS_ALERT) || isState(STATE_COINS_ALERT)) && parent &&
+               parent == nodeNamed("MessageAlert")) {
+        handleAlertButton(tag);
     } else if (isState(STATE_STAGE_AWARD) && parent && parent == nodeNamed("stageAward") && tag == 0) {
         closeStageAward();
     }
@@ -648,18 +667,20 @@ void CMapScene::handleBrowseButton(eng::Node* parent, int tag) {
     switch (tag) {
     case 0:
     case 1:
+        openGemsShop();
+        break;
     case 2:
     case 3:
-        // The shops come with their own dialogs; until then the counters only show.
-        eng::log("CMapScene: the %s shop is not open yet", tag < 2 ? "gems" : "coins");
+        openCoinsShop();
         break;
     case 4:
     case 5:
+        // The full lives' alert is the node cache's to close.
         if (record->lives >= CRecordManager::MAX_LIVES)
-            cache->addAlertViewFromFile(ALERT_MESSAGE, nullptr, LocalizedString("LIFE_FILLED"), this, this,
+            cache->addAlertViewFromFile(ALERT_MESSAGE, nullptr, LocalizedString("LIFE_FILLED"), this, nullptr,
                                         "MessageAlert");
         else
-            eng::log("CMapScene: the lives dialog is not open yet");
+            openLivesDialog();
         break;
     case 7:
         if (record->unlockedLevel + 1 > stageCount(0) * LEVELS_PER_STAGE || m_mapVariant == 1) {
@@ -707,43 +728,4 @@ void CMapScene::closeStageAward() {
     updateLabelInfo();
     removeNode("stageAward");
     setState(STATE_BROWSE);
-}
-
-// --- the level start dialog's first form -------------------------------------------------------------
-
-void CMapScene::initReady() {
-    eng::Node* ready = nodeNamed("ready");
-    if (!ready) return;
-    const CRecordManager* record = CRecordManager::sharedRecord();
-    const int level = record->currentLevel;
-    const bool monthly = level >= CRecordManager::MONTHLY_LEVEL_BASE;
-    const int number = monthly ? level - CRecordManager::MONTHLY_LEVEL_BASE + 1 : level + 1;
-    const int stars = monthly ? record->monthlyStars[level - CRecordManager::MONTHLY_LEVEL_BASE]
-                              : record->levelStars[level];
-    const int best = monthly ? record->monthlyScores[level - CRecordManager::MONTHLY_LEVEL_BASE]
-                             : record->levelScores[level];
-    if (auto* title = dynamic_cast<eng::Label*>(ready->getChildByTag(1)))
-        title->setString(eng::format(LocalizedString("Level %d"), number));
-    for (int k = 0; k < 3; ++k)
-        if (eng::Node* star = ready->getChildByTag(2 + k)) {
-            // Earned stars shine; the others stay as grey outlines.
-            const bool earned = stars >= (k == 1 ? 2 : (k == 0 ? 1 : 3));
-            star->setColor(earned ? eng::Color3B(255, 255, 255) : eng::Color3B(90, 90, 100));
-            star->setOpacity(earned ? 255 : 140);
-        }
-    if (auto* score = dynamic_cast<eng::Label*>(ready->getChildByTag(5)))
-        score->setString(eng::format("%s: %d", LocalizedString("UI_BEST_SCORE"), best));
-}
-
-void CMapScene::handleReadyButton(int tag) {
-    if (tag == 0) {
-        removeNode("ready");
-        backState();
-        if (!isState(STATE_BROWSE)) setState(STATE_BROWSE);
-        return;
-    }
-    if (tag != 15) return;
-    CGameScene* game = CGameScene::sharedScene();
-    game->setLevel(CRecordManager::sharedRecord()->currentLevel, game->m_bubbleCount, game->m_targetScore);
-    CSceneManager::sharedSceneManager()->nextScene(game);
 }

@@ -35,7 +35,10 @@ public:
     static constexpr int STATE_GEMS_SHOP = 5;
     static constexpr int STATE_COINS_SHOP = 6;
     static constexpr int STATE_LIVES = 7;
+    static constexpr int STATE_ITEM_HELP = 10;
     static constexpr int STATE_STAGE_AWARD = 11;
+    static constexpr int STATE_GEMS_ALERT = 13;
+    static constexpr int STATE_COINS_ALERT = 14;
     static constexpr int STATE_CHANGE_IN = 16;
     static constexpr int STATE_CHANGE_OUT = 17;
 
@@ -48,6 +51,9 @@ public:
     static constexpr float MIN_ZOOM = 0.5f;
     static constexpr float MAX_ZOOM = 1.0f;
     static constexpr int STAGE_AWARD_COINS = 1000;
+    static constexpr int MONTHLY_REWARD_COINS = 3000;
+    // The kind of the map actor that carries the monthly set's version.
+    static constexpr int KIND_MONTHLY_VERSION = 3;
     static constexpr int NORMAL_STAR_TOTAL = 216;
     // Kinds of the actors the map makes itself.
     static constexpr int KIND_LEVEL_STAR = 12;
@@ -92,8 +98,29 @@ public:
     void updateDecoration(bool secondPassed);
     void updateCountdown();
 
-    // --- the level start dialog's first form ---------------------------------------
+    // --- the level start dialog (CMapReady.cpp) ---------------------------------------
+    // Fills "ready" from m_levelItems and the current level's record.
     void initReady();
+    void initItemHelp();
+    // Starts the level, or says why not (too few coins, no lives).
+    void playGame();
+    // The seventh level's hand: its delay is over, the level starts.
+    void callBackAction(eng::Node* sender);
+
+    // --- shops and lives (CMapShops.cpp) ----------------------------------------------
+    void openGemsShop();
+    void openCoinsShop();
+    void openLivesDialog();
+    void initGemsShop();
+    void initCoinsShop();
+    // The store's answer to a purchase started here or by the level screen.
+    void purchaseDone(const std::string& productId, bool success);
+
+    // --- monthly stages (CMonthly.cpp) --------------------------------------------------
+    // A monthly version marker of version `version` was loaded.
+    void checkMonthlyVersion(int version);
+    // After the monthly map's actors exist: the reward for its last level.
+    void checkMonthlyReward();
 
     // The family's unlocked index of the map shown (unlockedMonthly on the
     // monthly map, else unlockedLevel).
@@ -149,7 +176,16 @@ private:
     void closeSettingsPanel();
     void handleBrowseButton(eng::Node* parent, int tag);
     void handleSettingButton(eng::Node* parentNode, int tag);
-    void handleReadyButton(int tag);
+    void handleReadyButton(eng::Node* button, int tag);
+    void handleItemHelpButton(int tag);
+    void handleShopButton(eng::Node* shop, eng::Node* parent, int tag, bool gems);
+    void handleLivesButton(int tag);
+    void handleAlertButton(int tag);
+    void closeDialog(const char* name);
+    void startLevel(int coinsSpent);
+    void showReadyHint(eng::Node* ready, int levelIndex);
+    // The parent the map's dialogs are added to.
+    eng::Node* dialogParent();
     void closeStageAward();
     void removeNode(const char* name);
     void advanceFrontier();

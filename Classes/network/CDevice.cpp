@@ -9,17 +9,17 @@
 
 namespace {
 
-const char* const kDeviceInfoClass = "com/manvex/common/DeviceInfo";
-const char* const kIdentifierKey = "uniqueDeviceIdentifier";
+const char* const DEVICE_INFO_CLASS = "com/manvex/common/DeviceInfo";
+const char* const IDENTIFIER_KEY = "uniqueDeviceIdentifier";
 
 std::string g_identifier;
 
 std::string hexText(const unsigned char* bytes, size_t count) {
-    static const char kHex[] = "0123456789abcdef";
+    static const char HEX[] = "0123456789abcdef";
     std::string text;
     for (size_t i = 0; i < count; ++i) {
-        text += kHex[bytes[i] >> 4];
-        text += kHex[bytes[i] & 15];
+        text += HEX[bytes[i] >> 4];
+        text += HEX[bytes[i] & 15];
     }
     return text;
 }
@@ -28,7 +28,7 @@ std::string hexText(const unsigned char* bytes, size_t count) {
 
 std::string CDevice::macAddress() {
     eng::BridgeMethodInfo info;
-    if (!eng::JavaBridge::shared().getStaticMethodInfo(info, kDeviceInfoClass, "getMacAddress", "()Ljava/lang/String;"))
+    if (!eng::JavaBridge::shared().getStaticMethodInfo(info, DEVICE_INFO_CLASS, "getMacAddress", "()Ljava/lang/String;"))
         return "";
     std::string address = eng::JavaBridge::shared().call(info, {}).s;
     eng::log("Mac Address: %s", address.c_str());
@@ -61,7 +61,7 @@ std::string CDevice::randomIdentifier() {
 std::string CDevice::uniqueDeviceIdentifier() {
     if (!g_identifier.empty()) return g_identifier;
     eng::UserDefault& settings = eng::UserDefault::shared();
-    g_identifier = settings.getStringForKey(kIdentifierKey);
+    g_identifier = settings.getStringForKey(IDENTIFIER_KEY);
     if (!g_identifier.empty()) return g_identifier;
     const std::string address = macAddress();
     if (isSharedAddress(address)) {
@@ -72,7 +72,7 @@ std::string CDevice::uniqueDeviceIdentifier() {
     }
     // An identifier that could not be made is not stored: the next call tries again.
     if (g_identifier.empty()) return g_identifier;
-    settings.setStringForKey(kIdentifierKey, g_identifier);
+    settings.setStringForKey(IDENTIFIER_KEY, g_identifier);
     settings.flush();
     return g_identifier;
 }

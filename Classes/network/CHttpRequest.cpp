@@ -15,7 +15,7 @@
 
 namespace {
 
-const char* const kHexDigits = "0123456789ABCDEF";
+const char* const HEX_DIGITS = "0123456789ABCDEF";
 
 bool isAsciiAlnum(unsigned char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
@@ -37,8 +37,8 @@ std::string encodeURL(const std::string& text) {
             encoded += static_cast<char>(c);
         } else {
             encoded += '%';
-            encoded += kHexDigits[c >> 4];
-            encoded += kHexDigits[c & 15];
+            encoded += HEX_DIGITS[c >> 4];
+            encoded += HEX_DIGITS[c & 15];
         }
     }
     return encoded;
@@ -141,10 +141,10 @@ void CHttpRequest::succeed(eng::Dictionary* answer) {
 }
 
 bool CHttpRequest::answerText(const std::vector<char>& body, std::string& text) const {
-    std::unique_ptr<unsigned char[]> buffer(new unsigned char[kAnswerLimit]);
+    std::unique_ptr<unsigned char[]> buffer(new unsigned char[ANSWER_LIMIT]);
     size_t length = 0;
     if (isResponseCompressed()) {
-        length = kAnswerLimit;
+        length = ANSWER_LIMIT;
         if (CNetData::httpgzdecompress(reinterpret_cast<const unsigned char*>(body.data()), body.size(),
                                        buffer.get(), &length) != 0) {
             eng::log("Response data Decompress Error!");
@@ -154,7 +154,7 @@ bool CHttpRequest::answerText(const std::vector<char>& body, std::string& text) 
         // Up to the first zero byte, leaving room for a terminator.
         const void* zero = std::memchr(body.data(), 0, body.size());
         length = zero ? static_cast<const char*>(zero) - body.data() : body.size();
-        if (length > kAnswerLimit - 1) length = kAnswerLimit - 1;
+        if (length > ANSWER_LIMIT - 1) length = ANSWER_LIMIT - 1;
         std::memcpy(buffer.get(), body.data(), length);
     }
     text.assign(reinterpret_cast<const char*>(buffer.get()), length);

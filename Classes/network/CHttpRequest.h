@@ -41,7 +41,7 @@ public:
     }
 
     // Largest answer text after inflating, in bytes.
-    static const size_t kAnswerLimit = 102400;
+    static const size_t ANSWER_LIMIT = 102400;
 
     static CHttpRequest* create();
     ~CHttpRequest() override;

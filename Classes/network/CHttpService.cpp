@@ -20,7 +20,7 @@
 
 namespace {
 
-CHttpService* s_sharedService = nullptr;
+CHttpService* g_sharedService = nullptr;
 
 // One free offer: what it pays, into which field, and how it is announced.
 struct FreeOffer {
@@ -31,13 +31,13 @@ struct FreeOffer {
     int CRecordManager::*field;
 };
 
-const FreeOffer kFreeOffers[] = {
+const FreeOffer FREE_OFFERS[] = {
     {"free_coins", "FreeCoins_Message", "free_coins_success", COINS_BUY_NUM[0], &CRecordManager::coins},
     {"free_gems", "FreeGems_Message", "free_gems_success", GEMS_BUY_NUM[0], &CRecordManager::gems},
 };
 
 const FreeOffer* offerFor(const std::string& product) {
-    for (const FreeOffer& offer : kFreeOffers)
+    for (const FreeOffer& offer : FREE_OFFERS)
         if (product == offer.product) return &offer;
     return nullptr;
 }
@@ -56,11 +56,11 @@ bool looksLikeNumber(const std::string& text) {
 }  // namespace
 
 CHttpService* CHttpService::sharedHttpService() {
-    if (!s_sharedService) s_sharedService = new CHttpService();
-    return s_sharedService;
+    if (!g_sharedService) g_sharedService = new CHttpService();
+    return g_sharedService;
 }
 
-void CHttpService::purgeHttpService() { eng::releaseAndNull(s_sharedService); }
+void CHttpService::purgeHttpService() { eng::releaseAndNull(g_sharedService); }
 
 void CHttpService::send(const Json::Value& message) {
     CHttpRequest* request = CHttpRequest::create();

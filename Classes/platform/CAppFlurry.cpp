@@ -16,7 +16,7 @@ namespace {
 
 CAppFlurry* g_flurry = nullptr;
 
-const char* const kLevelResultPrefix = "GAME_RESULT_LEVEL_";
+const char* const LEVEL_RESULT_PREFIX = "GAME_RESULT_LEVEL_";
 
 struct EventParameters {
     const char* event;
@@ -36,7 +36,7 @@ const std::vector<EventParameters>& eventTable() {
         {"GAME_FAIL",
          {"Level", "Score", "Star", "Coins", "TotalStar", "UserItemCount", "BuyBubbleCount", "LastBubbleCount",
           "InvalidBubbleCount", "Life"}},
-        {kLevelResultPrefix,
+        {LEVEL_RESULT_PREFIX,
          {"SwapBubbleCount", "Score", "Star", "Coins", "TotalStar", "UserItemCount", "BuyBubbleCount",
           "LastBubbleCount", "InvalidBubbleCount", "Life"}},
         {"STAGE_FAIL", {"Level", "FailedCount"}},
@@ -159,7 +159,7 @@ void CAppFlurry::logEventWithKey(const std::string& eventName) {
         for (const char* name : *names) addParameter(*parameters, name);
 
     std::string sentName = eventName;
-    if (eventName == kLevelResultPrefix) sentName = eng::format("%s%2d", kLevelResultPrefix, level);
+    if (eventName == LEVEL_RESULT_PREFIX) sentName = eng::format("%s%2d", LEVEL_RESULT_PREFIX, level);
     eng::log("CAppFlurry::logEventWithKey %s", sentName.c_str());
     eng::AnalyticsBridge::shared().logEvent(sentName, *parameters);
 

@@ -13,8 +13,8 @@ using eng::BridgeMethodInfo;
 using eng::BridgeValue;
 using eng::JavaBridge;
 
-const char* const kPlatformClass = "com/manvex/common/AppPlatform";
-const char* const kConfigClass = "com/manvex/common/AppConfig";
+const char* const PLATFORM_CLASS = "com/manvex/common/AppPlatform";
+const char* const CONFIG_CLASS = "com/manvex/common/AppConfig";
 
 CAppPlatform* g_platform = nullptr;
 
@@ -31,7 +31,7 @@ bool callStatic(const char* cls, const char* name, const char* signature,
 // Instance methods run on a fresh object; a missing one is logged.
 bool callInstance(const char* name, const char* signature, const std::vector<BridgeValue>& args) {
     BridgeMethodInfo info;
-    if (!JavaBridge::shared().getMethodInfo(info, kPlatformClass, name, signature)) {
+    if (!JavaBridge::shared().getMethodInfo(info, PLATFORM_CLASS, name, signature)) {
         eng::log("jni:此函数不存在");
         return false;
     }
@@ -55,10 +55,10 @@ void CAppPlatform::purgeAppPlatform() {
 }
 
 void CAppPlatform::initPlatform() {
-    callStatic(kConfigClass, "setAppDebug", "(Z)V", {BridgeValue::ofBool(false)});
-    callStatic(kConfigClass, "setAppGameName", "(Ljava/lang/String;)V", {BridgeValue::ofString("Glimmerdrops")});
-    callStatic(kConfigClass, "setAppId", "(Ljava/lang/String;)V", {BridgeValue::ofString("com.manvex.glimmerdrop")});
-    callStatic(kConfigClass, "setDeviceId", "(Ljava/lang/String;)V", {BridgeValue::ofString(PlatformConfig::deviceId())});
+    callStatic(CONFIG_CLASS, "setAppDebug", "(Z)V", {BridgeValue::ofBool(false)});
+    callStatic(CONFIG_CLASS, "setAppGameName", "(Ljava/lang/String;)V", {BridgeValue::ofString("Glimmerdrops")});
+    callStatic(CONFIG_CLASS, "setAppId", "(Ljava/lang/String;)V", {BridgeValue::ofString("com.manvex.glimmerdrop")});
+    callStatic(CONFIG_CLASS, "setDeviceId", "(Ljava/lang/String;)V", {BridgeValue::ofString(PlatformConfig::deviceId())});
 }
 
 void CAppPlatform::initFlurry() {
@@ -80,7 +80,7 @@ bool CAppPlatform::purchasePayment(const std::string& productId) {
 double CAppPlatform::getElapsedRealtime() {
     sharedAppPlatform();
     BridgeValue result;
-    if (!callStatic(kPlatformClass, "getRealtime", "()Ljava/lang/String;", {}, &result)) return 0;
+    if (!callStatic(PLATFORM_CLASS, "getRealtime", "()Ljava/lang/String;", {}, &result)) return 0;
     if (result.type != BridgeValue::Type::String) return 0;
     return parseRealtimeText(result.s);
 }
@@ -99,17 +99,17 @@ double CAppPlatform::parseRealtimeText(const std::string& text) {
 bool CAppPlatform::connectedToNet() {
     sharedAppPlatform();
     BridgeValue result;
-    if (!callStatic(kPlatformClass, "connectedToNetwork", "()Z", {}, &result)) return false;
+    if (!callStatic(PLATFORM_CLASS, "connectedToNetwork", "()Z", {}, &result)) return false;
     return result.type == BridgeValue::Type::Bool && result.b;
 }
 
 void CAppPlatform::fireAlarm(int seconds, const std::string& text) {
     sharedAppPlatform();
-    callStatic(kPlatformClass, "fireNotification", "(ILjava/lang/String;)V",
+    callStatic(PLATFORM_CLASS, "fireNotification", "(ILjava/lang/String;)V",
                {BridgeValue::ofInt(seconds), BridgeValue::ofString(text)});
 }
 
 void CAppPlatform::cancelAllAlarms() {
     sharedAppPlatform();
-    callStatic(kPlatformClass, "cancelAllNotifications", "()V", {});
+    callStatic(PLATFORM_CLASS, "cancelAllNotifications", "()V", {});
 }

@@ -54,7 +54,7 @@ bool isHostAndPort(const std::string& text) {
 }
 
 // Set by the desktop host's --service (and by tests); wins over the rest.
-std::string s_serviceHostOverride;
+std::string g_serviceHostOverride;
 
 }  // namespace
 
@@ -64,19 +64,19 @@ std::string analyticsKey() { return setting("GD_ANALYTICS_KEY", GD_ANALYTICS_KEY
 
 bool setServiceHost(const std::string& hostAndPort) {
     if (hostAndPort.empty()) {
-        s_serviceHostOverride.clear();
+        g_serviceHostOverride.clear();
         return true;
     }
     if (!isHostAndPort(hostAndPort)) {
         eng::log("PlatformConfig: service host \"%s\" is not a host[:port], ignored", hostAndPort.c_str());
         return false;
     }
-    s_serviceHostOverride = hostAndPort;
+    g_serviceHostOverride = hostAndPort;
     return true;
 }
 
 std::string serviceHost() {
-    if (!s_serviceHostOverride.empty()) return s_serviceHostOverride;
+    if (!g_serviceHostOverride.empty()) return g_serviceHostOverride;
     std::string host = setting("GD_SERVICE_HOST", GD_SERVICE_HOST_DEFAULT);
     if (host.empty() || isHostAndPort(host)) return host;
     eng::log("PlatformConfig: service host \"%s\" is not a host:port, no service used", host.c_str());

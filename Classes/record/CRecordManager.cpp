@@ -17,11 +17,11 @@ const char* const CRecordManager::RECORD_FILE_NAME = "vorlan3_record.bin";
 
 namespace {
 
-CRecordManager* s_sharedRecord = nullptr;
+CRecordManager* g_sharedRecord = nullptr;
 
-constexpr int kMaxUnlockedLevel = CRecordManager::NORMAL_LEVEL_COUNT;  // all levels passed
-constexpr int kMaxUnlockedMonthly = CRecordManager::MONTHLY_LEVEL_BASE + CRecordManager::MONTHLY_LEVEL_COUNT;
-constexpr int kMaxStars = 3;
+constexpr int MAX_UNLOCKED_LEVEL = CRecordManager::NORMAL_LEVEL_COUNT;  // all levels passed
+constexpr int MAX_UNLOCKED_MONTHLY = CRecordManager::MONTHLY_LEVEL_BASE + CRecordManager::MONTHLY_LEVEL_COUNT;
+constexpr int MAX_STARS = 3;
 
 // The file has no more bytes: the stream is at (or past) its end.
 bool atEnd(std::istream& stream) {
@@ -47,8 +47,8 @@ int clampLogged(int value, int low, int high, const char* name) {
 // value 1000..1019. (The unlocked values may be one higher once every level
 // of the family is passed.)
 bool isUsableCurrentLevel(int level) {
-    return (level >= 0 && level < kMaxUnlockedLevel) ||
-           (level >= CRecordManager::MONTHLY_LEVEL_BASE && level < kMaxUnlockedMonthly);
+    return (level >= 0 && level < MAX_UNLOCKED_LEVEL) ||
+           (level >= CRecordManager::MONTHLY_LEVEL_BASE && level < MAX_UNLOCKED_MONTHLY);
 }
 
 }  // namespace
@@ -56,11 +56,11 @@ bool isUsableCurrentLevel(int level) {
 CRecordManager::CRecordManager() { initData(); }
 
 CRecordManager* CRecordManager::sharedRecord() {
-    if (!s_sharedRecord) s_sharedRecord = new CRecordManager();
-    return s_sharedRecord;
+    if (!g_sharedRecord) g_sharedRecord = new CRecordManager();
+    return g_sharedRecord;
 }
 
-void CRecordManager::purgeRecoreManager() { eng::releaseAndNull(s_sharedRecord); }
+void CRecordManager::purgeRecoreManager() { eng::releaseAndNull(g_sharedRecord); }
 
 void CRecordManager::initData() {
     unlockedLevel = unlockedMonthly = currentLevel = lives = reserved = coins = gems = totalStars = 0;
@@ -180,7 +180,7 @@ void CRecordManager::readFromStream(std::istream& file) {
             levelStars[i] = 0;
         } else {
             levelScores[i] = score;
-            levelStars[i] = clampLogged(stars, 0, kMaxStars, "level stars");
+            levelStars[i] = clampLogged(stars, 0, MAX_STARS, "level stars");
         }
     }
 
@@ -190,7 +190,7 @@ void CRecordManager::readFromStream(std::istream& file) {
     } else {
         unlockedMonthly = CTool::readInt(file);
         if (!file || unlockedMonthly < MONTHLY_LEVEL_BASE) unlockedMonthly = MONTHLY_LEVEL_BASE;
-        unlockedMonthly = clampLogged(unlockedMonthly, MONTHLY_LEVEL_BASE, kMaxUnlockedMonthly, "unlockedMonthly");
+        unlockedMonthly = clampLogged(unlockedMonthly, MONTHLY_LEVEL_BASE, MAX_UNLOCKED_MONTHLY, "unlockedMonthly");
     }
     int monthlyRead = 0;
     if (!atEnd(file)) {
@@ -202,7 +202,7 @@ void CRecordManager::readFromStream(std::istream& file) {
                 break;
             }
             monthlyScores[monthlyRead] = score;
-            monthlyStars[monthlyRead] = clampLogged(stars, 0, kMaxStars, "monthly stars");
+            monthlyStars[monthlyRead] = clampLogged(stars, 0, MAX_STARS, "monthly stars");
         }
     }
     for (int j = monthlyRead; j < MONTHLY_LEVEL_COUNT; ++j) {
@@ -219,11 +219,11 @@ void CRecordManager::readFromStream(std::istream& file) {
 }
 
 void CRecordManager::keepFieldsInRange() {
-    unlockedLevel = clampLogged(unlockedLevel, 0, kMaxUnlockedLevel, "unlockedLevel");
+    unlockedLevel = clampLogged(unlockedLevel, 0, MAX_UNLOCKED_LEVEL, "unlockedLevel");
     lives = clampLogged(lives, 0, MAX_LIVES, "lives");
     if (!isUsableCurrentLevel(currentLevel)) {
-        int usable = unlockedLevel < kMaxUnlockedLevel ? unlockedLevel : kMaxUnlockedLevel - 1;
-        if (currentLevel == kMaxUnlockedMonthly) usable = kMaxUnlockedMonthly - 1;  // past the last monthly stage
+        int usable = unlockedLevel < MAX_UNLOCKED_LEVEL ? unlockedLevel : MAX_UNLOCKED_LEVEL - 1;
+        if (currentLevel == MAX_UNLOCKED_MONTHLY) usable = MAX_UNLOCKED_MONTHLY - 1;  // past the last monthly stage
         eng::log("CRecordManager: currentLevel %d is neither a normal nor a monthly level; using %d",
                  currentLevel, usable);
         currentLevel = usable;
@@ -232,11 +232,11 @@ void CRecordManager::keepFieldsInRange() {
 
 void CRecordManager::passFrontier(bool monthly) {
     if (monthly) {
-        unlockedMonthly = std::min(std::max(unlockedMonthly, MONTHLY_LEVEL_BASE) + 1, kMaxUnlockedMonthly);
-        currentLevel = std::min(unlockedMonthly, kMaxUnlockedMonthly - 1);
+        unlockedMonthly = std::min(std::max(unlockedMonthly, MONTHLY_LEVEL_BASE) + 1, MAX_UNLOCKED_MONTHLY);
+        currentLevel = std::min(unlockedMonthly, MAX_UNLOCKED_MONTHLY - 1);
     } else {
-        unlockedLevel = std::min(std::max(unlockedLevel, 0) + 1, kMaxUnlockedLevel);
-        currentLevel = std::min(unlockedLevel, kMaxUnlockedLevel - 1);
+        unlockedLevel = std::min(std::max(unlockedLevel, 0) + 1, MAX_UNLOCKED_LEVEL);
+        currentLevel = std::min(unlockedLevel, MAX_UNLOCKED_LEVEL - 1);
     }
 }
 

@@ -25,9 +25,9 @@ float CGameApp::scissorOffsetY = 0;
 
 namespace {
 
-constexpr float kDesignWidth = 320;
-constexpr float kDesignHeight = 480;
-constexpr int kFullLivesNotificationDelay = 172800;  // 48 hours
+constexpr float DESIGN_WIDTH = 320;
+constexpr float DESIGN_HEIGHT = 480;
+constexpr int FULL_LIVES_NOTIFICATION_DELAY = 172800;  // 48 hours
 
 double wallClockNow() { return static_cast<double>(eng::Device::wallClockSeconds()); }
 
@@ -62,7 +62,7 @@ float CGameApp::staticScissorOffsetY() { return scissorOffsetY; }
 
 void CGameApp::computeLetterbox(float w, float h, float& scale, float& offsetX, float& offsetY) {
     eng::Point offset;
-    eng::Director::showAllFit(eng::Size(w, h), eng::Size(kDesignWidth, kDesignHeight), scale, offset);
+    eng::Director::showAllFit(eng::Size(w, h), eng::Size(DESIGN_WIDTH, DESIGN_HEIGHT), scale, offset);
     offsetX = offset.x;
     offsetY = offset.y;
 }
@@ -72,7 +72,7 @@ int CGameApp::lifeNotificationDelay(int lives) {
     // Otherwise whole refill periods are counted, without the part of the
     // current one already run, so the notice never comes before the lives
     // are full.
-    if (lives >= CRecordManager::MAX_LIVES) return kFullLivesNotificationDelay;
+    if (lives >= CRecordManager::MAX_LIVES) return FULL_LIVES_NOTIFICATION_DELAY;
     return CRecordManager::LIFE_REFILL_SECONDS * (CRecordManager::MAX_LIVES - lives);
 }
 
@@ -80,7 +80,7 @@ bool CGameApp::applicationDidFinishLaunching() {
     eng::Director& director = eng::Director::shared();
     eng::Size frame = director.getFrameSize();
 
-    director.setDesignResolutionSize(kDesignWidth, kDesignHeight);
+    director.setDesignResolutionSize(DESIGN_WIDTH, DESIGN_HEIGHT);
     director.setContentScaleFactor(2.0f);
     eng::FileUtils::shared().setSearchPaths({"hd"});
 

@@ -21,7 +21,7 @@
 namespace {
 CSceneManager* g_manager = nullptr;
 eng::Dictionary* g_textDict = nullptr;
-constexpr float kStoryFadeSeconds = 0.5f;
+constexpr float STORY_FADE_SECONDS = 0.5f;
 }  // namespace
 
 CSceneManager* CSceneManager::sharedSceneManager() {
@@ -71,7 +71,7 @@ void CSceneManager::changeScene() {
     if (!director.getRunningScene()) {
         director.runWithScene(container);
     } else if (screen == CSplashScene::sharedScene()) {
-        director.replaceSceneWithCrossFade(container, kStoryFadeSeconds);
+        director.replaceSceneWithCrossFade(container, STORY_FADE_SECONDS);
     } else {
         director.replaceScene(container);
     }
@@ -106,6 +106,8 @@ eng::Dictionary* CSceneManager::sharedTextDict() {
 }
 
 void CSceneManager::purgeSceneManager() {
+    // Before the map goes: it holds the pass flag of a level still on stage.
+    CGameScene::applyPassAtShutdown();
     CMapScene::purgeScene();
     CMenuScene::purgeScene();
     CSplashScene::purgeScene();

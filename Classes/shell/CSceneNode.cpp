@@ -6,9 +6,9 @@
 #include "ui/CStringTable.h"
 
 namespace {
-constexpr int kCounterLimit = 9999;
+constexpr int COUNTER_LIMIT = 9999;
 
-int advanceCounter(int value) { return value + 1 > kCounterLimit ? 0 : value + 1; }
+int advanceCounter(int value) { return value + 1 > COUNTER_LIMIT ? 0 : value + 1; }
 }  // namespace
 
 CSceneNode::CSceneNode() = default;

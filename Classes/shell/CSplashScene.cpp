@@ -14,11 +14,11 @@
 
 namespace {
 CSplashScene* g_splash = nullptr;
-constexpr int kStoryLabelTag = 0;
-constexpr float kLabelStartY = 350;
-constexpr float kLabelEndY = 630;
-constexpr float kWindowTopGap = 150;
-constexpr float kWindowHeight = 100;
+constexpr int STORY_LABEL_TAG = 0;
+constexpr float LABEL_START_Y = 350;
+constexpr float LABEL_END_Y = 630;
+constexpr float WINDOW_TOP_GAP = 150;
+constexpr float WINDOW_HEIGHT = 100;
 }  // namespace
 
 CSplashScene* CSplashScene::sharedScene() {
@@ -40,7 +40,7 @@ void CSplashScene::initScene() {
         finishStory();
         return;
     }
-    eng::Node* label = root->getChildByTag(kStoryLabelTag);
+    eng::Node* label = root->getChildByTag(STORY_LABEL_TAG);
     if (label) {
         label->retain();
         label->setVisible(false);
@@ -49,9 +49,9 @@ void CSplashScene::initScene() {
 
         float winHeight = eng::Director::shared().getWinSize().height;
         CRectLayer* clip = CRectLayer::create();
-        clip->setRect(eng::Rect(label->getPositionX(), winHeight - kWindowTopGap, label->getContentSize().width,
-                                kWindowHeight));
-        label->setPosition(label->getPositionX(), kLabelStartY);
+        clip->setRect(eng::Rect(label->getPositionX(), winHeight - WINDOW_TOP_GAP, label->getContentSize().width,
+                                WINDOW_HEIGHT));
+        label->setPosition(label->getPositionX(), LABEL_START_Y);
         clip->addChild(label);
         label->release();
         root->addChild(clip, 0, 0);
@@ -74,7 +74,7 @@ bool CSplashScene::updateScene(float dt) {
     if (m_label && !m_leaving && frameCounter % 5 == 0) {
         m_label->setPositionY(m_label->getPositionY() + 1);
         m_label->setVisible(true);
-        if (m_label->getPositionY() > kLabelEndY || textHasLeftWindow()) finishStory();
+        if (m_label->getPositionY() > LABEL_END_Y || textHasLeftWindow()) finishStory();
     }
     return second;
 }

@@ -14,7 +14,7 @@ namespace {
 
 QPLKit* g_kit = nullptr;
 
-const char* const kSoundTable[KIT_SOUND_COUNT] = {
+const char* const SOUND_TABLE[KIT_SOUND_COUNT] = {
     "bubble_fire1.mp3", "bubble_fire2.mp3", "bubble_fire3.mp3", "bubble_collide.mp3", "edge_collide.mp3",
     "bubble_break01.mp3", "bubble_break02.mp3", "bubble_break03.mp3", "bubble_break04.mp3", "bubble_break05.mp3",
     "drop_basket01.mp3", "drop_basket02.mp3", "drop_basket03.mp3", "surprise_01.mp3", "surprise_02.mp3",
@@ -32,8 +32,8 @@ const char* const kSoundTable[KIT_SOUND_COUNT] = {
     "item_immortal_ninja", "item_long_aim_line",
 };
 
-const char* const kWaitingBoxName = "NETWORK_CONNECTING";
-const char* const kErrorBoxName = "NetworkConnectAlert";
+const char* const WAITING_BOX_NAME = "NETWORK_CONNECTING";
+const char* const ERROR_BOX_NAME = "NetworkConnectAlert";
 
 CSceneNode* currentScreen() {
     return CSceneManager::sharedSceneManager()->currentScreen;
@@ -60,7 +60,7 @@ bool QPLKit::init() {
 
 const char* QPLKit::soundName(int index) {
     if (index < 0 || index >= KIT_SOUND_COUNT) return "";
-    return kSoundTable[index];
+    return SOUND_TABLE[index];
 }
 
 void QPLKit::playBackgroundMusic(const char* file, bool loop) {
@@ -86,16 +86,16 @@ bool QPLKit::openNetworkBox() {
     CUINodeCache* cache = CUINodeCache::sharedUINodeCache();
     if (CAppPlatform::connectedToNet()) {
         cache->addAlertViewFromFile(ALERT_WAITING, nullptr, LocalizedString("NETWORK_CONNECT_WAITING"),
-                                    currentScreen(), nullptr, kWaitingBoxName);
+                                    currentScreen(), nullptr, WAITING_BOX_NAME);
         return true;
     }
     cache->addAlertViewFromFile(ALERT_ERROR, nullptr, LocalizedString("NETWORK_CONNECT_FAILED"), currentScreen(),
-                                nullptr, kErrorBoxName);
+                                nullptr, ERROR_BOX_NAME);
     return false;
 }
 
 void QPLKit::closeWaitingBox() {
-    CUINodeCache::sharedUINodeCache()->removeNodeByName(kWaitingBoxName, true);
+    CUINodeCache::sharedUINodeCache()->removeNodeByName(WAITING_BOX_NAME, true);
 }
 
 void QPLKit::getFree(const char* adSpace, bool flag) {

@@ -3,7 +3,7 @@
 #include "engine/director/Director.h"
 
 namespace {
-CCamera* s_camera = nullptr;
+CCamera* g_camera = nullptr;
 
 int clampStep(int d) {
     if (d > CCamera::SMOOTH_STEP) return CCamera::SMOOTH_STEP;
@@ -25,14 +25,14 @@ void clampAxis(float& v, int low, float high, bool& hitLow, bool& hitHigh) {
 }  // namespace
 
 CCamera* CCamera::sharedCamera() {
-    if (!s_camera) {
-        s_camera = new CCamera();
-        s_camera->initCamera();
+    if (!g_camera) {
+        g_camera = new CCamera();
+        g_camera->initCamera();
     }
-    return s_camera;
+    return g_camera;
 }
 
-void CCamera::purgeCamera() { eng::releaseAndNull(s_camera); }
+void CCamera::purgeCamera() { eng::releaseAndNull(g_camera); }
 
 void CCamera::initCamera() {
     edgeLeft = 0;

@@ -9,7 +9,7 @@ struct LanguageFile {
     const char* suffix;
 };
 
-const LanguageFile kLanguageFiles[] = {
+const LanguageFile LANGUAGE_FILES[] = {
     {"zh", "zh"}, {"fr", "fr"}, {"it", "it"}, {"de", "de"}, {"es", "es"},
     {"ko", "kr"}, {"kr", "kr"}, {"ja", "jp"}, {"jp", "jp"}, {"ar", "ar"},
 };
@@ -18,7 +18,7 @@ const LanguageFile kLanguageFiles[] = {
 
 std::string CLanguage::stringsFileFor(const std::string& languageCode) {
     const std::string code = eng::Device::languageOfLocale(languageCode);
-    for (const LanguageFile& entry : kLanguageFiles)
+    for (const LanguageFile& entry : LANGUAGE_FILES)
         if (code == entry.code) return std::string("Localized_") + entry.suffix;
     return "Localized_en";
 }

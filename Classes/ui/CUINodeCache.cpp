@@ -39,30 +39,30 @@ void setLabelText(eng::Node* node, const char* text) {
     if (auto* label = dynamic_cast<eng::LabelText*>(node)) label->setString(text);
 }
 
-constexpr int kTitleTag = 0;
-constexpr int kMessageTag = 1;
-constexpr int kSpinnerHolderTag = 11;
-constexpr int kSpinnerTag = 2;
-constexpr int kTouchLayerZ = -999;
-constexpr int kAlertZ = 999;
-const char* const kBackButtonName = "back";
+constexpr int TITLE_TAG = 0;
+constexpr int MESSAGE_TAG = 1;
+constexpr int SPINNER_HOLDER_TAG = 11;
+constexpr int SPINNER_TAG = 2;
+constexpr int TOUCH_LAYER_Z = -999;
+constexpr int ALERT_Z = 999;
+const char* const BACK_BUTTON_NAME = "back";
 // The scrim dims the whole screen behind an alert, under its panel and
 // touch catcher; it takes no touches itself.
-constexpr int kScrimZ = -1000;
-constexpr int kScrimTag = -1000;
-const eng::Color4B kScrimColor(24, 14, 48, 110);
+constexpr int SCRIM_Z = -1000;
+constexpr int SCRIM_TAG = -1000;
+const eng::Color4B SCRIM_COLOR(24, 14, 48, 110);
 
 // Covers the parent's whole area (the screen) in the alert's own space.
 void addScrim(eng::Node* alert) {
-    if (alert->getChildByTag(kScrimTag)) return;
+    if (alert->getChildByTag(SCRIM_TAG)) return;
     const eng::Size screen = eng::Director::shared().getWinSize();
     const eng::Point lowerLeft = alert->convertToNodeSpace(eng::Point(0, 0));
     const eng::Point upperRight = alert->convertToNodeSpace(eng::Point(screen.width, screen.height));
-    eng::ColorLayer* scrim = eng::ColorLayer::create(kScrimColor, upperRight.x - lowerLeft.x, upperRight.y - lowerLeft.y);
+    eng::ColorLayer* scrim = eng::ColorLayer::create(SCRIM_COLOR, upperRight.x - lowerLeft.x, upperRight.y - lowerLeft.y);
     if (!scrim) return;
     scrim->setIgnoreAnchorPointForPosition(true);
     scrim->setPosition(lowerLeft);
-    alert->addChild(scrim, kScrimZ, kScrimTag);
+    alert->addChild(scrim, SCRIM_Z, SCRIM_TAG);
 }
 
 }  // namespace
@@ -106,7 +106,7 @@ eng::Node* CUINodeCache::addUINodeFromFile(const char* file, eng::Ref* owner, bo
             touchLayer->setIgnoreAnchorPointForPosition(true);
             touchLayer->setContentSize(node->getContentSize());
             touchLayer->setPosition(0, 0);
-            node->addChild(touchLayer, kTouchLayerZ);
+            node->addChild(touchLayer, TOUCH_LAYER_Z);
         }
         nodes->setObject(node, name);
     }
@@ -183,8 +183,8 @@ eng::Node* CUINodeCache::addAlertViewFromFile(int kind, const char* title, const
         root = UINodeByName(name);
         if (!root) {
             root = addUINodeFromFile(file, target, true, name);
-            eng::Node* holder = root ? root->getChildByTag(kSpinnerHolderTag) : nullptr;
-            eng::Node* spinner = holder ? holder->getChildByTag(kSpinnerTag) : nullptr;
+            eng::Node* holder = root ? root->getChildByTag(SPINNER_HOLDER_TAG) : nullptr;
+            eng::Node* spinner = holder ? holder->getChildByTag(SPINNER_TAG) : nullptr;
             if (spinner) {
                 spinner->runAction(eng::RepeatForever::create(
                     eng::Sequence::createWith(eng::RotateBy::create(0.001f, 30), eng::DelayTime::create(0.1f))));
@@ -197,7 +197,7 @@ eng::Node* CUINodeCache::addAlertViewFromFile(int kind, const char* title, const
     setAlertViewMessage(title, message, name);
     if (name == "MessageAlert") removeNodeByName("NetworkConnectAlert", true);
     if (screen && !root->getParent() && screen->getParent()) {
-        screen->getParent()->addChild(root, kAlertZ);
+        screen->getParent()->addChild(root, ALERT_Z);
         addScrim(root);
     }
     return root;
@@ -206,8 +206,8 @@ eng::Node* CUINodeCache::addAlertViewFromFile(int kind, const char* title, const
 void CUINodeCache::setAlertViewMessage(const char* title, const char* message, const std::string& name) {
     eng::Node* root = UINodeByName(name);
     if (!root) return;
-    if (!isEmpty(title)) setLabelText(root->getChildByTag(kTitleTag), title);
-    if (!isEmpty(message)) setLabelText(root->getChildByTag(kMessageTag), message);
+    if (!isEmpty(title)) setLabelText(root->getChildByTag(TITLE_TAG), title);
+    if (!isEmpty(message)) setLabelText(root->getChildByTag(MESSAGE_TAG), message);
 }
 
 void CUINodeCache::removeAlertNode(const std::string& name) {
@@ -242,7 +242,7 @@ eng::Button* backButton(eng::Node* panel) {
     for (eng::Node* child : panel->getChildren()) {
         auto* button = dynamic_cast<eng::Button*>(child);
         if (!button || !button->isEnabled() || !button->isVisible()) continue;
-        if (button->getName() == kBackButtonName) return button;
+        if (button->getName() == BACK_BUTTON_NAME) return button;
         only = button;
         ++usable;
     }

@@ -95,7 +95,11 @@ bool Renderer::createWindow(int pixelWidth, int pixelHeight, const std::string& 
     if (m_choice != RendererChoice::Software &&
         (renderDriverIndex("opengl") >= 0 || renderDriverIndex("opengles2") >= 0))
         flags |= SDL_WINDOW_OPENGL;
-    if (m_fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (m_fullscreen) {
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+        m_windowedWidth = pixelWidth;  // the size to come back to
+        m_windowedHeight = pixelHeight;
+    }
     m_windowShown = false;
     backend.window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                       pixelWidth, pixelHeight, flags);

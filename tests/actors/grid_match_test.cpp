@@ -204,4 +204,18 @@ TEST_F(GridMatch, TheFieldMovesDownNoFurtherThanItsStart) {
     EXPECT_TRUE(b->isStatus(STATUS_HIT));
 }
 
+TEST_F(GridMatch, AShotInFlightKeepsItsVelocityWhenTheFieldMovesARow) {
+    CActor* b = cell(0, 0, 1);
+    CActor* shot = bubbleAt(eng::Point(160, 200), 2);
+    shot->setState(BUBBLE_STATE_SHOT);
+    shot->addStatus(STATUS_FLYING);
+    shot->m_vx = 4;
+    shot->m_vy = 17;
+    field->setAllBubbleState(BUBBLE_STATE_ROW_UP);
+    EXPECT_EQ(b->m_state, BUBBLE_STATE_ROW_UP);
+    EXPECT_EQ(shot->m_state, BUBBLE_STATE_SHOT);
+    EXPECT_EQ(shot->m_vx, 4);
+    EXPECT_EQ(shot->m_vy, 17);
+}
+
 }  // namespace

@@ -8,10 +8,12 @@
 #include "actors/BubbleGeometry.h"
 #include "actors/CActor.h"
 #include "desktop/KeyboardAim.h"
+#include "engine/controls/Button.h"
 #include "level/CAimLine.h"
 #include "level/CGameScene.h"
 #include "shell/CSceneManager.h"
 #include "support/TestHost.h"
+#include "ui/CUINodeCache.h"
 
 namespace {
 
@@ -198,4 +200,25 @@ TEST(KeyboardPlay, ALevelIsWonByKeysAlone) {
     EXPECT_GE(swaps, 1);
     EXPECT_GE(screen->m_stars, 1);
     EXPECT_TRUE(host.logContains("the level is won"));
+}
+
+// In play the back key presses the top bar's pause button, as a tap would.
+TEST(KeyboardPlay, EscPressesThePauseButtonInPlay) {
+    TestHost::Options options;
+    options.pixels = false;
+    TestHost host(options);
+    host.step(2);
+    CGameScene::startDebugLevel(1);
+    CGameScene* screen = CGameScene::sharedScene();
+    for (int i = 0; i < 60 * 20 && !screen->isState(CGameScene::GAME_STATE_NORMAL); ++i) host.step();
+    ASSERT_TRUE(screen->isState(CGameScene::GAME_STATE_NORMAL));
+    eng::Node* top = CUINodeCache::sharedUINodeCache()->UINodeByName("game_top");
+    auto* pause = top ? dynamic_cast<eng::Button*>(top->getChildByTag(5)) : nullptr;
+    ASSERT_NE(pause, nullptr);
+    std::vector<int> events;
+    pause->addHandler([&](eng::Ref*, int event) { events.push_back(event); },
+                      eng::CONTROL_EVENT_TOUCH_DOWN | eng::CONTROL_EVENT_TOUCH_UP_INSIDE);
+    host.host().keyDown(HostKey::Escape);
+    host.step();
+    EXPECT_EQ(events, (std::vector<int>{eng::CONTROL_EVENT_TOUCH_DOWN, eng::CONTROL_EVENT_TOUCH_UP_INSIDE}));
 }

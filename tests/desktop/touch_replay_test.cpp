@@ -18,6 +18,7 @@
 #include "engine/base/Log.h"
 #include "level/CGameScene.h"
 #include "record/CRecordManager.h"
+#include "support/ResourceOverlay.h"
 #include "support/TempDir.h"
 #include "support/TestHost.h"
 
@@ -42,9 +43,10 @@ Json::Value parseJson(const std::string& text) {
 // fresh writable directory, until the recording's end (or for `frames`);
 // returns the dump.
 std::string replayedDump(const std::string& recording, const TempDir& work, const std::string& name,
-                         long frames = -1) {
+                         long frames = -1, const std::string& resources = "") {
     const TempDir data;
     HostOptions options;
+    options.resources = resources;
     options.headless = options.nullRender = true;
     options.dataDir = data.path();
     options.lang = "en";
@@ -234,8 +236,9 @@ TEST(TouchReplay, RecordingsThatCannotBeReadOrWrittenRefuseTheRun) {
     }
 }
 
-// Level 1 played with a player's touches: once play begins, seven shots,
-// each a press, a drag to its aim and a release once a bubble stands loaded;
+// Level 1 played with a player's touches: once play begins, shots at seven
+// aims in turn until the thunder comes, each a press, a drag to its aim and
+// a release once a bubble stands loaded;
 // then the cluster collapses, the final fire empties the launcher and the
 // win sign shows. The dump holds the level's score, stars, shots left and
 // the field as the screen has them. A replay stopped while the cluster falls
@@ -244,10 +247,15 @@ TEST(TouchReplay, RecordingsThatCannotBeReadOrWrittenRefuseTheRun) {
 TEST(TouchReplay, LevelOnePlayedAndReplayedGivesTheSameScoreAndField) {
     const TempDir work;
     const float aims[] = {62, 118, 75, 105, 90, 48, 132};  // degrees above the horizontal
+    // Without the map the quick start gives level 1 DEBUG_BUBBLES and no
+    // target, so the run does not hang on the level's balance.
+    const ResourceOverlay resources;
+    resources.remove("c.bin");
     std::string fallingDump;
     long fallingFrame = 0;
     {
         TestHost::Options options;
+        options.resources = resources.root();
         options.pixels = false;
         options.seed = 77;
         options.level = 1;
@@ -257,8 +265,12 @@ TEST(TouchReplay, LevelOnePlayedAndReplayedGivesTheSameScoreAndField) {
         CGameScene* screen = CGameScene::sharedScene();
         for (int i = 0; i < 900 && !screen->isState(CGameScene::GAME_STATE_NORMAL); ++i) host.step();
         ASSERT_TRUE(screen->isState(CGameScene::GAME_STATE_NORMAL));
-        for (float degrees : aims) {
+        // The aims in turn until the thunder comes.
+        int shots = 0;
+        for (; shots < CGameScene::DEBUG_BUBBLES - 2 && !screen->isStatus(CGameScene::GAME_STATUS_THUNDER); ++shots) {
+            const float degrees = aims[shots % std::size(aims)];
             for (int i = 0; i < 300 && !readyToFire(*screen); ++i) host.step();
+            if (screen->isStatus(CGameScene::GAME_STATUS_THUNDER)) break;
             ASSERT_TRUE(readyToFire(*screen)) << degrees;
             const float a = degrees / 57.29578f;
             const eng::Point aim(160 + 150 * std::cos(a), 170 + 150 * std::sin(a));
@@ -283,7 +295,8 @@ TEST(TouchReplay, LevelOnePlayedAndReplayedGivesTheSameScoreAndField) {
         EXPECT_EQ(level["score"].asInt(), screen->m_levelScore);
         EXPECT_GT(screen->m_levelScore, 0);
         EXPECT_EQ(level["stars"].asInt(), screen->m_stars);
-        EXPECT_EQ(level["shotsLeft"].asInt(), CGameScene::DEBUG_BUBBLES - static_cast<int>(std::size(aims)));
+        // (the final fire may already have begun)
+        EXPECT_LE(level["shotsLeft"].asInt(), CGameScene::DEBUG_BUBBLES - shots);
         EXPECT_EQ(level["shotsLeft"].asInt(), lastBubbleNum);
         ASSERT_GT(screen->m_bubbleList->count(), 0u);
         ASSERT_EQ(level["field"].size(), screen->m_bubbleList->count());
@@ -305,6 +318,6 @@ TEST(TouchReplay, LevelOnePlayedAndReplayedGivesTheSameScoreAndField) {
     EXPECT_GT(won["level"]["score"].asInt(), parseJson(fallingDump)["level"]["score"].asInt());
     EXPECT_NE(readText(work.file("level.txt")).find("\nlevel 1\n"), std::string::npos);
 
-    EXPECT_EQ(replayedDump(work.file("level.txt"), work, "falling.json", fallingFrame), fallingDump);
-    EXPECT_EQ(replayedDump(work.file("level.txt"), work, "won.json"), recorded);
+    EXPECT_EQ(replayedDump(work.file("level.txt"), work, "falling.json", fallingFrame, resources.root()), fallingDump);
+    EXPECT_EQ(replayedDump(work.file("level.txt"), work, "won.json", -1, resources.root()), recorded);
 }

@@ -31,7 +31,8 @@ export DISPLAY=":$(head -n1 "$work/display")"
 
 status=0
 for renderer in auto accelerated software; do
-  xev -root -event substructure >"$work/events" 2>&1 &
+  # Line-buffered, so no event is lost in a buffer when xev is stopped.
+  stdbuf -oL xev -root -event substructure >"$work/events" 2>&1 &
   xev_pid=$!
   for _ in $(seq 50); do grep -q . "$work/events" 2>/dev/null && break; sleep 0.1; done
   sleep 0.3

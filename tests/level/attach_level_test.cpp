@@ -1,5 +1,6 @@
-// Shots joining level 1 as the game loads it: where the shot settles, what a
-// match of its colour removes, and that the rest still hangs from the ceiling.
+// Shots joining a level of three wide bands as the game loads it: where the
+// shot settles, what a match of its colour removes, and that the rest still
+// hangs from the ceiling.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -59,18 +60,23 @@ int releasePopped(CGameScene* screen) {
     return dropped;
 }
 
-CGameScene* startLevelOne(TestHost& host) {
+// The test levels' block of "wide_bands.txt" (after all_codes and the four small ones).
+constexpr int BANDS_BLOCK = 5;
+
+CGameScene* startBandsLevel(TestHost& host) {
     CGameScene* screen = CGameScene::sharedScene();
-    screen->setLevel(0, 25, 1500);
+    screen->setLevel(BANDS_BLOCK, 25, 1500);
+    screen->m_levelFile = "test_c.bin";
     CSceneManager::sharedSceneManager()->nextScene(screen);
     // Until the intro scroll has brought the field back where the load put it.
     for (int i = 0; i < 200 && !screen->isState(CGameScene::GAME_STATE_READY); ++i) host.step();
+    screen->m_levelFile = "game_c.bin";
     return screen;
 }
 
 TEST(AttachLevel, AShotOfAnotherColourJoinsBelowTheBubbleItHit) {
     TestHost host(quiet());
-    CGameScene* screen = startLevelOne(host);
+    CGameScene* screen = startBandsLevel(host);
     ASSERT_NE(screen->m_bubbleList, nullptr);
     CActor* target = bottomLeft(screen);
     ASSERT_NE(target, nullptr);
@@ -91,7 +97,7 @@ TEST(AttachLevel, AShotOfAnotherColourJoinsBelowTheBubbleItHit) {
 
 TEST(AttachLevel, AShotOfTheBandsColourRemovesTheBandAndTheRestStillHangs) {
     TestHost host(quiet());
-    CGameScene* screen = startLevelOne(host);
+    CGameScene* screen = startBandsLevel(host);
     // The load snapped the field onto the lattice; its top row hangs from the ceiling.
     for (CActor* b : field(screen)) {
         const bool top = std::fabs(b->getPositionY() - 435.6) < 0.01;
@@ -109,7 +115,7 @@ TEST(AttachLevel, AShotOfTheBandsColourRemovesTheBandAndTheRestStillHangs) {
         popped += b->isStatus(STATUS_POPPED);
         EXPECT_EQ(b->isStatus(STATUS_POPPED), b->m_type == colour) << b->getPositionX() << "," << b->getPositionY();
     }
-    EXPECT_EQ(popped, band + 1);  // level 1's left band is one group, and the shot
+    EXPECT_EQ(popped, band + 1);  // the left band is one group, and the shot
     EXPECT_TRUE(s->isStatus(STATUS_POPPED));
     EXPECT_EQ(screen->m_combo, 1);
     EXPECT_EQ(releasePopped(screen), 0);

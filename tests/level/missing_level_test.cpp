@@ -91,9 +91,8 @@ TEST(MissingLevel, ContainersCountTheBlocksALoadWouldRead) {
     CScene::purgeScene();
 }
 
-// The build's containers hold levels 1..8 and no monthly stage; the
-// resource set of this test holds ten levels, three monthly stages and a
-// container of two levels beside them.
+// The resource set of this test holds ten levels, three monthly stages and
+// a container of two levels beside them.
 TEST(MissingLevel, LevelScreenGoesBackToTheMapForALevelThatIsNotThere) {
     const ResourceOverlay resources;
     resources.replace("game_c.bin", containerOf(10));
@@ -143,18 +142,23 @@ TEST(MissingLevel, DesktopProgramRefusesALevelThatIsNotThereAndSaysWhichExist) {
     const ResourceOverlay withOneLevel;
     withOneLevel.replace("game_c.bin", containerOf(1));
     withOneLevel.remove("game_mc.bin");
+    const ResourceOverlay withEightLevels;
+    withEightLevels.replace("game_c.bin", containerOf(8));
+    withEightLevels.remove("game_mc.bin");
     struct Case {
         std::string resources;  // empty: the build's
         int level;
         int status;
         const char* message;
     } cases[] = {
-        {"", 9, 2, "glimmerdrops: level 9 does not exist (levels 1..8 exist, no monthly stages)\n"},
-        {"", 1001, 2, "glimmerdrops: level 1001 does not exist (levels 1..8 exist, no monthly stages)\n"},
+        {withEightLevels.root(), 9, 2, "glimmerdrops: level 9 does not exist (levels 1..8 exist, no monthly stages)\n"},
+        {withEightLevels.root(), 1001, 2,
+         "glimmerdrops: level 1001 does not exist (levels 1..8 exist, no monthly stages)\n"},
         {withMonthly.root(), 1003, 2,
-         "glimmerdrops: level 1003 does not exist (levels 1..8 and monthly stages 1001..1002 exist)\n"},
+         "glimmerdrops: level 1003 does not exist (levels 1..72 and monthly stages 1001..1002 exist)\n"},
         {withOneLevel.root(), 2, 2, "glimmerdrops: level 2 does not exist (level 1 exists, no monthly stages)\n"},
-        {"", 8, 0, ""},
+        {"", 72, 0, ""},
+        {"", 1020, 0, ""},
         {withMonthly.root(), 1002, 0, ""},
     };
     const std::string buildResources = eng::FileUtils::shared().resourceRoot();

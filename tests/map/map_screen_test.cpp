@@ -158,8 +158,12 @@ TEST(MapScreen, TapOnLevelOneOpensTheLevelStartDialogAndPlayStartsTheLevel) {
     ASSERT_NE(ready, nullptr);
     EXPECT_NE(ready->getParent(), nullptr);
     EXPECT_TRUE(host.playedEffect("level_select.mp3"));
-    EXPECT_EQ(CGameScene::sharedScene()->m_targetScore, 1500);
-    EXPECT_EQ(CGameScene::sharedScene()->m_bubbleCount, 25);
+    // The marker hands over what level 1's source says.
+    int bubbles = 0, target = 0;
+    ASSERT_TRUE(CGameScene::markerLevelData(1, bubbles, target));
+    EXPECT_GT(bubbles, 0);
+    EXPECT_EQ(CGameScene::sharedScene()->m_targetScore, target);
+    EXPECT_EQ(CGameScene::sharedScene()->m_bubbleCount, bubbles);
     EXPECT_EQ(map()->m_levelItems, 12);
     EXPECT_EQ(static_cast<eng::Label*>(ready->getChildByTag(1))->getString(), "Level 1");
 

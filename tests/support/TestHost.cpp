@@ -40,6 +40,7 @@ bool TestHost::launch() {
     options.service = m_options.service;
     options.resources = m_options.resources;
     options.level = m_options.level;
+    options.items = m_options.items;
     options.recordFile = m_options.recordFile;
     options.replayFile = m_options.replayFile;
     options.dumpStateFile = m_options.dumpStateFile;

@@ -39,6 +39,9 @@ public:
         std::string resources;
         int level = 0;
         std::string recordFile, replayFile, dumpStateFile;
+        // The items taken into the `level` run (ids 0..6; the first three
+        // fill the item bag), as the desktop program's --items.
+        std::vector<int> items;
     };
 
     TestHost();

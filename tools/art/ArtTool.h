@@ -66,6 +66,7 @@ void writePlayArt(Output& out);      // level frames, signs, pointers, badges, m
 void writeCharacterArt(Output& out); // the dog and the launcher character, animated
 void writeEffectArt(Output& out);    // pops, the bomb, smoke, thunder, the ceiling stars
 void writeMapArt(Output& out);       // world-map pictures, bank textures, frame atlases, bars
+void writeItemArt(Output& out);      // item badges (colour and grey), the item bag button
 void writeRopeArt(Output& out);      // the rope segment that tiles along a swinging rope
 
 }  // namespace art

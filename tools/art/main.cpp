@@ -20,6 +20,7 @@ int main(int argc, char** argv) {
     art::writeCharacterArt(out);
     art::writeEffectArt(out);
     art::writeMapArt(out);
+    art::writeItemArt(out);
     art::writeRopeArt(out);
     if (argc > 2 && std::strcmp(argv[2], "--list") == 0) out.printListing();
     return out.failed() ? 1 : 0;

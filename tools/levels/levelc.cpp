@@ -1,7 +1,10 @@
 // Level compiler: turns readable level sources into one block container
 // file, block k = the k-th source given.
 //
-//   levelc <out.bin> <level source>...
+//   levelc [--test] <out.bin> <level source>...
+//
+// --test: test levels, which may start with four bubbles or fewer on the
+// ceiling (it then collapses at once).
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -10,20 +13,18 @@
 #include "LevelSource.h"
 
 int main(int argc, char** argv) {
-    if (argc < 3) {
-        std::fprintf(stderr, "usage: levelc <out.bin> <level source>...\n");
+    const bool test = argc > 1 && std::string(argv[1]) == "--test";
+    const int first = test ? 2 : 1;
+    if (argc < first + 2) {
+        std::fprintf(stderr, "usage: levelc [--test] <out.bin> <level source>...\n");
         return 2;
     }
     std::vector<levels::Bytes> blocks;
-    for (int i = 2; i < argc; ++i) {
-        std::string text, error;
+    for (int i = first + 1; i < argc; ++i) {
+        std::string error;
         levels::Level level;
-        if (!levels::readTextFile(argv[i], text)) {
-            std::fprintf(stderr, "levelc: cannot read %s\n", argv[i]);
-            return 1;
-        }
-        if (!levels::parseLevel(text, level, error)) {
-            std::fprintf(stderr, "levelc: %s: %s\n", argv[i], error.c_str());
+        if (!levels::loadCheckedLevel(argv[i], level, error, !test)) {
+            std::fprintf(stderr, "levelc: %s\n", error.c_str());
             return 1;
         }
         if (level.bubbles.size() > 800) {
@@ -32,8 +33,8 @@ int main(int argc, char** argv) {
         }
         blocks.push_back(levels::blockBytes(levels::levelRecords(level)));
     }
-    if (!levels::writeFile(argv[1], levels::containerBytes(blocks))) {
-        std::fprintf(stderr, "levelc: cannot write %s\n", argv[1]);
+    if (!levels::writeFile(argv[first], levels::containerBytes(blocks))) {
+        std::fprintf(stderr, "levelc: cannot write %s\n", argv[first]);
         return 1;
     }
     return 0;

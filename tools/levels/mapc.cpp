@@ -2,11 +2,12 @@
 // "c.bin" (block k = the k-th page given), taking each marker's target
 // score, bubble count and item code from the level sources.
 //
-//   mapc <out.bin> <level source>... -- <map page>...
+//   mapc <out.bin> <level source>... [--monthly <stage source>...] -- <map page>...
 //
 // Level sources are numbered 1, 2, ... in the order given, as levelc numbers
-// the blocks of "game_c.bin"; a marker whose level has no source keeps only
-// its id and first dot.
+// the blocks of "game_c.bin", monthly stage sources 1001, 1002, ... as the
+// blocks of "game_mc.bin"; a marker whose level has no source keeps only its
+// id and first dot.
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -18,22 +19,27 @@
 #include "MapSource.h"
 
 int main(int argc, char** argv) {
-    int split = -1;
-    for (int i = 2; i < argc; ++i)
+    int split = -1, monthly = -1;
+    for (int i = 2; i < argc; ++i) {
         if (std::strcmp(argv[i], "--") == 0) split = i;
+        if (std::strcmp(argv[i], "--monthly") == 0 && split < 0) monthly = i;
+    }
     if (argc < 4 || split < 0 || split == argc - 1) {
-        std::fprintf(stderr, "usage: mapc <out.bin> <level source>... -- <map page>...\n");
+        std::fprintf(stderr, "usage: mapc <out.bin> <level source>... [--monthly <stage source>...] -- <map page>...\n");
         return 2;
     }
     std::map<int, levels::LevelData> levelData;
+    const int normalEnd = monthly >= 0 ? monthly : split;
     for (int i = 2; i < split; ++i) {
-        std::string text, error;
+        if (i == monthly) continue;
+        std::string error;
         levels::Level level;
-        if (!levels::readTextFile(argv[i], text) || !levels::parseLevel(text, level, error)) {
-            std::fprintf(stderr, "mapc: %s: %s\n", argv[i], error.empty() ? "cannot read" : error.c_str());
+        if (!levels::loadCheckedLevel(argv[i], level, error)) {
+            std::fprintf(stderr, "mapc: %s\n", error.c_str());
             return 1;
         }
-        levelData[i - 1] = {level.targetScore, level.bubbleCount, level.itemCode};
+        const int id = i < normalEnd ? i - 1 : levels::MONTHLY_FIRST_ID + (i - monthly - 1);
+        levelData[id] = {level.targetScore, level.bubbleCount, level.itemCode};
     }
     std::vector<levels::Bytes> blocks;
     for (int i = split + 1; i < argc; ++i) {

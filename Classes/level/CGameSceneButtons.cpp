@@ -1,0 +1,178 @@
+// The buttons of the level-play screen's documents and alerts: the lock
+// that lets one button act at a time, the pause menu with its sound and
+// music switches, the out-of-bubbles offer (ten bubbles for gems, or give
+// up), the too-few-gems alert, and the result dialogs' way back to the map.
+// The item bag's buttons are CGameSceneItems.cpp's.
+#include <cstdlib>
+
+#include "engine/base/Log.h"
+#include "engine/controls/Button.h"
+#include "engine/platform/UserDefault.h"
+#include "level/CGameScene.h"
+#include "map/CMapScene.h"
+#include "platform/CAppFlurry.h"
+#include "record/CRecordManager.h"
+#include "shell/CSceneManager.h"
+#include "shell/QPLKit.h"
+#include "ui/CUINodeCache.h"
+#include "ui/LocalizedString.h"
+
+bool gsomeButtonClicked = false;
+eng::Ref* gclickedButton = nullptr;
+bool gtimer_running = false;
+float gclickTimer = 0.2f;
+
+namespace {
+
+constexpr float BUTTON_UNLOCK_SECONDS = 0.2f;
+constexpr int EVENT_DOWN = 1, EVENT_DRAG_EXIT = 16, EVENT_UP_INSIDE = 32, EVENT_CANCEL = 128;
+constexpr int PAUSE_TAG = 5;
+constexpr int PAUSE_SOUND = 1, PAUSE_MUSIC = 2, PAUSE_RESUME = 3, PAUSE_LEAVE = 4;
+constexpr int RESULT_MAP_TAG = 4;
+constexpr int OFFER_BUY = 0, OFFER_GIVE_UP = 1;
+constexpr int ALERT_SHOP_TAG = 3;
+constexpr int BAG_BUTTON_TAG = 0;
+constexpr int BUBBLES_BOUGHT = 10;
+constexpr int BUBBLES_PRICE_GEMS = 8;
+constexpr int STAGE_MUSIC_FIRST = 21;  // sound table: "stage1.mp3" .. "stage3.mp3"
+constexpr int DIALOG_Z = 50;
+
+eng::Node* named(const char* name) { return CUINodeCache::sharedUINodeCache()->UINodeByName(name); }
+
+void showSwitch(eng::Node* menu, int tag, const char* image) {
+    if (auto* button = dynamic_cast<eng::Button*>(menu ? menu->getChildByTag(tag) : nullptr))
+        button->setBackgroundImageForState(image, eng::ControlState::Normal);
+}
+
+void goToMap() { CSceneManager::sharedSceneManager()->nextScene(CMapScene::sharedScene()); }
+
+}  // namespace
+
+void CGameScene::updateButtonLock(float dt) {
+    if (!gtimer_running) return;
+    gclickTimer -= dt;
+    if (gclickTimer > 0) return;
+    gsomeButtonClicked = false;
+    gclickTimer = BUTTON_UNLOCK_SECONDS;
+    gtimer_running = false;
+}
+
+void CGameScene::handleButton(eng::Ref* sender, int event) {
+    if (gsomeButtonClicked && sender != gclickedButton) return;
+    if (event == EVENT_DOWN) {
+        gsomeButtonClicked = true;
+        gclickedButton = sender;
+        return;
+    }
+    auto* button = dynamic_cast<eng::Node*>(sender);
+    if (event == EVENT_UP_INSIDE && button) {
+        QPLKit::playEffect("button.mp3");
+        eng::Node* parent = button->getParent();
+        const int tag = button->getTag();
+        CUINodeCache* nodes = CUINodeCache::sharedUINodeCache();
+        eng::Node* bag = named("item_bag");
+        switch (state) {
+        case GAME_STATE_NORMAL:
+            if (parent && parent == gameTopLayer && tag == PAUSE_TAG) pauseGame();
+            else if (parent && parent == bag && tag == BAG_BUTTON_TAG) openItemBag();
+            break;
+        case GAME_STATE_PAUSE:
+            if (parent != named("pause_menu")) break;
+            if (tag == PAUSE_SOUND) {
+                eng::UserDefault& store = eng::UserDefault::shared();
+                const bool on = !store.getBoolForKey("MySoundOn", true);
+                store.setBoolForKey("MySoundOn", on);
+                store.flush();
+                showSwitch(parent, PAUSE_SOUND, on ? "sound_on.png" : "sound_off.png");
+            } else if (tag == PAUSE_MUSIC) {
+                eng::UserDefault& store = eng::UserDefault::shared();
+                const bool on = !store.getBoolForKey("MyMusicOn", true);
+                store.setBoolForKey("MyMusicOn", on);
+                store.flush();
+                showSwitch(parent, PAUSE_MUSIC, on ? "music_on.png" : "music_off.png");
+                if (on)
+                    QPLKit::playBackgroundMusic(QPLKit::soundName(STAGE_MUSIC_FIRST + std::abs(m_curLevel % 3)), true);
+                else
+                    QPLKit::stopBackgroundMusic();
+            } else if (tag == PAUSE_RESUME) {
+                nodes->removeNodeByName("pause_menu", true);
+                backState();
+            } else if (tag == PAUSE_LEAVE) {
+                eng::log("CGameScene: level %d left from the pause menu", m_curLevel + 1);
+                goToMap();
+            }
+            break;
+        case GAME_STATE_ITEM:
+            eng::log("handle button : GAME_STATE_ITEM");
+            useItem(bag && parent == bag->getChildByTag(1) ? tag - 4 : -1);
+            break;
+        case GAME_STATE_WIN_RESULT:
+        case GAME_STATE_FAIL_RESULT:
+            if (tag == RESULT_MAP_TAG && parent && (parent == named("game_win") || parent == named("game_fail")))
+                goToMap();
+            break;
+        case GAME_STATE_TIMES_UP:
+            if (parent != named("fail_tip")) break;
+            if (tag == OFFER_BUY) buyBubbles();
+            else if (tag == OFFER_GIVE_UP) giveUp();
+            break;
+        case GAME_STATE_ALERT:
+            nodes->removeNodeByName("MessageAlert", true);
+            backState();
+            if (tag == ALERT_SHOP_TAG) openGemsShop();
+            break;
+        case GAME_STATE_SHOP:
+            handleGemsShopButton(named("add_gems"), parent, tag);
+            break;
+        default:
+            break;
+        }
+    }
+    if (event == EVENT_DRAG_EXIT || event == EVENT_UP_INSIDE || event == EVENT_CANCEL) {
+        gtimer_running = true;
+        gclickedButton = nullptr;
+    }
+}
+
+void CGameScene::pauseGame() {
+    if (!isState(GAME_STATE_NORMAL)) return;
+    eng::Node* menu = CUINodeCache::sharedUINodeCache()->addUINodeFromFile("ccbi/pause_menu.ccbi", this, true,
+                                                                         "pause_menu");
+    if (!menu) {
+        eng::log("CGameScene: ccbi/pause_menu.ccbi is missing, play goes on");
+        return;
+    }
+    eng::UserDefault& store = eng::UserDefault::shared();
+    showSwitch(menu, PAUSE_SOUND, store.getBoolForKey("MySoundOn", true) ? "sound_on.png" : "sound_off.png");
+    showSwitch(menu, PAUSE_MUSIC, store.getBoolForKey("MyMusicOn", true) ? "music_on.png" : "music_off.png");
+    if (!menu->getParent()) (getParent() ? getParent() : this)->addChild(menu, DIALOG_Z);
+    nextState(GAME_STATE_PAUSE);
+}
+
+void CGameScene::buyBubbles() {
+    CRecordManager* record = CRecordManager::sharedRecord();
+    if (record->gems <= BUBBLES_PRICE_GEMS) {
+        CUINodeCache::sharedUINodeCache()->addAlertViewFromFile(ALERT_MESSAGE, nullptr, LocalizedString("NOT_ENOUGH_GEMS"),
+                                                               this, this, "MessageAlert");
+        nextState(GAME_STATE_ALERT);
+        QPLKit::playEffect("not_enough_coins.mp3");
+        return;
+    }
+    lastBubbleNum += BUBBLES_BOUGHT;
+    totalBubbleNum += BUBBLES_BOUGHT;
+    CAppFlurry::sharedAppFlurry()->buyBubbleCount += 1;
+    record->gems -= BUBBLES_PRICE_GEMS;
+    record->saveRecord();
+    showBubbleCount();
+    showCountEffect(BUBBLES_BOUGHT);
+    CUINodeCache::sharedUINodeCache()->removeNodeByName("fail_tip", true);
+    lblTimesUp = nullptr;
+    eng::log("CGameScene: 10 bubbles bought, %d gems left", record->gems);
+    backState();
+}
+
+void CGameScene::giveUp() {
+    CUINodeCache::sharedUINodeCache()->removeNodeByName("fail_tip", true);
+    lblTimesUp = nullptr;
+    showResult(false);
+}
