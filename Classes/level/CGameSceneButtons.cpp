@@ -119,9 +119,10 @@ void CGameScene::handleButton(eng::Ref* sender, int event) {
         case GAME_STATE_ALERT:
             nodes->removeNodeByName("MessageAlert", true);
             backState();
-            // The gem shop opens here once it exists; until then the shop
-            // button only closes the alert.
-            if (tag == ALERT_SHOP_TAG) eng::log("CGameScene: the gem shop is not open yet");
+            if (tag == ALERT_SHOP_TAG) openGemsShop();
+            break;
+        case GAME_STATE_SHOP:
+            handleGemsShopButton(named("add_gems"), parent, tag);
             break;
         default:
             break;

@@ -9,7 +9,6 @@
 #include "ui/CUINodeCache.h"
 
 namespace {
-constexpr int SHOP_STATE = 12;
 constexpr int SHOP_Z = 30;
 constexpr int SHOP_ROWS = 6;
 constexpr int FREE_ROW = 1;
@@ -24,7 +23,7 @@ void CGameScene::openGemsShop() {
     }
     CMapScene::sharedScene()->initGemsShop();
     if (!shop->getParent()) (getParent() ? getParent() : this)->addChild(shop, SHOP_Z);
-    nextState(SHOP_STATE);
+    nextState(GAME_STATE_SHOP);
 }
 
 void CGameScene::handleGemsShopButton(eng::Node* shop, eng::Node* parent, int tag) {

@@ -1,11 +1,10 @@
 #include "map/ItemCode.h"
 
-#include "shell/QPLKit.h"
+#include "level/CGameScene.h"
 
 namespace ItemCode {
 
 namespace {
-constexpr int START_USES[ITEM_KINDS] = {0, 3, 3, 3, 0, 0, 0};
 bool isItem(int id) { return id >= 0 && id < ITEM_KINDS; }
 }  // namespace
 
@@ -27,8 +26,8 @@ int advisedSlot(const int slotItem[SLOTS]) {
     return sum % SLOTS;
 }
 
-const char* itemName(int id) { return isItem(id) ? QPLKit::soundName(KIT_SOUND_FILE_COUNT + id) : ""; }
+const char* itemName(int id) { return CGameScene::itemName(id); }
 
-int startUses(int id) { return isItem(id) ? START_USES[id] : 0; }
+int startUses(int id) { return isItem(id) ? CGameScene::ITEM_USES[id] : 0; }
 
 }  // namespace ItemCode

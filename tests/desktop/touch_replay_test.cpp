@@ -18,6 +18,7 @@
 #include "engine/base/Log.h"
 #include "level/CGameScene.h"
 #include "record/CRecordManager.h"
+#include "support/ResourceOverlay.h"
 #include "support/TempDir.h"
 #include "support/TestHost.h"
 
@@ -42,9 +43,10 @@ Json::Value parseJson(const std::string& text) {
 // fresh writable directory, until the recording's end (or for `frames`);
 // returns the dump.
 std::string replayedDump(const std::string& recording, const TempDir& work, const std::string& name,
-                         long frames = -1) {
+                         long frames = -1, const std::string& resources = "") {
     const TempDir data;
     HostOptions options;
+    options.resources = resources;
     options.headless = options.nullRender = true;
     options.dataDir = data.path();
     options.lang = "en";
@@ -245,10 +247,15 @@ TEST(TouchReplay, RecordingsThatCannotBeReadOrWrittenRefuseTheRun) {
 TEST(TouchReplay, LevelOnePlayedAndReplayedGivesTheSameScoreAndField) {
     const TempDir work;
     const float aims[] = {62, 118, 75, 105, 90, 48, 132};  // degrees above the horizontal
+    // Without the map the quick start gives level 1 DEBUG_BUBBLES and no
+    // target, so the run does not hang on the level's balance.
+    const ResourceOverlay resources;
+    resources.remove("c.bin");
     std::string fallingDump;
     long fallingFrame = 0;
     {
         TestHost::Options options;
+        options.resources = resources.root();
         options.pixels = false;
         options.seed = 77;
         options.level = 1;
@@ -288,10 +295,8 @@ TEST(TouchReplay, LevelOnePlayedAndReplayedGivesTheSameScoreAndField) {
         EXPECT_EQ(level["score"].asInt(), screen->m_levelScore);
         EXPECT_GT(screen->m_levelScore, 0);
         EXPECT_EQ(level["stars"].asInt(), screen->m_stars);
-        int budget = 0, target = 0;
-        ASSERT_TRUE(CGameScene::markerLevelData(1, budget, target));  // the quick start's budget
         // (the final fire may already have begun)
-        EXPECT_LE(level["shotsLeft"].asInt(), budget - shots);
+        EXPECT_LE(level["shotsLeft"].asInt(), CGameScene::DEBUG_BUBBLES - shots);
         EXPECT_EQ(level["shotsLeft"].asInt(), lastBubbleNum);
         ASSERT_GT(screen->m_bubbleList->count(), 0u);
         ASSERT_EQ(level["field"].size(), screen->m_bubbleList->count());
@@ -313,6 +318,6 @@ TEST(TouchReplay, LevelOnePlayedAndReplayedGivesTheSameScoreAndField) {
     EXPECT_GT(won["level"]["score"].asInt(), parseJson(fallingDump)["level"]["score"].asInt());
     EXPECT_NE(readText(work.file("level.txt")).find("\nlevel 1\n"), std::string::npos);
 
-    EXPECT_EQ(replayedDump(work.file("level.txt"), work, "falling.json", fallingFrame), fallingDump);
-    EXPECT_EQ(replayedDump(work.file("level.txt"), work, "won.json"), recorded);
+    EXPECT_EQ(replayedDump(work.file("level.txt"), work, "falling.json", fallingFrame, resources.root()), fallingDump);
+    EXPECT_EQ(replayedDump(work.file("level.txt"), work, "won.json", -1, resources.root()), recorded);
 }

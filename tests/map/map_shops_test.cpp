@@ -380,31 +380,33 @@ TEST(MapMonthly, TheRewardIsGivenOnceAndNeverOnANormalMap) {
     EXPECT_EQ(maptest::node("stageAward"), nullptr);
 }
 
-TEST(LevelGemShop, TheLevelsShopFillsLikeTheMapsAndItsPacksAreCreditedByTheMap) {
-    TestHost::Options o = onlineOptions();
-    o.level = 1;
-    TestHost host(o);
-    host.stepSeconds(2.0f);
-    CGameScene* game = CGameScene::sharedScene();
+TEST(MapMonthly, SixteenLevelsOpenTheMonthlyMapWhereAStarOnTheFirstStageOpensTheSecond) {
+    TestHost host(onlineOptions());
+    openMapWith(host, 0, 0, 5, 16);
+    press(host, "map_top", 8);
+    host.stepSeconds(3.5f);
+    ASSERT_TRUE(map()->m_monthly);
+    ASSERT_NE(maptest::marker(1001), nullptr);
+    openReady(host, 1001, 152);
+    EXPECT_EQ(labelText(maptest::node("ready")->getChildByTag(1)), "Level 1");
+    press(host, "ready", 15);
+    host.step(3);
     ASSERT_TRUE(onGame());
-    record()->gems = 8;
-    const int before = game->state;
-    game->openGemsShop();
-    host.step(2);
-    eng::Node* shop = maptest::node("add_gems");
-    ASSERT_NE(shop, nullptr);
-    EXPECT_EQ(game->state, 12);
-    EXPECT_EQ(labelText(shop->getChildByTag(4)->getChildByTag(1)), "120 Gems");
+    EXPECT_EQ(CGameScene::sharedScene()->m_curLevel, CRecordManager::MONTHLY_LEVEL_BASE);
 
-    // A pack row's button goes to the store; the map credits the answer.
-    eng::Node* row = shop->getChildByTag(3);
-    game->handleGemsShopButton(shop, row, row->getChildByTag(2)->getTag());
-    host.stepSeconds(1.5f);
-    EXPECT_EQ(host.platform().paymentRequests, std::vector<std::string>{"gmdrops_gem2"});
-    EXPECT_EQ(record()->gems, 8 + 46);
-    EXPECT_TRUE(host.logContains("CMapScene::purchaseDone : gmdrops_gem2"));
+    // Leaving the stage with a star, as its result does.
+    maptest::prepareWin(0, 1, true);
+    map()->m_levelPassed = true;
+    CSceneManager::sharedSceneManager()->nextScene(map());
+    host.step(3);
+    host.stepSeconds(1.2f);
+    ASSERT_TRUE(maptest::onMap());
+    EXPECT_TRUE(map()->m_monthly);
+    EXPECT_EQ(record()->unlockedMonthly, 1001);
 
-    game->handleGemsShopButton(shop, shop, 0);
-    EXPECT_EQ(maptest::node("add_gems"), nullptr);
-    EXPECT_EQ(game->state, before);
+    press(host, "map_top", 8);
+    host.stepSeconds(3.5f);
+    EXPECT_FALSE(map()->m_monthly);
+    EXPECT_EQ(map()->m_mapVariant, 0);
+    EXPECT_NE(maptest::marker(17), nullptr);
 }

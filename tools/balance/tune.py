@@ -74,7 +74,7 @@ def tune_budget(level, rows):
     tight = sum(1 for r in rows if not r['cleared'] or r['shots'] >= r['budget'] - TIGHT_LEFT) / len(rows)
     allowed = 1 - clear_share(level)
     if ran_out > allowed:
-        budget += 1 + math.ceil((ran_out - allowed) * 12)
+        budget += 1 + math.ceil((ran_out - allowed) * 25)
     elif tight < 0.05:
         # The budget never binds: take it down to the cleared runs' longest.
         most = max(r['shots'] for r in rows if r['cleared'])

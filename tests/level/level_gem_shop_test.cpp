@@ -1,0 +1,43 @@
+// The out-of-bubbles offer with too few gems: the alert's shop button opens
+// the gem shop over the level, a pack bought there is credited by the world
+// map, and back at the offer the gems buy the ten bubbles.
+#include <gtest/gtest.h>
+
+#include "level/level_play_support.h"
+#include "support/ResourceOverlay.h"
+
+using namespace playtest;
+
+TEST(LevelGemShop, EightGemsLeadThroughTheShopToABoughtPackAndTenBubbles) {
+    ResourceOverlay resources;
+    resources.replace("game_c.bin", containerOf(ONE_SHOT_LEVEL));
+    TestHost::Options o = options();
+    o.resources = resources.root();
+    o.online = true;
+    TestHost host(o);
+    record()->gems = 8;
+    record()->saveRecord();
+    ASSERT_TRUE(startLevel(host, 0, 0, 100));
+    ASSERT_TRUE(stepUntilState(host, CGameScene::GAME_STATE_TIMES_UP, 60));
+    pressAndWait(host, node("fail_tip"), 0);
+    ASSERT_NE(node("MessageAlert"), nullptr);
+
+    pressAndWait(host, node("MessageAlert"), 3);
+    eng::Node* shop = node("add_gems");
+    ASSERT_NE(shop, nullptr);
+    EXPECT_EQ(game()->state, CGameScene::GAME_STATE_SHOP);
+    pressAndWait(host, shop->getChildByTag(2), 2);
+    host.stepSeconds(1.5f);
+    EXPECT_EQ(host.platform().paymentRequests, std::vector<std::string>{"gmdrops_gem1"});
+    EXPECT_EQ(record()->gems, 8 + 22);
+    EXPECT_TRUE(host.logContains("CMapScene::purchaseDone : gmdrops_gem1"));
+    EXPECT_EQ(savedInt(host.dataDir(), 20), 30);
+
+    pressAndWait(host, node("add_gems"), 0);
+    EXPECT_EQ(node("add_gems"), nullptr);
+    EXPECT_EQ(game()->state, CGameScene::GAME_STATE_TIMES_UP);
+    pressAndWait(host, node("fail_tip"), 0);
+    EXPECT_EQ(game()->state, CGameScene::GAME_STATE_NORMAL);
+    EXPECT_EQ(lastBubbleNum, 10);
+    EXPECT_EQ(record()->gems, 30 - 8);
+}

@@ -1,0 +1,202 @@
+#include "soak/SoakPlayer.h"
+
+#include <cmath>
+
+#include "actors/BubbleGeometry.h"
+#include "actors/CActor.h"
+#include "data/CScene.h"
+#include "desktop/DesktopHost.h"
+#include "engine/base/Log.h"
+#include "level/CGameScene.h"
+#include "map/CMapScene.h"
+#include "record/CRecordManager.h"
+#include "shell/CSceneManager.h"
+#include "ui/CCamera.h"
+#include "ui/CUINodeCache.h"
+
+namespace {
+
+constexpr long kFramesPerSecond = 60;
+// The map is looked at from its second frame on (and once its loading
+// picture has gone).
+constexpr long kMapSettleFrames = 2;
+// Past the button lock (0.2 s after a release) before the next press.
+constexpr long kButtonLockFrames = 20;
+constexpr long kFramesBetweenShots = 30;
+// A level in which nothing ends for ten game minutes is left.
+constexpr long kLevelStallFrames = 10 * 60 * kFramesPerSecond;
+constexpr long kResultShownFrames = 2 * kFramesPerSecond;
+constexpr int kMarkerKind = 4;
+constexpr int kReadyPlayTag = 15;
+constexpr float kAimTouchY = 330;
+constexpr float kAimReach = 150;
+// The shots' pattern, degrees above the horizontal, fanned around straight up.
+constexpr float kShotAngles[] = {90, 70, 110, 50, 130, 80, 100, 60, 120, 40, 140};
+
+CSceneNode* currentScreen() {
+    const CSceneManager* manager = CSceneManager::sharedSceneManager();
+    return manager->pendingScreen ? nullptr : manager->currentScreen;
+}
+
+CActor* markerOf(int id) {
+    CScene* scene = CScene::sharedScene();
+    for (eng::Ref* r : *scene->actorList()) {
+        auto* actor = static_cast<CActor*>(r);
+        if (actor->m_kind == kMarkerKind && actor->m_recordParamCount > 0 && actor->m_recordParams[0] == id &&
+            !scene->deadList()->containsObject(actor))
+            return actor;
+    }
+    return nullptr;
+}
+
+// Where a point of the map shows on the screen.
+eng::Point onScreen(const eng::Point& p) {
+    const CCamera* camera = CCamera::sharedCamera();
+    const float zoom = CMapScene::sharedScene()->getScale();
+    return eng::Point(p.x * zoom - camera->position.x, p.y * zoom - camera->position.y);
+}
+
+}  // namespace
+
+void SoakPlayer::enter(Where where) {
+    m_where = where;
+    m_frames = 0;
+    m_mapStep = 0;
+}
+
+bool SoakPlayer::closeMessage() {
+    if (m_allFrames - m_lastCloseFrame < kButtonLockFrames) return true;  // the last one is still leaving
+    if (!CUINodeCache::sharedUINodeCache()->closeTopmostPanel()) return false;
+    m_lastCloseFrame = m_allFrames;
+    ++m_messagesClosed;
+    return true;
+}
+
+void SoakPlayer::tap(const eng::Point& at) {
+    m_host.touchBegan(at);
+    m_host.stepFrame();
+    m_host.touchEnded(at);
+}
+
+void SoakPlayer::act() {
+    ++m_frames;
+    ++m_allFrames;
+    switch (m_where) {
+    case Where::Title:
+        return actOnTitle();
+    case Where::Map:
+        return actOnMap();
+    case Where::Level:
+        return actInLevel();
+    case Where::Result:
+        return actOnResult();
+    }
+}
+
+void SoakPlayer::actOnTitle() {
+    // A tap starts; the story (shown once) scrolls out by itself.
+    if (m_frames == 3) tap(eng::Point(160, 240));
+    if (currentScreen() == CMapScene::sharedScene()) enter(Where::Map);
+}
+
+void SoakPlayer::actOnMap() {
+    CMapScene* map = CMapScene::sharedScene();
+    if (currentScreen() == CGameScene::sharedScene()) {
+        ++m_levelsPlayed;
+        m_lastShotFrame = 0;
+        return enter(Where::Level);
+    }
+    if (currentScreen() != map) return;
+    if (m_mapStep == 0) {
+        if (m_frames < kMapSettleFrames || map->loadingLayer) return;
+        // A message over the map (a free gift credited, say) is closed
+        // first, with its own button, as the player would.
+        if (closeMessage()) return;
+        if (!map->isState(CMapScene::STATE_BROWSE)) {
+            if (m_frames % (60 * kFramesPerSecond) == 0)
+                eng::log("soak: the map is not browsing (state %d)", map->state);
+            return;
+        }
+        if (m_onMapVisit) m_onMapVisit();
+        m_mapStep = 1;
+        m_frames = 0;
+        return;
+    }
+    if (m_mapStep == 1 && !m_needsLives) {
+        CActor* marker = markerOf(CRecordManager::sharedRecord()->currentLevel + 1);
+        if (!marker) {
+            eng::log("soak: no marker for the current level on the map, starting level 1");
+            marker = markerOf(1);
+        }
+        if (marker) tap(onScreen(marker->getPosition()));
+        m_mapStep = 2;
+        m_frames = 0;
+        return;
+    }
+    if (m_mapStep == 2 && m_frames > kButtonLockFrames) {
+        eng::Node* ready = CUINodeCache::sharedUINodeCache()->UINodeByName("ready");
+        eng::Node* play = ready ? ready->getChildByTag(kReadyPlayTag) : nullptr;
+        if (map->isState(CMapScene::STATE_READY) && play) {
+            tap(play->getParent()->convertToWorldSpace(play->getPosition()));
+            m_mapStep = 3;
+        } else if (map->isState(CMapScene::STATE_LIVES)) {
+            m_needsLives = true;  // the run gives a break for lives to come back
+            m_mapStep = 1;
+        } else {
+            m_mapStep = 1;  // the tap opened nothing: try again
+        }
+        m_frames = 0;
+        return;
+    }
+    if (m_mapStep == 3 && m_frames > 10 * kFramesPerSecond) {
+        eng::log("soak: the level did not start, back to the marker");
+        m_mapStep = 1;
+        m_frames = 0;
+    }
+}
+
+void SoakPlayer::fire(float degrees) {
+    const eng::Point from(static_cast<float>(BubbleGeometry::FIRING_POINT.x),
+                          static_cast<float>(BubbleGeometry::FIRING_POINT.y));
+    const float radians = degrees / 57.29578f;
+    const eng::Point aim = from + eng::Point(std::cos(radians), std::sin(radians)) * kAimReach;
+    m_host.touchBegan(eng::Point(aim.x, kAimTouchY));
+    m_host.stepFrame();
+    m_host.touchMoved(aim);
+    m_host.stepFrame();
+    m_host.touchEnded(aim);
+    ++m_shots;
+}
+
+void SoakPlayer::actInLevel() {
+    CGameScene* game = CGameScene::sharedScene();
+    if (currentScreen() == CMapScene::sharedScene()) return enter(Where::Map);  // the level sent us back
+    if (currentScreen() != game) return;
+    if (game->isState(CGameScene::GAME_STATE_RESULT)) {
+        if (gameWin) ++m_levelsWon;
+        return enter(Where::Result);
+    }
+    if (m_frames > kLevelStallFrames) {
+        eng::log("soak: nothing ended the level in ten minutes, leaving it");
+        ++m_stalled;
+        CSceneManager::sharedSceneManager()->nextScene(CMapScene::sharedScene());
+        return enter(Where::Map);
+    }
+    if (!game->isState(CGameScene::GAME_STATE_NORMAL) || m_frames - m_lastShotFrame < kFramesBetweenShots) return;
+    const CActor* loaded = game->loadedBubble();
+    const eng::Point firing(static_cast<float>(BubbleGeometry::FIRING_POINT.x),
+                            static_cast<float>(BubbleGeometry::FIRING_POINT.y));
+    if (!loaded || loaded->getPosition() != firing || m_fireBubble || !allowFire) return;
+    if (closeMessage()) return;
+    fire(kShotAngles[m_nextAngle]);
+    m_nextAngle = (m_nextAngle + 1) % (sizeof(kShotAngles) / sizeof(kShotAngles[0]));
+    m_lastShotFrame = m_frames;
+}
+
+void SoakPlayer::actOnResult() {
+    if (currentScreen() == CMapScene::sharedScene()) return enter(Where::Map);
+    if (m_frames != kResultShownFrames) return;
+    // Leaving the result shows the map again, as the dialog's buttons do.
+    CMapScene::sharedScene()->m_levelPassed = false;
+    CSceneManager::sharedSceneManager()->nextScene(CMapScene::sharedScene());
+}

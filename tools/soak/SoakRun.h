@@ -1,0 +1,67 @@
+#pragma once
+// A soak run: the game played headless by SoakPlayer for a span of wall
+// time, against the service stand-in on 127.0.0.1 and a scripted platform,
+// with a trip to the background and back every few minutes (the clocks
+// moved on, a free-coins sale log waiting on the service). It samples the
+// resident set every minute and logs what the node cache, the actor pool
+// and the texture cache hold at each visit of the map, then judges the run:
+// the counts the same at every visit after the first, the resident set
+// within a band after warm-up.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct SoakOptions {
+    double minutes = 30;
+    double breakMinutes = 3;       // background and back this often
+    double sampleSeconds = 60;     // resident set samples
+    double warmUpFraction = 0.2;   // of the run, before the band is judged
+    double rssBandMegabytes = 16;  // most the samples after warm-up may spread
+    bool pixels = true;            // false: the null renderer
+    uint32_t seed = 1;
+    std::string lang = "en";
+    bool showHelp = false;
+};
+
+// False (with `error` set) on an unknown option or a bad value.
+bool parseSoakOptions(int argc, char** argv, SoakOptions& options, std::string& error);
+const char* soakUsage();
+
+// The counts are taken as soon as the map shows (its loading picture
+// gone). The map's decoration (birds, clouds, sand gusts) comes and goes on
+// its own random timers and brings its textures: a visit with decoration
+// already in flight is logged but not compared.
+struct CacheCounts {
+    size_t nodes = 0, actors = 0, liveActors = 0, deadActors = 0, textures = 0;
+    size_t decoration = 0;
+    std::string nodeNames;  // for the log, "a, b, c"
+    bool operator==(const CacheCounts& o) const {
+        return nodes == o.nodes && actors == o.actors && liveActors == o.liveActors && deadActors == o.deadActors &&
+               textures == o.textures;
+    }
+    bool operator!=(const CacheCounts& o) const { return !(*this == o); }
+};
+
+struct SoakReport {
+    double seconds = 0;
+    unsigned long frames = 0;
+    long levels = 0, wins = 0, shots = 0, stalls = 0, messagesClosed = 0;
+    int breaks = 0, saleLogsOffered = 0, saleLogsCredited = 0;
+    std::vector<CacheCounts> mapVisits;
+    std::vector<double> rssMegabytes;  // one a sample, the first at the start
+    size_t warmUpSamples = 0;
+    bool countsSteady = true;
+    size_t visitsCompared = 0;
+    double rssBand = 0;  // max - min after warm-up
+    bool rssWithinBand = true;
+    bool booted = false;
+};
+
+// Runs the soak and prints its progress and summary; the report says how
+// it went. Exit status for the command: 0 when the run booted, the counts
+// held and the resident set stayed in its band.
+SoakReport runSoak(const SoakOptions& options);
+int soakExitStatus(const SoakReport& report);
+
+// The resident set of this process in megabytes (0 when it cannot be read).
+double residentMegabytes();
