@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "actors/BubbleGeometry.h"
 #include "actors/CActor.h"
 #include "data/CScene.h"
+#include "desktop/AutoPlayer.h"
 #include "desktop/DesktopHost.h"
 #include "engine/base/Log.h"
 #include "level/CGameScene.h"
@@ -22,16 +22,12 @@ constexpr long kFramesPerSecond = 60;
 constexpr long kMapSettleFrames = 2;
 // Past the button lock (0.2 s after a release) before the next press.
 constexpr long kButtonLockFrames = 20;
-constexpr long kFramesBetweenShots = 30;
 // A level in which nothing ends for ten game minutes is left.
 constexpr long kLevelStallFrames = 10 * 60 * kFramesPerSecond;
 constexpr long kResultShownFrames = 2 * kFramesPerSecond;
 constexpr int kMarkerKind = 4;
 constexpr int kReadyPlayTag = 15;
-constexpr float kAimTouchY = 330;
-constexpr float kAimReach = 150;
-// The shots' pattern, degrees above the horizontal, fanned around straight up.
-constexpr float kShotAngles[] = {90, 70, 110, 50, 130, 80, 100, 60, 120, 40, 140};
+constexpr int kResultMapTag = 4;  // in "game_win" and "game_fail"
 
 CSceneNode* currentScreen() {
     const CSceneManager* manager = CSceneManager::sharedSceneManager();
@@ -103,7 +99,6 @@ void SoakPlayer::actOnMap() {
     CMapScene* map = CMapScene::sharedScene();
     if (currentScreen() == CGameScene::sharedScene()) {
         ++m_levelsPlayed;
-        m_lastShotFrame = 0;
         return enter(Where::Level);
     }
     if (currentScreen() != map) return;
@@ -123,9 +118,9 @@ void SoakPlayer::actOnMap() {
         return;
     }
     if (m_mapStep == 1 && !m_needsLives) {
-        CActor* marker = markerOf(CRecordManager::sharedRecord()->currentLevel + 1);
+        CActor* marker = markerOf(m_level > 0 ? m_level : CRecordManager::sharedRecord()->currentLevel + 1);
         if (!marker) {
-            eng::log("soak: no marker for the current level on the map, starting level 1");
+            eng::log("soak: no marker for the level on the map, starting level 1");
             marker = markerOf(1);
         }
         if (marker) tap(onScreen(marker->getPosition()));
@@ -155,48 +150,52 @@ void SoakPlayer::actOnMap() {
     }
 }
 
-void SoakPlayer::fire(float degrees) {
-    const eng::Point from(static_cast<float>(BubbleGeometry::FIRING_POINT.x),
-                          static_cast<float>(BubbleGeometry::FIRING_POINT.y));
-    const float radians = degrees / 57.29578f;
-    const eng::Point aim = from + eng::Point(std::cos(radians), std::sin(radians)) * kAimReach;
-    m_host.touchBegan(eng::Point(aim.x, kAimTouchY));
-    m_host.stepFrame();
-    m_host.touchMoved(aim);
-    m_host.stepFrame();
-    m_host.touchEnded(aim);
-    ++m_shots;
-}
-
 void SoakPlayer::actInLevel() {
     CGameScene* game = CGameScene::sharedScene();
-    if (currentScreen() == CMapScene::sharedScene()) return enter(Where::Map);  // the level sent us back
+    if (currentScreen() == CMapScene::sharedScene()) return leaveLevel(Where::Map);  // the level sent us back
     if (currentScreen() != game) return;
-    if (game->isState(CGameScene::GAME_STATE_RESULT)) {
-        if (gameWin) ++m_levelsWon;
-        return enter(Where::Result);
+    if (game->isState(CGameScene::GAME_STATE_WIN_RESULT) || game->isState(CGameScene::GAME_STATE_FAIL_RESULT)) {
+        if (game->isState(CGameScene::GAME_STATE_WIN_RESULT)) ++m_levelsWon;
+        return leaveLevel(Where::Result);
     }
     if (m_frames > kLevelStallFrames) {
         eng::log("soak: nothing ended the level in ten minutes, leaving it");
         ++m_stalled;
         CSceneManager::sharedSceneManager()->nextScene(CMapScene::sharedScene());
-        return enter(Where::Map);
+        return leaveLevel(Where::Map);
     }
-    if (!game->isState(CGameScene::GAME_STATE_NORMAL) || m_frames - m_lastShotFrame < kFramesBetweenShots) return;
-    const CActor* loaded = game->loadedBubble();
-    const eng::Point firing(static_cast<float>(BubbleGeometry::FIRING_POINT.x),
-                            static_cast<float>(BubbleGeometry::FIRING_POINT.y));
-    if (!loaded || loaded->getPosition() != firing || m_fireBubble || !allowFire) return;
-    if (closeMessage()) return;
-    fire(kShotAngles[m_nextAngle]);
-    m_nextAngle = (m_nextAngle + 1) % (sizeof(kShotAngles) / sizeof(kShotAngles[0]));
-    m_lastShotFrame = m_frames;
+    // A message over the play (a free gift credited, say) is closed with
+    // its own button before the next shot.
+    if (game->isState(CGameScene::GAME_STATE_NORMAL) && closeMessage()) return;
+    if (!m_bot) m_bot = std::make_unique<AutoPlayer>();
+    m_bot->frame(m_host);
+}
+
+void SoakPlayer::leaveLevel(Where where) {
+    if (m_bot) m_shots += m_bot->shotsFired();
+    m_bot.reset();
+    enter(where);
 }
 
 void SoakPlayer::actOnResult() {
     if (currentScreen() == CMapScene::sharedScene()) return enter(Where::Map);
-    if (m_frames != kResultShownFrames) return;
-    // Leaving the result shows the map again, as the dialog's buttons do.
-    CMapScene::sharedScene()->m_levelPassed = false;
-    CSceneManager::sharedSceneManager()->nextScene(CMapScene::sharedScene());
+    if (m_frames < kResultShownFrames) return;
+    // The result's map button, once the dialog has come in.
+    if (m_frames == kResultShownFrames) {
+        CUINodeCache* cache = CUINodeCache::sharedUINodeCache();
+        eng::Node* dialog = cache->UINodeByName("game_win");
+        if (!dialog) dialog = cache->UINodeByName("game_fail");
+        eng::Node* button = dialog ? dialog->getChildByTag(kResultMapTag) : nullptr;
+        if (button && button->getParent())
+            tap(button->getParent()->convertToWorldSpace(button->getPosition()));
+        else
+            eng::log("soak: the level's result has no map button");
+        return;
+    }
+    if (m_frames > kResultShownFrames + 10 * kFramesPerSecond) {
+        // Still here: leave as the button would.
+        eng::log("soak: the map button of the result did not lead to the map");
+        CSceneManager::sharedSceneManager()->nextScene(CMapScene::sharedScene());
+        m_frames = kResultShownFrames + 1;
+    }
 }

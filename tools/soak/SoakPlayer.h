@@ -1,10 +1,14 @@
 #pragma once
 // The player of a soak run: from the title to the map, from a level marker
-// through its start dialog into the level, a simple pattern of shots until
-// the level ends, and from its result back to the map. It acts with touches
-// at design coordinates as a finger would, one frame at a time.
+// through its start dialog into the level, where the autoplay player takes
+// the shots, and from the level's result back to the map with its map
+// button. It acts with touches at design coordinates as a finger would, one
+// frame at a time.
 #include <cstdint>
 #include <functional>
+#include <memory>
+
+#include "desktop/AutoPlayer.h"
 
 #include "engine/base/Geometry.h"
 
@@ -14,7 +18,9 @@ class SoakPlayer {
 public:
     enum class Where { Title, Map, Level, Result };
 
-    explicit SoakPlayer(DesktopHost& host) : m_host(host) {}
+    // Plays the level of marker `level` over and over, or, with 0, the
+    // player's current level (the frontier moves on with every win).
+    SoakPlayer(DesktopHost& host, int level) : m_host(host), m_level(level) {}
 
     // Called once per frame before the frame is stepped.
     void act();
@@ -42,16 +48,16 @@ private:
     // Presses the way out of the topmost message or dialog; true while one
     // was closed less than a button lock ago.
     bool closeMessage();
-    void fire(float degrees);
+    void leaveLevel(Where where);
 
     DesktopHost& m_host;
+    int m_level;
     Where m_where = Where::Title;
     long m_frames = 0;  // frames since the last change of place
     int m_mapStep = 0;
     bool m_needsLives = false;
     long m_levelsPlayed = 0, m_levelsWon = 0, m_shots = 0, m_stalled = 0;
-    size_t m_nextAngle = 0;
-    long m_lastShotFrame = 0;
+    std::unique_ptr<AutoPlayer> m_bot;  // in a level
     long m_allFrames = 0;
     long m_lastCloseFrame = -1000;
     long m_messagesClosed = 0;

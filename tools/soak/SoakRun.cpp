@@ -149,10 +149,12 @@ private:
             std::fprintf(stderr, "soak: the game did not boot\n");
             return;
         }
-        m_player = std::make_unique<SoakPlayer>(*m_host);
+        m_player = std::make_unique<SoakPlayer>(*m_host, m_options.level);
         m_player->setOnMapVisit([this] { mapVisit(); });
-        std::printf("soak: %.1f minutes against the service stand-in on %s, a break every %.1f minutes\n",
-                    m_options.minutes, m_standIn.hostAndPort().c_str(), m_options.breakMinutes);
+        std::printf("soak: %.1f minutes of %s against the service stand-in on %s, a break every %.1f minutes\n",
+                    m_options.minutes,
+                    m_options.level > 0 ? ("level " + std::to_string(m_options.level)).c_str() : "the current level",
+                    m_standIn.hostAndPort().c_str(), m_options.breakMinutes);
     }
 
     double elapsed() const { return std::chrono::duration<double>(Clock::now() - m_start).count(); }
@@ -252,7 +254,7 @@ private:
         // The first visit comes from the title; every later one from a level.
         const std::vector<CacheCounts>& visits = m_report.mapVisits;
         const CacheCounts* first = nullptr;
-        for (size_t i = 1; i < visits.size(); ++i) {
+        for (size_t i = 1; i < visits.size() && m_options.level > 0; ++i) {
             if (visits[i].decoration > 0) continue;
             ++m_report.visitsCompared;
             if (!first) first = &visits[i];
@@ -306,6 +308,8 @@ const char* soakUsage() {
            "  --sample-seconds N  resident set samples (default 60)\n"
            "  --warm-up F         fraction of the run before the memory band is judged (default 0.2)\n"
            "  --rss-band MB       most the samples after warm-up may spread (default 16)\n"
+           "  --level N           the level played over and over (default 1); 0 follows the\n"
+           "                      player's current level (the counts are then not judged)\n"
            "  --null-render       draw no pixels\n"
            "  --seed N            seed of the random source (default 1)\n"
            "  --lang CODE         device language (default en)\n"
@@ -334,6 +338,11 @@ bool parseSoakOptions(int argc, char** argv, SoakOptions& o, std::string& error)
             if (!number(0, o.warmUpFraction) || o.warmUpFraction >= 1) return error = "bad --warm-up value", false;
         } else if (!std::strcmp(arg, "--rss-band")) {
             if (!number(0, o.rssBandMegabytes)) return false;
+        } else if (!std::strcmp(arg, "--level")) {
+            double level = 0;
+            if (!number(0, level) || level > 72 || level != static_cast<int>(level))
+                return error = "bad --level value (0..72)", false;
+            o.level = static_cast<int>(level);
         } else if (!std::strcmp(arg, "--null-render")) {
             o.pixels = false;
         } else if (!std::strcmp(arg, "--seed")) {

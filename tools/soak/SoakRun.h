@@ -18,6 +18,10 @@ struct SoakOptions {
     double warmUpFraction = 0.2;   // of the run, before the band is judged
     double rssBandMegabytes = 16;  // most the samples after warm-up may spread
     bool pixels = true;            // false: the null renderer
+    // The level played over and over (its marker on the first map); 0
+    // follows the player's current level instead, and the counts, which
+    // then grow with the map's progress, are logged but not judged.
+    int level = 1;
     uint32_t seed = 1;
     std::string lang = "en";
     bool showHelp = false;
