@@ -28,8 +28,7 @@ bool fieldStill(const CPlayField& field) {
         const auto* b = static_cast<const CActor*>(r);
         if (b->isStatus(STATUS_FLYING)) return false;
         if (b->isStatus(STATUS_FALLING | STATUS_POPPED)) continue;
-        if (b->m_state == BUBBLE_STATE_SHOT || b->m_state == BUBBLE_STATE_ROW_UP ||
-            b->m_state == BUBBLE_STATE_ROW_DOWN)
+        if (b->m_state == BUBBLE_STATE_SHOT || b->m_state == BUBBLE_STATE_ROW_UP || b->m_state == BUBBLE_STATE_ROW_DOWN)
             return false;
     }
     return true;

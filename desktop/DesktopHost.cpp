@@ -33,9 +33,12 @@ constexpr long AUTOPLAY_FRAME_LIMIT = 60L * 60 * 20;
 
 DesktopPlatform::Answer platformAnswer(HostOptions::Answer answer) {
     switch (answer) {
-        case HostOptions::Answer::Ok: return DesktopPlatform::Answer::Succeed;
-        case HostOptions::Answer::Fail: return DesktopPlatform::Answer::Fail;
-        case HostOptions::Answer::Never: return DesktopPlatform::Answer::Never;
+    case HostOptions::Answer::Ok:
+        return DesktopPlatform::Answer::Succeed;
+    case HostOptions::Answer::Fail:
+        return DesktopPlatform::Answer::Fail;
+    case HostOptions::Answer::Never:
+        return DesktopPlatform::Answer::Never;
     }
     return DesktopPlatform::Answer::Fail;
 }
@@ -65,8 +68,10 @@ DesktopHost::~DesktopHost() { shutdown(); }
 
 bool DesktopHost::createTarget() {
     eng::RenderTarget target = eng::RenderTarget::Window;
-    if (m_options.nullRender) target = eng::RenderTarget::Null;
-    else if (m_options.headless) target = eng::RenderTarget::Offscreen;
+    if (m_options.nullRender)
+        target = eng::RenderTarget::Null;
+    else if (m_options.headless)
+        target = eng::RenderTarget::Offscreen;
 
     if (target == eng::RenderTarget::Window && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         eng::log("DesktopHost: no display (%s), running headless", SDL_GetError());
@@ -105,8 +110,10 @@ void DesktopHost::configureEngine() {
     // Every boot sets it, so an empty option drops the last run's host.
     PlatformConfig::setServiceHost(m_options.service);
 
-    if (m_options.headless) eng::AudioEngine::shared().useSilentBackend();
-    else eng::AudioEngine::shared().useMixerBackend();
+    if (m_options.headless)
+        eng::AudioEngine::shared().useSilentBackend();
+    else
+        eng::AudioEngine::shared().useMixerBackend();
 
     eng::Director::shared().setFrameSize(static_cast<float>(m_options.width), static_cast<float>(m_options.height));
 }
@@ -192,45 +199,45 @@ bool DesktopHost::pumpWindowEvents() {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         switch (event.type) {
-            case SDL_QUIT:
-                return false;
-            case SDL_WINDOWEVENT:
-                if (event.window.event == SDL_WINDOWEVENT_MINIMIZED || event.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
-                    enterBackground();
-                else if (event.window.event == SDL_WINDOWEVENT_RESTORED || event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
-                    enterForeground();
-                break;
-            case SDL_KEYDOWN:
-                windowKeyDown(event.key.keysym.sym, (event.key.keysym.mod & KMOD_SHIFT) != 0,
-                              event.key.repeat != 0);
-                break;
-            case SDL_MOUSEBUTTONDOWN:
-                if (event.button.button == SDL_BUTTON_LEFT) {
-                    m_mouseDown = true;
-                    touchBegan(eng::Director::shared().convertToDesign(eng::Point(event.button.x, event.button.y)));
-                }
-                break;
-            case SDL_MOUSEMOTION:
-                if (m_mouseDown)
-                    touchMoved(eng::Director::shared().convertToDesign(eng::Point(event.motion.x, event.motion.y)));
-                break;
-            case SDL_MOUSEBUTTONUP:
-                if (event.button.button == SDL_BUTTON_LEFT && m_mouseDown) {
-                    m_mouseDown = false;
-                    touchEnded(eng::Director::shared().convertToDesign(eng::Point(event.button.x, event.button.y)));
-                }
-                break;
-            case SDL_MOUSEWHEEL:
-                // The wheel pinches: scrolling up spreads two fingers apart.
-                if (!m_mouseDown && event.wheel.y != 0) {
-                    int x = 0, y = 0;
-                    SDL_GetMouseState(&x, &y);
-                    wheelPinch(eng::Director::shared().convertToDesign(eng::Point(float(x), float(y))),
-                               event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y);
-                }
-                break;
-            default:
-                break;
+        case SDL_QUIT:
+            return false;
+        case SDL_WINDOWEVENT:
+            if (event.window.event == SDL_WINDOWEVENT_MINIMIZED || event.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+                enterBackground();
+            else if (event.window.event == SDL_WINDOWEVENT_RESTORED ||
+                     event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
+                enterForeground();
+            break;
+        case SDL_KEYDOWN:
+            windowKeyDown(event.key.keysym.sym, (event.key.keysym.mod & KMOD_SHIFT) != 0, event.key.repeat != 0);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (event.button.button == SDL_BUTTON_LEFT) {
+                m_mouseDown = true;
+                touchBegan(eng::Director::shared().convertToDesign(eng::Point(event.button.x, event.button.y)));
+            }
+            break;
+        case SDL_MOUSEMOTION:
+            if (m_mouseDown)
+                touchMoved(eng::Director::shared().convertToDesign(eng::Point(event.motion.x, event.motion.y)));
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (event.button.button == SDL_BUTTON_LEFT && m_mouseDown) {
+                m_mouseDown = false;
+                touchEnded(eng::Director::shared().convertToDesign(eng::Point(event.button.x, event.button.y)));
+            }
+            break;
+        case SDL_MOUSEWHEEL:
+            // The wheel pinches: scrolling up spreads two fingers apart.
+            if (!m_mouseDown && event.wheel.y != 0) {
+                int x = 0, y = 0;
+                SDL_GetMouseState(&x, &y);
+                wheelPinch(eng::Director::shared().convertToDesign(eng::Point(float(x), float(y))),
+                           event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y);
+            }
+            break;
+        default:
+            break;
         }
     }
     return true;
@@ -266,8 +273,10 @@ int DesktopHost::run() {
         if (windowed) {
             next += static_cast<Uint64>(frequency * kFrameSeconds);
             Uint64 now = SDL_GetPerformanceCounter();
-            if (next > now) SDL_Delay(static_cast<Uint32>((next - now) * 1000 / frequency));
-            else next = now;
+            if (next > now)
+                SDL_Delay(static_cast<Uint32>((next - now) * 1000 / frequency));
+            else
+                next = now;
         }
     }
     if (m_autoPlayer)
@@ -328,10 +337,18 @@ void DesktopHost::deliverTouch(TouchPhase phase, const eng::Point& p, int finger
     }
     eng::TouchDispatcher& dispatcher = eng::TouchDispatcher::shared();
     switch (phase) {
-        case TouchPhase::Began: dispatcher.touchBegan(finger, p); break;
-        case TouchPhase::Moved: dispatcher.touchMoved(finger, p); break;
-        case TouchPhase::Ended: dispatcher.touchEnded(finger, p); break;
-        case TouchPhase::Cancelled: dispatcher.touchCancelled(finger, p); break;
+    case TouchPhase::Began:
+        dispatcher.touchBegan(finger, p);
+        break;
+    case TouchPhase::Moved:
+        dispatcher.touchMoved(finger, p);
+        break;
+    case TouchPhase::Ended:
+        dispatcher.touchEnded(finger, p);
+        break;
+    case TouchPhase::Cancelled:
+        dispatcher.touchCancelled(finger, p);
+        break;
     }
 }
 
@@ -345,44 +362,54 @@ void DesktopHost::deliverReplayedTouches() {
 
 void DesktopHost::windowKeyDown(int sdlKeycode, bool shift, bool repeat) {
     switch (sdlKeycode) {
-        case SDLK_ESCAPE: return keyDown(HostKey::Escape, shift, repeat);
-        case SDLK_F11: return keyDown(HostKey::F11, shift, repeat);
-        case SDLK_LEFT: return keyDown(HostKey::Left, shift, repeat);
-        case SDLK_RIGHT: return keyDown(HostKey::Right, shift, repeat);
-        case SDLK_SPACE: return keyDown(HostKey::Space, shift, repeat);
-        case SDLK_RETURN:
-        case SDLK_KP_ENTER: return keyDown(HostKey::Enter, shift, repeat);
-        case SDLK_TAB: return keyDown(HostKey::Tab, shift, repeat);
-        default: return;
+    case SDLK_ESCAPE:
+        return keyDown(HostKey::Escape, shift, repeat);
+    case SDLK_F11:
+        return keyDown(HostKey::F11, shift, repeat);
+    case SDLK_LEFT:
+        return keyDown(HostKey::Left, shift, repeat);
+    case SDLK_RIGHT:
+        return keyDown(HostKey::Right, shift, repeat);
+    case SDLK_SPACE:
+        return keyDown(HostKey::Space, shift, repeat);
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+        return keyDown(HostKey::Enter, shift, repeat);
+    case SDLK_TAB:
+        return keyDown(HostKey::Tab, shift, repeat);
+    default:
+        return;
     }
 }
 
 void DesktopHost::keyDown(HostKey key, bool shift, bool repeat) {
     if (!m_booted || m_background) return;
     switch (key) {
-        case HostKey::Escape:
-            if (!repeat) eng::BackKey::shared().press();
-            return;
-        case HostKey::F11:
-            if (!repeat) toggleFullscreen();
-            return;
-        default:
-            break;
+    case HostKey::Escape:
+        if (!repeat) eng::BackKey::shared().press();
+        return;
+    case HostKey::F11:
+        if (!repeat) toggleFullscreen();
+        return;
+    default:
+        break;
     }
     if (!levelInPlay()) return;
     const int degrees = shift ? 5 : 1;
     switch (key) {
-        case HostKey::Left: return m_keyboardAim.turn(degrees);
-        case HostKey::Right: return m_keyboardAim.turn(-degrees);
-        case HostKey::Space:
-        case HostKey::Enter:
-            if (!repeat) m_keyboardAim.fire();
-            return;
-        case HostKey::Tab:
-            if (!repeat) m_keyboardAim.swap();
-            return;
-        default:
-            return;
+    case HostKey::Left:
+        return m_keyboardAim.turn(degrees);
+    case HostKey::Right:
+        return m_keyboardAim.turn(-degrees);
+    case HostKey::Space:
+    case HostKey::Enter:
+        if (!repeat) m_keyboardAim.fire();
+        return;
+    case HostKey::Tab:
+        if (!repeat) m_keyboardAim.swap();
+        return;
+    default:
+        return;
     }
 }
 

@@ -106,7 +106,8 @@ private:
     unsigned long m_frames = 0;
     // The keyboard's finger, apart from the mouse's.
     static constexpr int kKeyboardFinger = 1;
-    KeyboardAim m_keyboardAim{[this](TouchPhase phase, const eng::Point& p) { deliverTouch(phase, p, kKeyboardFinger); }};
+    KeyboardAim m_keyboardAim{
+        [this](TouchPhase phase, const eng::Point& p) { deliverTouch(phase, p, kKeyboardFinger); }};
     int m_bootFailure = 0;
     TouchRecording m_replay;
     size_t m_replayNext = 0;

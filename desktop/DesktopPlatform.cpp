@@ -128,9 +128,7 @@ void DesktopPlatform::recordEvent(Event event) {
     events.push_back(std::move(event));
 }
 
-void DesktopPlatform::queueAnswer(Callback callback) {
-    m_queued.emplace_back(callback, answerDelayFrames);
-}
+void DesktopPlatform::queueAnswer(Callback callback) { m_queued.emplace_back(callback, answerDelayFrames); }
 
 void DesktopPlatform::removeMethod(const std::string& className, const std::string& name,
                                    const std::string& signature) {
@@ -157,7 +155,8 @@ void DesktopPlatform::registerMethods() {
     bridge.registerInstanceMethod(PLATFORM_CLASS, "initFlurry", "(Ljava/lang/String;)V", keepText(analyticsKey));
     bridge.registerInstanceMethod(PLATFORM_CLASS, "displayFlurryAds", "(Ljava/lang/String;)V", [this](const Args& a) {
         adRequests.push_back(textArg(a, 0));
-        if (adAnswer != Answer::Never) queueAnswer(adAnswer == Answer::Succeed ? Callback::AdReceived : Callback::AdFailed);
+        if (adAnswer != Answer::Never)
+            queueAnswer(adAnswer == Answer::Succeed ? Callback::AdReceived : Callback::AdFailed);
         return BridgeValue();
     });
     bridge.registerInstanceMethod(PLATFORM_CLASS, "paymentActivity", "(Ljava/lang/String;)V", [this](const Args& a) {
@@ -174,9 +173,8 @@ void DesktopPlatform::registerMethods() {
         std::snprintf(text, sizeof text, "%.3f", seconds);
         return BridgeValue::ofString(text);
     });
-    bridge.registerStaticMethod(PLATFORM_CLASS, "connectedToNetwork", "()Z", [this](const Args&) {
-        return BridgeValue::ofBool(networkConnected);
-    });
+    bridge.registerStaticMethod(PLATFORM_CLASS, "connectedToNetwork", "()Z",
+                                [this](const Args&) { return BridgeValue::ofBool(networkConnected); });
     bridge.registerStaticMethod(PLATFORM_CLASS, "fireNotification", "(ILjava/lang/String;)V", [this](const Args& a) {
         Alarm alarm{a.empty() ? 0 : static_cast<int>(a[0].i), textArg(a, 1)};
         pendingAlarms.push_back(alarm);
@@ -194,24 +192,26 @@ void DesktopPlatform::deliverCallbacks() {
     std::vector<Callback> due;
     std::vector<std::pair<Callback, int>> waiting;
     for (auto& [callback, framesLeft] : m_queued) {
-        if (framesLeft <= 0) due.push_back(callback);
-        else waiting.emplace_back(callback, framesLeft - 1);
+        if (framesLeft <= 0)
+            due.push_back(callback);
+        else
+            waiting.emplace_back(callback, framesLeft - 1);
     }
     m_queued.swap(waiting);
     for (Callback callback : due) {
         switch (callback) {
-            case Callback::AdReceived:
-                Java_com_manvex_common_AppPlatform_flurryDidReceiveAd(nullptr, nullptr);
-                break;
-            case Callback::AdFailed:
-                Java_com_manvex_common_AppPlatform_flurryDidFailToReceiveAd(nullptr, nullptr);
-                break;
-            case Callback::PaymentSucceeded:
-                Java_com_manvex_common_AppPlatform_nativePaymentResult(nullptr, nullptr, true);
-                break;
-            case Callback::PaymentFailed:
-                Java_com_manvex_common_AppPlatform_nativePaymentResult(nullptr, nullptr, false);
-                break;
+        case Callback::AdReceived:
+            Java_com_manvex_common_AppPlatform_flurryDidReceiveAd(nullptr, nullptr);
+            break;
+        case Callback::AdFailed:
+            Java_com_manvex_common_AppPlatform_flurryDidFailToReceiveAd(nullptr, nullptr);
+            break;
+        case Callback::PaymentSucceeded:
+            Java_com_manvex_common_AppPlatform_nativePaymentResult(nullptr, nullptr, true);
+            break;
+        case Callback::PaymentFailed:
+            Java_com_manvex_common_AppPlatform_nativePaymentResult(nullptr, nullptr, false);
+            break;
         }
     }
 }

@@ -50,7 +50,7 @@ public:
 
     // --- what the game asked -----------------------------------------------------
     std::vector<Alarm> pendingAlarms;
-    std::vector<Alarm> firedAlarms;     // every fireNotification call, in order
+    std::vector<Alarm> firedAlarms;  // every fireNotification call, in order
     int cancelCount = 0;
     int macAddressCalls = 0;
     std::vector<std::string> adRequests;

@@ -28,10 +28,14 @@ bool parseSize(const char* text, int& w, int& h) {
 }
 
 bool parseAnswer(const char* text, bool allowNever, HostOptions::Answer& out) {
-    if (!std::strcmp(text, "ok")) out = HostOptions::Answer::Ok;
-    else if (!std::strcmp(text, "fail")) out = HostOptions::Answer::Fail;
-    else if (allowNever && !std::strcmp(text, "never")) out = HostOptions::Answer::Never;
-    else return false;
+    if (!std::strcmp(text, "ok"))
+        out = HostOptions::Answer::Ok;
+    else if (!std::strcmp(text, "fail"))
+        out = HostOptions::Answer::Fail;
+    else if (allowNever && !std::strcmp(text, "never"))
+        out = HostOptions::Answer::Never;
+    else
+        return false;
     return true;
 }
 
@@ -150,7 +154,7 @@ bool parseHostOptions(int argc, char** argv, HostOptions& o, std::string& error)
         } else if (!std::strcmp(arg, "--resources")) {
             if (!value(v)) return false;
             o.resources = v;
-        // --- the platform side's answers ---
+            // --- the platform side's answers ---
         } else if (!std::strcmp(arg, "--offline")) {
             o.online = false;
         } else if (!std::strcmp(arg, "--store")) {
@@ -175,15 +179,16 @@ bool parseHostOptions(int argc, char** argv, HostOptions& o, std::string& error)
         } else if (!std::strcmp(arg, "--items")) {
             if (!value(v)) return false;
             if (!parseItemList(v, o.items)) return error = "bad --items value (item ids 0..6, e.g. 0,1,2)", false;
-        // --- the autoplay player ---
+            // --- the autoplay player ---
         } else if (!std::strcmp(arg, "--autoplay")) {
             o.autoplay = true;
         } else if (!std::strcmp(arg, "--fullscreen")) {
             o.fullscreen = true;
-        // --- viewing scenes ---
+            // --- viewing scenes ---
         } else if (!std::strcmp(arg, "--demo")) {
             if (!value(v)) return false;
-            if (!RopeDemo::isKnown(v)) return error = std::string("bad --demo value (") + RopeDemo::knownNames() + ")", false;
+            if (!RopeDemo::isKnown(v))
+                return error = std::string("bad --demo value (") + RopeDemo::knownNames() + ")", false;
             o.demo = v;
         } else {
             error = std::string("unknown option ") + arg;

@@ -19,8 +19,8 @@ eng::Point belowLauncher() { return point(BG::FIRING_POINT) - eng::Point(0, 70);
 
 eng::Point KeyboardAim::aimPoint(int degrees) {
     const double radians = degrees * M_PI / 180.0;
-    return point(BG::FIRING_POINT) + eng::Point(static_cast<float>(std::cos(radians) * kReach),
-                                                static_cast<float>(std::sin(radians) * kReach));
+    return point(BG::FIRING_POINT) +
+           eng::Point(static_cast<float>(std::cos(radians) * kReach), static_cast<float>(std::sin(radians) * kReach));
 }
 
 void KeyboardAim::turn(int degrees) {

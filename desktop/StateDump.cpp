@@ -86,8 +86,10 @@ bool write(const std::string& path, long framesRun) {
     std::FILE* file = std::fopen(path.c_str(), "w");
     bool ok = file && std::fwrite(text.data(), 1, text.size(), file) == text.size();
     if (file && std::fclose(file) != 0) ok = false;
-    if (!ok) eng::log("StateDump: could not write %s", path.c_str());
-    else eng::log("StateDump: wrote %s", path.c_str());
+    if (!ok)
+        eng::log("StateDump: could not write %s", path.c_str());
+    else
+        eng::log("StateDump: wrote %s", path.c_str());
     return ok;
 }
 

@@ -48,10 +48,14 @@ constexpr long LAST_FRAME = 2000000000L;
 
 const char* TouchRecording::phaseName(TouchPhase phase) {
     switch (phase) {
-        case TouchPhase::Began: return "begin";
-        case TouchPhase::Moved: return "move";
-        case TouchPhase::Ended: return "end";
-        case TouchPhase::Cancelled: return "cancel";
+    case TouchPhase::Began:
+        return "begin";
+    case TouchPhase::Moved:
+        return "move";
+    case TouchPhase::Ended:
+        return "end";
+    case TouchPhase::Cancelled:
+        return "cancel";
     }
     return "?";
 }
@@ -97,7 +101,8 @@ bool TouchRecording::addLine(const std::string& line, int lineNumber, const std:
 
     if (!parseWhole(fields[0], 0, LAST_FRAME, number)) return skip("bad frame number '" + fields[0] + "'");
     const long lastFrame = touches.empty() ? 0 : touches.back().frame;
-    if (number < lastFrame) return skip("frame " + std::to_string(number) + " comes before frame " + std::to_string(lastFrame));
+    if (number < lastFrame)
+        return skip("frame " + std::to_string(number) + " comes before frame " + std::to_string(lastFrame));
     if (fields.size() == 2 && fields[1] == "exit") {
         endFrame = number;
         return true;

@@ -34,8 +34,8 @@ struct TouchRecording {
 
     bool hasSeed = false;
     uint32_t seed = 0;
-    int level = 0;        // 0: the run started on the title
-    long endFrame = -1;   // -1: the recording has no exit line
+    int level = 0;                       // 0: the run started on the title
+    long endFrame = -1;                  // -1: the recording has no exit line
     std::vector<RecordedTouch> touches;  // in frame order
 
     // Reads `path`; false (and a log line) only when it cannot be read at all.

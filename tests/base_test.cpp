@@ -21,9 +21,14 @@ TEST(Containers, ArrayRetainsAndReleasesItsObjects) {
 }
 
 TEST(Containers, StringConversions) {
-    struct Case { const char* text; int i; float f; bool b; };
-    const Case cases[] = {{"12", 12, 12.f, true}, {"3.5x", 3, 3.5f, true}, {"", 0, 0.f, false},
-                          {"0", 0, 0.f, false}, {"false", 0, 0.f, false}, {"true", 0, 0.f, true}};
+    struct Case {
+        const char* text;
+        int i;
+        float f;
+        bool b;
+    };
+    const Case cases[] = {{"12", 12, 12.f, true}, {"3.5x", 3, 3.5f, true},  {"", 0, 0.f, false},
+                          {"0", 0, 0.f, false},   {"false", 0, 0.f, false}, {"true", 0, 0.f, true}};
     for (const auto& c : cases) {
         String s(c.text);
         EXPECT_EQ(s.intValue(), c.i) << c.text;

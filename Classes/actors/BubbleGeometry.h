@@ -13,24 +13,24 @@ struct FieldPoint {
 constexpr double RADIUS = 14.4;
 constexpr double DIAMETER = 28.8;
 constexpr double DIAMETER_SQUARED = DIAMETER * DIAMETER;  // 829.44
-constexpr double ROW_PITCH = 24.94153;      // DIAMETER x sqrt(3) / 2
-constexpr double LATTICE_STEP = 7.2;        // resting bubbles' horizontal step
-constexpr double NEIGHBOUR_DISTANCE = DIAMETER + 5;  // linked as neighbours within this
-constexpr double LEFT_EDGE = 2;             // the left wall; the right one is W - 2
-constexpr double SIDE_LIMIT = LEFT_EDGE + RADIUS;  // a centre touching a side wall
-constexpr double TOP_MARGIN = 30;           // the top line is H - TOP_MARGIN
-constexpr double LOW_LINE_ROWS = 8;         // a shot below H - 30 - 8 rows moves the field up
-constexpr double DOWN_LINE_ROWS = 6;        // nothing below H - 30 - 6 rows: the field may move down
-constexpr int MAX_ROW_SHIFT = 4;            // rows the field may move up
-constexpr double FIT_LINE_OFFSET = 194.04918;  // the load fits the field above H - this
+constexpr double ROW_PITCH = 24.94153;                    // DIAMETER x sqrt(3) / 2
+constexpr double LATTICE_STEP = 7.2;                      // resting bubbles' horizontal step
+constexpr double NEIGHBOUR_DISTANCE = DIAMETER + 5;       // linked as neighbours within this
+constexpr double LEFT_EDGE = 2;                           // the left wall; the right one is W - 2
+constexpr double SIDE_LIMIT = LEFT_EDGE + RADIUS;         // a centre touching a side wall
+constexpr double TOP_MARGIN = 30;                         // the top line is H - TOP_MARGIN
+constexpr double LOW_LINE_ROWS = 8;                       // a shot below H - 30 - 8 rows moves the field up
+constexpr double DOWN_LINE_ROWS = 6;                      // nothing below H - 30 - 6 rows: the field may move down
+constexpr int MAX_ROW_SHIFT = 4;                          // rows the field may move up
+constexpr double FIT_LINE_OFFSET = 194.04918;             // the load fits the field above H - this
 constexpr float SHAKE_AMPLITUDE = 5;
-constexpr float SHAKE_FALLOFF = 0.6f;       // amplitude lost per neighbour step
+constexpr float SHAKE_FALLOFF = 0.6f;  // amplitude lost per neighbour step
 constexpr float SHAKE_SPEED = 0.1f;
-constexpr float ROW_MOVE_STEP = 2.0f;       // a row move's step per frame
+constexpr float ROW_MOVE_STEP = 2.0f;  // a row move's step per frame
 
 // --- the shot ----------------------------------------------------------------
-constexpr double SHOT_SPEED = 18;           // metres per second (576 units)
-constexpr double FINAL_FIRE_SPEED = 10.8;   // metres per second
+constexpr double SHOT_SPEED = 18;          // metres per second (576 units)
+constexpr double FINAL_FIRE_SPEED = 10.8;  // metres per second
 
 // --- fixed places of the level-play screen -----------------------------------
 constexpr FieldPoint FIRING_POINT = {160, 170};
@@ -41,8 +41,8 @@ constexpr FieldPoint DOG_POINT = {28, 180};
 constexpr FieldPoint FINAL_FIRE_POINT = {160, 140};
 constexpr FieldPoint BASKET_POINTS[5] = {{42, 60}, {106, 55}, {160, 57}, {217, 55}, {281, 60}};
 constexpr FieldPoint NINJA_PLACES[4] = {{60, 150}, {120, 130}, {200, 140}, {260, 130}};
-constexpr double COUNTER_LABEL_DX = 25;     // the bubble counter right of the counter point
-constexpr double COUNTER_EFFECT_DX = 50;    // +n / -n effects right of the counter point
+constexpr double COUNTER_LABEL_DX = 25;   // the bubble counter right of the counter point
+constexpr double COUNTER_EFFECT_DX = 50;  // +n / -n effects right of the counter point
 
 inline double topLine(double screenHeight) { return screenHeight - TOP_MARGIN; }
 inline double lowLine(double screenHeight) { return topLine(screenHeight) - LOW_LINE_ROWS * ROW_PITCH; }

@@ -117,26 +117,26 @@ void CActor::ActiveInit() {
     m_effect = -1;
     createBody();
     switch (m_kind) {
-        case KIND_BUBBLE:
-            if (!m_collideList) m_collideList = new eng::Array();
-            if (!m_contactList) m_contactList = new eng::Array();
-            m_type = m_action;
-            m_score = g_field ? static_cast<int>(g_field->param(0)) : 0;
-            break;
-        case 5:
-        case 6: {
-            const int steps = stepCount();
-            if (steps > 0) {
-                m_step = static_cast<int>(eng::Random::below(static_cast<uint32_t>(steps)));
-                nextFrame();
-            }
-            break;
+    case KIND_BUBBLE:
+        if (!m_collideList) m_collideList = new eng::Array();
+        if (!m_contactList) m_contactList = new eng::Array();
+        m_type = m_action;
+        m_score = g_field ? static_cast<int>(g_field->param(0)) : 0;
+        break;
+    case 5:
+    case 6: {
+        const int steps = stepCount();
+        if (steps > 0) {
+            m_step = static_cast<int>(eng::Random::below(static_cast<uint32_t>(steps)));
+            nextFrame();
         }
-        case 8:
-            setState(0);
-            break;
-        default:
-            break;
+        break;
+    }
+    case 8:
+        setState(0);
+        break;
+    default:
+        break;
     }
 }
 
@@ -303,8 +303,8 @@ void CActor::removeBody() {
 bool CActor::isTouched(const eng::Point& p) const {
     const eng::Size size = getContentSize();
     const eng::Point anchor = getAnchorPoint();
-    const eng::Rect rect(getPositionX() - anchor.x * size.width, getPositionY() - anchor.y * size.height,
-                         size.width, size.height);
+    const eng::Rect rect(getPositionX() - anchor.x * size.width, getPositionY() - anchor.y * size.height, size.width,
+                         size.height);
     return rect.containsPoint(p);
 }
 
@@ -385,10 +385,14 @@ const ScoreLook* scoreLook(int style) {
 
 std::string CActor::scoreEffectText(int style, int value) {
     switch (style) {
-    case 0: return eng::format("%d", value);
-    case 1: return eng::format("+%d", value);
-    case 2: return value < 1 ? eng::format("%d", value) : eng::format("+%d", value);
-    default: return "";
+    case 0:
+        return eng::format("%d", value);
+    case 1:
+        return eng::format("+%d", value);
+    case 2:
+        return value < 1 ? eng::format("%d", value) : eng::format("+%d", value);
+    default:
+        return "";
     }
 }
 

@@ -62,9 +62,9 @@ constexpr int BUBBLE_PULSE = 9;
 constexpr int BUBBLE_BOMB = 10;
 constexpr int BUBBLE_RAINBOW = 11;
 constexpr int BUBBLE_COIN = 12;
-constexpr int BUBBLE_VIRUS_LOOK = 13;   // 13..18: virus look of colour c - 13
+constexpr int BUBBLE_VIRUS_LOOK = 13;  // 13..18: virus look of colour c - 13
 constexpr int BUBBLE_SPIDER = 19;
-constexpr int BUBBLE_EXTRA_LOOK = 20;   // 20..25: extra-bubbles look of colour c - 20
+constexpr int BUBBLE_EXTRA_LOOK = 20;  // 20..25: extra-bubbles look of colour c - 20
 
 // Bubble states (m_state of a bubble).
 constexpr int BUBBLE_STATE_REST = 0;

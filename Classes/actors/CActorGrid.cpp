@@ -211,7 +211,8 @@ void CActor::adjustBubblePosition() {
 
 void CActor::setCollideSpeed() {
     if (m_type == BUBBLE_PULSE || isState(BUBBLE_STATE_FALLING) || (m_ax <= 0 && m_ay <= 0)) return;
-    if (m_type == BUBBLE_FOG && playField() && getPosition().y < BG::topLine(playField()->screenHeight())) addStatus(STATUS_POPPED);
+    if (m_type == BUBBLE_FOG && playField() && getPosition().y < BG::topLine(playField()->screenHeight()))
+        addStatus(STATUS_POPPED);
     setState(BUBBLE_STATE_SHAKE_OUT);
     addStatus(STATUS_HIT);
     const std::vector<CActor*> neighbours = snapshot(m_contactList);

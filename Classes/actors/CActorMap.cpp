@@ -166,7 +166,8 @@ void CActor::markerUpdate(CMapScene* map, bool loading) {
     if (!playable || progress < index || !above0(map->m_touchStart) || !above0(map->m_touchEnd)) return;
     const CCamera* camera = CCamera::sharedCamera();
     const eng::Point origin = boundingBox().origin;
-    const eng::Point screen(origin.x / camera->scale - camera->position.x, origin.y / camera->scale - camera->position.y);
+    const eng::Point screen(origin.x / camera->scale - camera->position.x,
+                            origin.y / camera->scale - camera->position.y);
     const eng::Rect square(screen.x - TAP_HALF, screen.y - TAP_HALF, 2 * TAP_HALF, 2 * TAP_HALF);
     if (!square.containsPoint(map->m_touchEnd) || !square.containsPoint(map->m_touchStart)) return;
 
@@ -176,7 +177,8 @@ void CActor::markerUpdate(CMapScene* map, bool loading) {
     game->m_targetScore = m_recordParams[2];
     game->m_bubbleCount = m_recordParams[3];
     map->m_levelItems = m_recordParams[4];
-    if (eng::Node* ready = CUINodeCache::sharedUINodeCache()->addUINodeFromFile("ccbi/ready.ccbi", map, true, "ready")) {
+    if (eng::Node* ready =
+            CUINodeCache::sharedUINodeCache()->addUINodeFromFile("ccbi/ready.ccbi", map, true, "ready")) {
         map->initReady();
         (map->getParent() ? map->getParent() : map)->addChild(ready, DIALOG_Z);
     }

@@ -82,8 +82,7 @@ bool CActor::updateKind(float /*dt*/) {
         return true;
     case KIND_TOP_STAR:
         if (playField())
-            setPositionNoBody(
-                eng::Point(getPositionX(), playField()->m_playRect.origin.y - TOP_STAR_BELOW_CEILING));
+            setPositionNoBody(eng::Point(getPositionX(), playField()->m_playRect.origin.y - TOP_STAR_BELOW_CEILING));
         return false;
     case KIND_FOG:
         return fogUpdate();

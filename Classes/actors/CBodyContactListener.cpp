@@ -10,9 +10,7 @@ b2World* g_world = nullptr;
 
 constexpr float RAD_TO_DEG = 57.29577951308232f;
 
-CActor* actorOf(b2Body* body) {
-    return body ? reinterpret_cast<CActor*>(body->GetUserData().pointer) : nullptr;
-}
+CActor* actorOf(b2Body* body) { return body ? reinterpret_cast<CActor*>(body->GetUserData().pointer) : nullptr; }
 
 bool isBubble(const CActor* a) { return a->m_kind == KIND_BUBBLE; }
 
@@ -33,10 +31,10 @@ b2World* CBodyContactListener::b2world() { return g_world; }
 bool CBodyContactListener::isBubbleCollide(CActor* shot, CActor* other, b2Vec2 v) {
     const float dx = shot->getPositionX() - other->getPositionX();
     const float dy = shot->getPositionY() - other->getPositionY();
-    const float a = steepness(dy, dx);  // where the shot touches the bubble
-    const float b = steepness(v.y, v.x);  // how steeply it moves
+    const float a = steepness(dy, dx);                                       // where the shot touches the bubble
+    const float b = steepness(v.y, v.x);                                     // how steeply it moves
     if (!other->isStatus(STATUS_TOP_ROW) && a < 35 && b > 60) return false;  // grazes a loose bubble
-    if (a + b < 120 && sameStrictSign(dx, v.x)) return false;               // moving away sideways
+    if (a + b < 120 && sameStrictSign(dx, v.x)) return false;                // moving away sideways
     if (a < 15 && b > 30 && oppositeStrictSign(dx, v.x)) return false;
     if (shot->getPositionY() > other->getPositionY() && a > 15) return false;  // above, not level
     return true;
@@ -133,8 +131,7 @@ void CBodyContactListener::wallContact(b2Contact* contact, b2Fixture* wall, CAct
             actor->addStatus(STATUS_FREEZE);
             touched = true;
         }
-        if (touched && actor->m_type == BUBBLE_PULSE && actor->m_kind == KIND_BUBBLE)
-            actor->addStatus(STATUS_POPPED);
+        if (touched && actor->m_type == BUBBLE_PULSE && actor->m_kind == KIND_BUBBLE) actor->addStatus(STATUS_POPPED);
     } else if (wall == m_floor) {
         if (actor->isStatus(STATUS_FALLING)) actor->addStatus(STATUS_POPPED);
     } else if (wall == m_leftWall || wall == m_rightWall) {

@@ -23,11 +23,11 @@ class Node;
 
 // What the field pass saw, for the screen's follow-up.
 struct FieldPassCounts {
-    bool fieldWasEmpty = false;        // the bubble list was empty at the start
-    bool iceBroke = false;             // an ice bubble took a colour
-    bool recheckColours = false;       // a bubble other than bomb, rainbow, fog or coin popped
-    bool movedDown = false;            // the cluster was moved down a row
-    int removed = 0;                   // popped bubbles taken off the field
+    bool fieldWasEmpty = false;   // the bubble list was empty at the start
+    bool iceBroke = false;        // an ice bubble took a colour
+    bool recheckColours = false;  // a bubble other than bomb, rainbow, fog or coin popped
+    bool movedDown = false;       // the cluster was moved down a row
+    int removed = 0;              // popped bubbles taken off the field
 };
 
 // What the level-play screen does with the field pass: the consequences of

@@ -280,9 +280,8 @@ void CAnimation::DrawFrame(int frame, float x, float y, float ox, float oy, int 
 // the view test still places them at the actor's scale.
 void CAnimation::DrawFrame(CActor* actor) {
     if (!actor) return;
-    drawParts(actor->m_frame, actor->getPositionX(), actor->getPositionY(), 0, 0,
-              static_cast<int>(actor->getOpacity()), eng::Point(actor->getScaleX(), actor->getScaleY()),
-              eng::Point(1, 1));
+    drawParts(actor->m_frame, actor->getPositionX(), actor->getPositionY(), 0, 0, static_cast<int>(actor->getOpacity()),
+              eng::Point(actor->getScaleX(), actor->getScaleY()), eng::Point(1, 1));
 }
 
 void CAnimation::drawParts(int frame, float x, float y, float ox, float oy, int opacity, const eng::Point& viewScale,

@@ -106,8 +106,7 @@ bool CScene::LoadSceneFromData(const unsigned char* data, size_t size, const cha
         return false;
     }
     if (block < 0 || block >= g_blockCount) {
-        eng::log("CScene::LoadScene: %s has no block %d (%d blocks)", m_fileName.c_str(), block,
-                 g_blockCount);
+        eng::log("CScene::LoadScene: %s has no block %d (%d blocks)", m_fileName.c_str(), block, g_blockCount);
         return false;
     }
     const int64_t dataStart = 2 + 4 * static_cast<int64_t>(g_blockCount);

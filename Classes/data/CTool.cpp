@@ -65,9 +65,7 @@ std::string CTool::readUTF(std::istream& stream) {
     return text;
 }
 
-int CTool::readBytes(std::istream& stream, unsigned char* buffer, int n) {
-    return read(stream, buffer, 0, n);
-}
+int CTool::readBytes(std::istream& stream, unsigned char* buffer, int n) { return read(stream, buffer, 0, n); }
 
 int CTool::read(std::istream& stream, unsigned char* buffer, int offset, int n) {
     if (!buffer) return -1;
@@ -84,13 +82,9 @@ int16_t CTool::readShort(const unsigned char* buffer, int offset) {
     return int16_t(uint16_t((buffer[offset] << 8) | buffer[offset + 1]));
 }
 
-int32_t CTool::readInt(const unsigned char* buffer, int offset) {
-    return int32_t(bufferWord(buffer, offset));
-}
+int32_t CTool::readInt(const unsigned char* buffer, int offset) { return int32_t(bufferWord(buffer, offset)); }
 
-float CTool::readFloat(const unsigned char* buffer, int offset) {
-    return floatFromBits(bufferWord(buffer, offset));
-}
+float CTool::readFloat(const unsigned char* buffer, int offset) { return floatFromBits(bufferWord(buffer, offset)); }
 
 bool CTool::readBool(const unsigned char* buffer, int offset) { return buffer[offset] == 1; }
 
@@ -99,8 +93,7 @@ std::string CTool::readUTF(const unsigned char* buffer, int offset, int length) 
     return std::string(reinterpret_cast<const char*>(buffer + offset), size_t(length));
 }
 
-void CTool::readBytes(const unsigned char* source, int sourceOffset, unsigned char* target,
-                      int targetOffset, int n) {
+void CTool::readBytes(const unsigned char* source, int sourceOffset, unsigned char* target, int targetOffset, int n) {
     if (n <= 0) return;
     std::memmove(target + targetOffset, source + sourceOffset, size_t(n));
 }
@@ -134,13 +127,9 @@ void CTool::writeBytes(std::ostream& stream, const unsigned char* data, int offs
 
 // --- geometry ----------------------------------------------------------------------
 
-b2Vec2 CTool::toMeters(const eng::Point& point) {
-    return b2Vec2(point.x / PTM_RATIO, point.y / PTM_RATIO);
-}
+b2Vec2 CTool::toMeters(const eng::Point& point) { return b2Vec2(point.x / PTM_RATIO, point.y / PTM_RATIO); }
 
-eng::Point CTool::toPixels(const b2Vec2& vector) {
-    return eng::Point(vector.x * PTM_RATIO, vector.y * PTM_RATIO);
-}
+eng::Point CTool::toPixels(const b2Vec2& vector) { return eng::Point(vector.x * PTM_RATIO, vector.y * PTM_RATIO); }
 
 bool CTool::isPointInZone(const eng::Point& point, const eng::Point& origin, const eng::Size& size) {
     return origin.x < point.x && point.x < origin.x + size.width && origin.y < point.y &&

@@ -53,8 +53,8 @@ public:
     static bool readBool(const unsigned char* buffer, int offset);  // byte == 1
     // The `length` bytes at offset as a text (no length prefix is read).
     static std::string readUTF(const unsigned char* buffer, int offset, int length);
-    static void readBytes(const unsigned char* source, int sourceOffset, unsigned char* target,
-                          int targetOffset, int n);
+    static void readBytes(const unsigned char* source, int sourceOffset, unsigned char* target, int targetOffset,
+                          int n);
 
     // --- stream writers -------------------------------------------------------
     static void writeByte(std::ostream& stream, int value);

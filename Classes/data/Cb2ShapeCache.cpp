@@ -51,12 +51,14 @@ public:
     }
     int integer(eng::Dictionary* dict, const char* key) {
         int v = 0;
-        if (!dict || !leafValue(dict->objectForKey(key), v, [](const eng::String& s) { return s.intValue(); })) fail(key);
+        if (!dict || !leafValue(dict->objectForKey(key), v, [](const eng::String& s) { return s.intValue(); }))
+            fail(key);
         return v;
     }
     bool flag(eng::Dictionary* dict, const char* key) {
         bool v = false;
-        if (!dict || !leafValue(dict->objectForKey(key), v, [](const eng::String& s) { return s.boolValue(); })) fail(key);
+        if (!dict || !leafValue(dict->objectForKey(key), v, [](const eng::String& s) { return s.boolValue(); }))
+            fail(key);
         return v;
     }
     eng::Dictionary* dictionary(eng::Dictionary* dict, const char* key) {
@@ -178,8 +180,7 @@ struct FixtureChain {
     }
 };
 
-void readPolygons(Reader& in, eng::Dictionary* fixtureDict, const b2FixtureDef& base, float ptm,
-                  FixtureChain& chain) {
+void readPolygons(Reader& in, eng::Dictionary* fixtureDict, const b2FixtureDef& base, float ptm, FixtureChain& chain) {
     eng::Array* polygons = in.array(fixtureDict, "polygons");
     if (!polygons) return;
     for (eng::Ref* entry : *polygons) {
@@ -207,8 +208,7 @@ void readPolygons(Reader& in, eng::Dictionary* fixtureDict, const b2FixtureDef& 
     }
 }
 
-void readCircle(Reader& in, eng::Dictionary* fixtureDict, const b2FixtureDef& base, float ptm,
-                FixtureChain& chain) {
+void readCircle(Reader& in, eng::Dictionary* fixtureDict, const b2FixtureDef& base, float ptm, FixtureChain& chain) {
     eng::Dictionary* circle = in.dictionary(fixtureDict, "circle");
     const float radius = in.number(circle, "radius");
     eng::Dictionary* position = in.dictionary(circle, "position");

@@ -75,8 +75,8 @@ CAimLine::Change CAimLine::aimForTouch(const eng::Point& touch, eng::Point& dire
     return lowTouch ? Change::Hide : Change::Keep;
 }
 
-CAimLine::Trace CAimLine::trace(const CPlayField& field, const eng::Point& from, const eng::Point& direction,
-                                int dots, bool mayBounce, int phase) {
+CAimLine::Trace CAimLine::trace(const CPlayField& field, const eng::Point& from, const eng::Point& direction, int dots,
+                                bool mayBounce, int phase) {
     Trace out;
     const float W = field.screenWidth();
     const float top = static_cast<float>(BG::topLine(field.screenHeight()));

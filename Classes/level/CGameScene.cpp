@@ -279,8 +279,10 @@ void CGameScene::buildLoadingCover() {
         cover->addChild(logo);
     }
     loadingLayer = cover;
-    if (getParent()) getParent()->addChild(cover, 99);
-    else addChild(cover, 99);  // no container yet: the cover still hides the screen
+    if (getParent())
+        getParent()->addChild(cover, 99);
+    else
+        addChild(cover, 99);  // no container yet: the cover still hides the screen
 }
 
 void CGameScene::loadScene() {
@@ -413,8 +415,8 @@ void CGameScene::loadBaskets() {
 void CGameScene::loadFrames() {
     const int n = worldPicture();
     const float H = winSize.height;
-    swapBubbleActor = pictureActor(KIND_PLAIN, 10, eng::format("swap_bubble%d.png", n), eng::Point(0.5f, 0.5f),
-                                   COUNTER_POINT);
+    swapBubbleActor =
+        pictureActor(KIND_PLAIN, 10, eng::format("swap_bubble%d.png", n), eng::Point(0.5f, 0.5f), COUNTER_POINT);
     pictureActor(KIND_PLAIN, 12, eng::format("game_top%d.png", n), eng::Point(0, 1), eng::Point(0, H));
     pictureActor(KIND_PLAIN, 8, eng::format("game_bottom%d.png", n), eng::Point(0, 0), eng::Point(0, -15));
 }
@@ -423,8 +425,10 @@ void CGameScene::loadTopStars() {
     const int count = static_cast<int>(winSize.width / BUBBLE_DIAMETER);
     eng::Animation* twinkle = eng::AnimationCache::shared().animationByName("top_star");
     for (int k = 0; k < count; ++k) {
-        CActor* star = CActor::AllocActor(KIND_TOP_STAR, 0,
-                                          eng::Point(static_cast<float>(BG::SIDE_LIMIT) + BUBBLE_DIAMETER * k, m_playRect.origin.y - BUBBLE_RADIUS), -1);
+        CActor* star = CActor::AllocActor(
+            KIND_TOP_STAR, 0,
+            eng::Point(static_cast<float>(BG::SIDE_LIMIT) + BUBBLE_DIAMETER * k, m_playRect.origin.y - BUBBLE_RADIUS),
+            -1);
         if (star && twinkle) star->runAction(eng::RepeatForever::create(eng::Animate::create(twinkle)));
     }
 }

@@ -160,8 +160,7 @@ public:
     // The run check on `type` against the offered colours (count per colour):
     // the colour handed out, updating the previous colour and the run length.
     // `draw` gives the random values.
-    static int runCheckedColour(int type, const int offered[6], int& preType, int& runLength,
-                                uint32_t (*draw)());
+    static int runCheckedColour(int type, const int offered[6], int& preType, int& runLength, uint32_t (*draw)());
     CActor* loadedBubble() const;
 
     // --- aiming and firing --------------------------------------------------------------

@@ -29,7 +29,9 @@ constexpr int HELP_ONE_OFF_FIRST = 100;
 eng::Point at(const BG::FieldPoint& p) { return eng::Point(static_cast<float>(p.x), static_cast<float>(p.y)); }
 
 // Only one touch of the set is used, any one.
-const eng::Touch* anyTouch(const std::set<eng::Touch*>& touches) { return touches.empty() ? nullptr : *touches.begin(); }
+const eng::Touch* anyTouch(const std::set<eng::Touch*>& touches) {
+    return touches.empty() ? nullptr : *touches.begin();
+}
 
 void playFatty() {
     if (!fattyActor || fattyActor->numberOfRunningActions() > 0) return;
@@ -125,9 +127,9 @@ void CGameScene::drawFireArrow(eng::Renderer& renderer, const eng::AffineTransfo
     m_aimDots.clear();
     CActor* loaded = loadedBubble();
     if (!showFireArraw || !loaded || m_fireBubble) return;
-    const CAimLine::Trace line = CAimLine::trace(m_field, at(BG::FIRING_POINT), m_aimDir,
-                                                 longAim() ? CAimLine::LONG_AIM_DOTS : CAimLine::DOTS, longAim(),
-                                                 arrowIndex);
+    const CAimLine::Trace line =
+        CAimLine::trace(m_field, at(BG::FIRING_POINT), m_aimDir, longAim() ? CAimLine::LONG_AIM_DOTS : CAimLine::DOTS,
+                        longAim(), arrowIndex);
     CAnimation* bank = CAnimation::AnimationForId(KIND_BUBBLE);
     for (const CAimLine::Dot& dot : line.dots) {
         m_aimDots.push_back(dot.at);

@@ -73,8 +73,10 @@ void CGameScene::handleButton(eng::Ref* sender, int event) {
         eng::Node* bag = named("item_bag");
         switch (state) {
         case GAME_STATE_NORMAL:
-            if (parent && parent == gameTopLayer && tag == PAUSE_TAG) pauseGame();
-            else if (parent && parent == bag && tag == BAG_BUTTON_TAG) openItemBag();
+            if (parent && parent == gameTopLayer && tag == PAUSE_TAG)
+                pauseGame();
+            else if (parent && parent == bag && tag == BAG_BUTTON_TAG)
+                openItemBag();
             break;
         case GAME_STATE_PAUSE:
             if (parent != named("pause_menu")) break;
@@ -113,8 +115,10 @@ void CGameScene::handleButton(eng::Ref* sender, int event) {
             break;
         case GAME_STATE_TIMES_UP:
             if (parent != named("fail_tip")) break;
-            if (tag == OFFER_BUY) buyBubbles();
-            else if (tag == OFFER_GIVE_UP) giveUp();
+            if (tag == OFFER_BUY)
+                buyBubbles();
+            else if (tag == OFFER_GIVE_UP)
+                giveUp();
             break;
         case GAME_STATE_ALERT:
             nodes->removeNodeByName("MessageAlert", true);
@@ -136,8 +140,8 @@ void CGameScene::handleButton(eng::Ref* sender, int event) {
 
 void CGameScene::pauseGame() {
     if (!isState(GAME_STATE_NORMAL)) return;
-    eng::Node* menu = CUINodeCache::sharedUINodeCache()->addUINodeFromFile("ccbi/pause_menu.ccbi", this, true,
-                                                                         "pause_menu");
+    eng::Node* menu =
+        CUINodeCache::sharedUINodeCache()->addUINodeFromFile("ccbi/pause_menu.ccbi", this, true, "pause_menu");
     if (!menu) {
         eng::log("CGameScene: ccbi/pause_menu.ccbi is missing, play goes on");
         return;
@@ -152,8 +156,8 @@ void CGameScene::pauseGame() {
 void CGameScene::buyBubbles() {
     CRecordManager* record = CRecordManager::sharedRecord();
     if (record->gems <= BUBBLES_PRICE_GEMS) {
-        CUINodeCache::sharedUINodeCache()->addAlertViewFromFile(ALERT_MESSAGE, nullptr, LocalizedString("NOT_ENOUGH_GEMS"),
-                                                               this, this, "MessageAlert");
+        CUINodeCache::sharedUINodeCache()->addAlertViewFromFile(
+            ALERT_MESSAGE, nullptr, LocalizedString("NOT_ENOUGH_GEMS"), this, this, "MessageAlert");
         nextState(GAME_STATE_ALERT);
         QPLKit::playEffect("not_enough_coins.mp3");
         return;

@@ -50,7 +50,7 @@ void fitTipText(eng::Label* label, const std::string& text) {
 const int TUTORIAL_LEVELS[] = {0, 1, 3, 6, 8, 16, 24, 48, 56, 64};
 constexpr int TUTORIAL_ROWS = sizeof TUTORIAL_LEVELS / sizeof TUTORIAL_LEVELS[0];
 const int HELP_STEPS[TUTORIAL_ROWS][5] = {{1, -1}, {2, -1}, {3, -1}, {4, 5, -1}, {6, -1},
-                                          {7, -1}, {8, -1}, {9, -1}, {10, -1}, {11, -1}};
+                                          {7, -1}, {8, -1}, {9, -1}, {10, -1},   {11, -1}};
 
 // A tip of the tutorial rows: its text, pointer, where the pointer goes (as a
 // function of the screen's width and height) and its rotation.
@@ -58,7 +58,7 @@ struct Tip {
     int id;
     const char* key;
     int pointer;
-    float x, xOfWidth;   // pointer x = x + xOfWidth * W
+    float x, xOfWidth;  // pointer x = x + xOfWidth * W
     float y;
     float rotation;
 };

@@ -54,10 +54,14 @@ void CGameScene::chooseItems(const std::vector<int>& ids) {
 
 int CGameScene::itemTargetType(int id) {
     switch (id) {
-    case ITEM_BOMB_BUBBLE: return BUBBLE_BOMB;
-    case ITEM_PULSE_BUBBLE: return BUBBLE_PULSE;
-    case ITEM_RAINBOW_BUBBLE: return BUBBLE_RAINBOW;
-    default: return -1;
+    case ITEM_BOMB_BUBBLE:
+        return BUBBLE_BOMB;
+    case ITEM_PULSE_BUBBLE:
+        return BUBBLE_PULSE;
+    case ITEM_RAINBOW_BUBBLE:
+        return BUBBLE_RAINBOW;
+    default:
+        return -1;
     }
 }
 

@@ -40,10 +40,10 @@ namespace {
 
 constexpr int STAGE_MUSIC_FIRST = 21;  // sound table: "stage1.mp3" .. "stage3.mp3"
 constexpr int PREVIEW_STEP = 4;
-constexpr int PREVIEW_LAST_STEP = 5;   // a rest below this is moved at once
-constexpr float PREVIEW_DROP = 100;    // the intro starts this far below the top line
+constexpr int PREVIEW_LAST_STEP = 5;  // a rest below this is moved at once
+constexpr float PREVIEW_DROP = 100;   // the intro starts this far below the top line
 constexpr float SIGN_SECONDS = 0.5f;
-constexpr int THUNDER_TOP_ROW = 4;     // this many top-row bubbles or fewer bring the thunder
+constexpr int THUNDER_TOP_ROW = 4;  // this many top-row bubbles or fewer bring the thunder
 constexpr float THUNDER_BELOW_TOP = 44.4f;
 constexpr int THUNDER_REPEATS = 3;
 constexpr int REFILL_DELAY_FRAMES = 30;
@@ -227,7 +227,8 @@ void CGameScene::startThunder() {
     showFireArraw = false;
     setGameStatus(GAME_STATUS_THUNDER);
     eng::log("CGameScene: thunder, %d bubbles hang from the ceiling", m_field.topRowCount());
-    thunderActor = CActor::AllocActor(KIND_PLAIN, -1, eng::Point(winSize.width / 2, winSize.height - THUNDER_BELOW_TOP), 1);
+    thunderActor =
+        CActor::AllocActor(KIND_PLAIN, -1, eng::Point(winSize.width / 2, winSize.height - THUNDER_BELOW_TOP), 1);
     if (thunderActor) {
         if (eng::Animation* thunder = eng::AnimationCache::shared().animationByName("thunder"))
             thunderActor->runAction(eng::Repeat::create(eng::Animate::create(thunder), THUNDER_REPEATS));
@@ -285,7 +286,8 @@ void CGameScene::showResult(bool win) {
     clearHelpTip();
     m_helpId = -1;
     const char* file = win ? "ccbi/game_win.ccbi" : "ccbi/game_fail.ccbi";
-    eng::Node* dialog = CUINodeCache::sharedUINodeCache()->addUINodeFromFile(file, this, win ? "game_win" : "game_fail");
+    eng::Node* dialog =
+        CUINodeCache::sharedUINodeCache()->addUINodeFromFile(file, this, win ? "game_win" : "game_fail");
     if (dialog && !dialog->getParent())
         addChild(dialog);
     else if (!dialog)
@@ -307,8 +309,9 @@ void CGameScene::showOutOfBubbles() {
         CUINodeCache::sharedUINodeCache()->addUINode(tip, "fail_tip");
     }
     if (eng::Node* pulse = tip->getChildByTag(OFFER_PULSE_TAG))
-        pulse->runAction(eng::RepeatForever::create(eng::Sequence::createWith(
-            eng::ScaleTo::create(OFFER_PULSE_SECONDS, OFFER_PULSE_SCALE), eng::ScaleTo::create(OFFER_PULSE_SECONDS, 1))));
+        pulse->runAction(eng::RepeatForever::create(
+            eng::Sequence::createWith(eng::ScaleTo::create(OFFER_PULSE_SECONDS, OFFER_PULSE_SCALE),
+                                      eng::ScaleTo::create(OFFER_PULSE_SECONDS, 1))));
     eng::Node* place = tip->getChildByTag(OFFER_TIMER_TAG);
     const eng::Point timerAt = place ? place->getPosition() : eng::Point(0, 0);
     if (eng::Sprite* picture = eng::Sprite::create("times_up.png")) {
@@ -318,7 +321,8 @@ void CGameScene::showOutOfBubbles() {
         timer->runAction(eng::RepeatForever::create(eng::ProgressFromTo::create(1, 0, 100)));
         tip->addChild(timer);
     }
-    eng::LabelAtlas* label = eng::LabelAtlas::create(eng::format("%d", static_cast<int>(OFFER_SECONDS)), "number0.png", 12, 17, '.');
+    eng::LabelAtlas* label =
+        eng::LabelAtlas::create(eng::format("%d", static_cast<int>(OFFER_SECONDS)), "number0.png", 12, 17, '.');
     if (label) {
         label->setAnchorPoint(eng::Point(0.5f, 0.5f));
         label->setPosition(timerAt);
@@ -336,7 +340,8 @@ void CGameScene::previewActorPositionOffset() {
     offsetMoveY = 0;
     for (eng::Ref* r : *CScene::sharedScene()->actorList()) {
         CActor* actor = static_cast<CActor*>(r);
-        if (previewKind(actor->m_kind)) actor->setPosition(actor->getPosition() - eng::Point(0, static_cast<float>(offsetY)));
+        if (previewKind(actor->m_kind))
+            actor->setPosition(actor->getPosition() - eng::Point(0, static_cast<float>(offsetY)));
     }
 }
 
@@ -345,7 +350,8 @@ bool CGameScene::previewActorPositionUpdate() {
     const int move = rest < PREVIEW_LAST_STEP ? rest : PREVIEW_STEP;
     for (eng::Ref* r : *CScene::sharedScene()->actorList()) {
         CActor* actor = static_cast<CActor*>(r);
-        if (previewKind(actor->m_kind)) actor->setPosition(actor->getPosition() + eng::Point(0, static_cast<float>(move)));
+        if (previewKind(actor->m_kind))
+            actor->setPosition(actor->getPosition() + eng::Point(0, static_cast<float>(move)));
     }
     offsetMoveY += PREVIEW_STEP;
     return offsetMoveY >= offsetY;

@@ -93,7 +93,8 @@ void CGameScene::ninjaArrive(int place, bool special) {
     ninja->setPosition(target.x, winSize.height - TOP_OFFSET);
     eng::Animation* animation = eng::AnimationCache::shared().animationByName(special ? "ninja_special" : "ninja");
     if (animation)
-        ninja->runAction(eng::Sequence::createWith(eng::MoveTo::create(SLIDE_SECONDS, target), eng::Animate::create(animation)));
+        ninja->runAction(
+            eng::Sequence::createWith(eng::MoveTo::create(SLIDE_SECONDS, target), eng::Animate::create(animation)));
     else
         ninja->runAction(eng::MoveTo::create(SLIDE_SECONDS, target));
     eng::log("CGameScene: a %s ninja comes to place %d", special ? "special" : "normal", place);
@@ -127,7 +128,8 @@ void CGameScene::ninjaLeave(int place) {
     CActor* ninja = m_ninjaSlots[place];
     if (!ninja) return;
     ninja->stopAllActions();
-    ninja->runAction(eng::MoveTo::create(SLIDE_SECONDS, eng::Point(ninja->getPositionX(), winSize.height - TOP_OFFSET)));
+    ninja->runAction(
+        eng::MoveTo::create(SLIDE_SECONDS, eng::Point(ninja->getPositionX(), winSize.height - TOP_OFFSET)));
     ninja->removeBody();
     ninja->setState(3);
     m_ninjaSlots[place] = nullptr;

@@ -61,7 +61,7 @@ void showStar(eng::Node* dialog, int tag, const char* image, bool pop) {
 }  // namespace
 
 CGameScene::ResultWrite CGameScene::writeResult(CRecordManager& record, int curLevel, bool win, int score, int stars,
-                                               int coins) {
+                                                int coins) {
     ResultWrite result;
     const bool monthly = curLevel >= MONTHLY_BASE;
     const int index = monthly ? curLevel - MONTHLY_BASE : curLevel;
@@ -105,8 +105,8 @@ void CGameScene::initResult(eng::Node* dialog) {
     const ResultWrite written = writeResult(*record, m_curLevel, gameWin, m_levelScore, m_stars, m_coins);
     if (gameWin) m_coins = written.coinsAwarded;
     const int* scores = monthly ? record->monthlyScores : record->levelScores;
-    const bool inRecord = index >= 0 && index < (monthly ? CRecordManager::MONTHLY_LEVEL_COUNT
-                                                         : CRecordManager::NORMAL_LEVEL_COUNT);
+    const bool inRecord =
+        index >= 0 && index < (monthly ? CRecordManager::MONTHLY_LEVEL_COUNT : CRecordManager::NORMAL_LEVEL_COUNT);
 
     setLabel(dialog, TAG_LEVEL, eng::format("%s%d", labelText(dialog, TAG_LEVEL).c_str(), index + 1));
     setLabel(dialog, TAG_SCORE, "0");
@@ -118,8 +118,8 @@ void CGameScene::initResult(eng::Node* dialog) {
                  CSceneManager::sharedTextDict()->textForKey(
                      isStatus(GAME_STATUS_CLEARED) ? "GAME_FAILED_NOT_ENOUGH_SCORE" : "GAME_FAILED_NOT_CLEAR"));
 
-    flurry->setLevelResult({m_levelScore, gameWin ? m_stars : 0,
-                            CAppFlurry::usedItems(m_itemCount, m_bagSlot, ITEM_USES, ITEM_COUNT)});
+    flurry->setLevelResult(
+        {m_levelScore, gameWin ? m_stars : 0, CAppFlurry::usedItems(m_itemCount, m_bagSlot, ITEM_USES, ITEM_COUNT)});
     if (gameWin && written.firstPass) {
         CMapScene::sharedScene()->m_levelPassed = true;
         eng::log("CGameScene: level %d passed for the first time", index + 1);

@@ -177,7 +177,8 @@ void CGameScene::updateScoreDisplay() {
             label->setString(eng::format("%d", m_levelScore));
     if (auto* bar = top ? dynamic_cast<eng::Sprite*>(top->getChildByTag(TOP_BAR_TAG)) : nullptr) {
         if (eng::Texture* texture = bar->getTexture()) {
-            const float full = m_targetScore > 0 ? std::min(1.0f, static_cast<float>(m_levelScore) / m_targetScore) : 1.0f;
+            const float full =
+                m_targetScore > 0 ? std::min(1.0f, static_cast<float>(m_levelScore) / m_targetScore) : 1.0f;
             const float w = static_cast<float>(texture->pixelsWide()), h = static_cast<float>(texture->pixelsHigh());
             bar->setTextureRect(eng::Rect(0, 0, w * full, h));
         }
@@ -189,7 +190,8 @@ void CGameScene::updateScoreDisplay() {
         auto* slot = top ? dynamic_cast<eng::Sprite*>(top->getChildByTag(TOP_FIRST_STAR_TAG + star - 1)) : nullptr;
         if (slot && texture) {
             slot->setTexture(texture);
-            slot->setTextureRect(eng::Rect(0, 0, static_cast<float>(texture->pixelsWide()), static_cast<float>(texture->pixelsHigh())));
+            slot->setTextureRect(
+                eng::Rect(0, 0, static_cast<float>(texture->pixelsWide()), static_cast<float>(texture->pixelsHigh())));
         }
     }
     m_stars = stars;

@@ -16,13 +16,13 @@ namespace {
 constexpr int TRACE_DOTS = 80;
 // Weights of what a shot achieves.
 constexpr float POP_VALUE = 1.0f, DROP_VALUE = 1.4f, TOP_ROW_VALUE = 2.5f;
-constexpr float COLLAPSE_VALUE = 1000;       // the ceiling falls: the level is as good as won
-constexpr float VIRUS_COST = 2.5f;           // a popped virus costs two bubbles
-constexpr float EXTRA_VALUE = 2.5f;          // a popped extra-bubbles bubble gives three
-constexpr float SPECIAL_HIT_VALUE = 0.8f;    // a coin or fog bubble hit directly pops
+constexpr float COLLAPSE_VALUE = 1000;     // the ceiling falls: the level is as good as won
+constexpr float VIRUS_COST = 2.5f;         // a popped virus costs two bubbles
+constexpr float EXTRA_VALUE = 2.5f;        // a popped extra-bubbles bubble gives three
+constexpr float SPECIAL_HIT_VALUE = 0.8f;  // a coin or fog bubble hit directly pops
 // A shot that pops nothing: next to its own colour is better, high is better.
 constexpr float SAME_NEIGHBOUR_VALUE = 0.35f, OTHER_NEIGHBOUR_COST = 0.1f, HEIGHT_VALUE = 0.4f;
-constexpr float MISS_COST = 1.0f;            // no pop at all
+constexpr float MISS_COST = 1.0f;  // no pop at all
 
 bool resting(const CActor* a) {
     return a->m_kind == KIND_BUBBLE && !a->isStatus(STATUS_FLYING | STATUS_FALLING | STATUS_POPPED);

@@ -13,12 +13,12 @@
 class CPlayField;
 
 struct ShotPlan {
-    bool valid = false;        // some direction reaches the cluster
-    eng::Point direction;      // unit aim direction from the firing point
-    eng::Point cell;           // where the bubble settles
-    float value = 0;           // how good the shot is (higher is better)
-    int pops = 0, drops = 0;   // what it would pop (with the shot) and drop
-    int topRowPopped = 0;      // popped bubbles that hung from the ceiling
+    bool valid = false;       // some direction reaches the cluster
+    eng::Point direction;     // unit aim direction from the firing point
+    eng::Point cell;          // where the bubble settles
+    float value = 0;          // how good the shot is (higher is better)
+    int pops = 0, drops = 0;  // what it would pop (with the shot) and drop
+    int topRowPopped = 0;     // popped bubbles that hung from the ceiling
 };
 
 class CShotPlanner {

@@ -76,9 +76,9 @@ void CMapScene::initMapTopBottom() {
     m_starsLabel = nullptr;
     if (eng::Node* holder = top->getChildByTag(6)) m_starsLabel = dynamic_cast<eng::Label*>(holder->getChildByTag(1));
     if (eng::Node* change = top->getChildByTag(7))
-        change->runAction(eng::RepeatForever::create(
-            eng::Sequence::createWith(eng::ScaleTo::create(1.0f, 1.2f * change->getScaleX(), 1.2f * change->getScaleY()),
-                                      eng::ScaleTo::create(1.0f, change->getScaleX(), change->getScaleY()))));
+        change->runAction(eng::RepeatForever::create(eng::Sequence::createWith(
+            eng::ScaleTo::create(1.0f, 1.2f * change->getScaleX(), 1.2f * change->getScaleY()),
+            eng::ScaleTo::create(1.0f, change->getScaleX(), change->getScaleY()))));
     updateLabelInfo();
 }
 
@@ -89,8 +89,8 @@ void CMapScene::updateLabelInfo() {
     setDigits(m_livesLabel, record->lives);
     if (!m_starsLabel) return;
     if (m_monthly)
-        m_starsLabel->setString(eng::format("%d / %d", eng::UserDefault::shared().getIntegerForKey("myMonthlyTotalStar"),
-                                            m_maxLevelId * 3 - 3000));
+        m_starsLabel->setString(eng::format(
+            "%d / %d", eng::UserDefault::shared().getIntegerForKey("myMonthlyTotalStar"), m_maxLevelId * 3 - 3000));
     else
         m_starsLabel->setString(eng::format("%d / %d", record->totalStars, NORMAL_STAR_TOTAL));
 }
@@ -148,8 +148,10 @@ void CMapScene::handleSettingButton(eng::Node* panel, int tag) {
     case 6: {
         const bool on = !settings.getBoolForKey("MyMusicOn");
         settings.setBoolForKey("MyMusicOn", on);
-        if (on) QPLKit::playBackgroundMusic("map_bg.mp3", true);
-        else QPLKit::stopBackgroundMusic();
+        if (on)
+            QPLKit::playBackgroundMusic("map_bg.mp3", true);
+        else
+            QPLKit::stopBackgroundMusic();
         settings.flush();
         initMapSet();
         break;

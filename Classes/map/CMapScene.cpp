@@ -92,9 +92,7 @@ void CMapScene::purgeScene() { eng::releaseAndNull(g_map); }
 
 int CMapScene::stageCount(int variant) { return variant == 0 ? 6 : 2; }
 
-int CMapScene::variantForLevel(int currentLevel) {
-    return currentLevel / LEVELS_PER_STAGE + 1 > stageCount(0) ? 1 : 0;
-}
+int CMapScene::variantForLevel(int currentLevel) { return currentLevel / LEVELS_PER_STAGE + 1 > stageCount(0) ? 1 : 0; }
 
 int CMapScene::familyUnlocked() const {
     const CRecordManager* record = CRecordManager::sharedRecord();
@@ -193,8 +191,10 @@ void CMapScene::buildLoadingCover() {
     }
     if (loadingLayer) loadingLayer->removeFromParentAndCleanup(true);
     loadingLayer = cover;
-    if (getParent()) getParent()->addChild(cover, 99);
-    else addChild(cover, 99);
+    if (getParent())
+        getParent()->addChild(cover, 99);
+    else
+        addChild(cover, 99);
 }
 
 void CMapScene::loadScene() {
@@ -562,7 +562,8 @@ void CMapScene::onTouchesMoved(const std::set<eng::Touch*>& touches) {
     }
     // Two fingers: the one that moved against where the other one is.
     m_touchStart = NO_POINT;
-    const eng::Point before = m_fingers.count(touch->getID()) ? m_fingers[touch->getID()] : touch->getPreviousLocation();
+    const eng::Point before =
+        m_fingers.count(touch->getID()) ? m_fingers[touch->getID()] : touch->getPreviousLocation();
     m_fingers[touch->getID()] = location;
     if (m_fingers.size() != 2 || !isState(STATE_BROWSE) || m_monthly) return;
     eng::Point other;
@@ -720,9 +721,7 @@ void CMapScene::handleBrowseButton(eng::Node* parent, int tag) {
     }
 }
 
-void CMapScene::removeNode(const char* name) {
-    CUINodeCache::sharedUINodeCache()->removeNodeByName(name, true);
-}
+void CMapScene::removeNode(const char* name) { CUINodeCache::sharedUINodeCache()->removeNodeByName(name, true); }
 
 void CMapScene::closeStageAward() {
     updateLabelInfo();

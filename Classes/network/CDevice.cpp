@@ -28,7 +28,8 @@ std::string hexText(const unsigned char* bytes, size_t count) {
 
 std::string CDevice::macAddress() {
     eng::BridgeMethodInfo info;
-    if (!eng::JavaBridge::shared().getStaticMethodInfo(info, DEVICE_INFO_CLASS, "getMacAddress", "()Ljava/lang/String;"))
+    if (!eng::JavaBridge::shared().getStaticMethodInfo(info, DEVICE_INFO_CLASS, "getMacAddress",
+                                                       "()Ljava/lang/String;"))
         return "";
     std::string address = eng::JavaBridge::shared().call(info, {}).s;
     eng::log("Mac Address: %s", address.c_str());

@@ -145,8 +145,8 @@ bool CHttpRequest::answerText(const std::vector<char>& body, std::string& text) 
     size_t length = 0;
     if (isResponseCompressed()) {
         length = ANSWER_LIMIT;
-        if (CNetData::httpgzdecompress(reinterpret_cast<const unsigned char*>(body.data()), body.size(),
-                                       buffer.get(), &length) != 0) {
+        if (CNetData::httpgzdecompress(reinterpret_cast<const unsigned char*>(body.data()), body.size(), buffer.get(),
+                                       &length) != 0) {
             eng::log("Response data Decompress Error!");
             length = 0;
         }

@@ -170,9 +170,9 @@ void CHttpService::creditEntry(eng::Ref* entry, size_t index, std::string& uuid,
     credited = true;
     CAppFlurry::sharedAppFlurry()->logEventWithKey("GET_FREE");
     const std::string message = LocalizedText::formatInt(offer->messageKey, offer->amount);
-    CUINodeCache::sharedUINodeCache()->addAlertViewFromFile(
-        ALERT_MESSAGE, nullptr, message.c_str(), CSceneManager::sharedSceneManager()->currentScreen, nullptr,
-        offer->alertName);
+    CUINodeCache::sharedUINodeCache()->addAlertViewFromFile(ALERT_MESSAGE, nullptr, message.c_str(),
+                                                            CSceneManager::sharedSceneManager()->currentScreen, nullptr,
+                                                            offer->alertName);
 }
 
 int64_t CHttpService::serverTimeOf(eng::Dictionary* answer) {

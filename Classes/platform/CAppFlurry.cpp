@@ -99,8 +99,10 @@ int CAppFlurry::usedItems(const int* itemCount, const int* bagSlot, const int* u
     for (int slot = 0; slot < 3; ++slot) {
         const int id = bagSlot[slot];
         if (id < 0 || id >= itemKinds || itemCount[id] < 0) continue;  // empty slot or not chosen
-        if (usesPerLevel[id] == 0) used += 1;
-        else if (usesPerLevel[id] > itemCount[id]) used += usesPerLevel[id] - itemCount[id];
+        if (usesPerLevel[id] == 0)
+            used += 1;
+        else if (usesPerLevel[id] > itemCount[id])
+            used += usesPerLevel[id] - itemCount[id];
     }
     return used;
 }

@@ -19,8 +19,8 @@ const char* const CONFIG_CLASS = "com/manvex/common/AppConfig";
 CAppPlatform* g_platform = nullptr;
 
 // A missing static method is skipped without a word.
-bool callStatic(const char* cls, const char* name, const char* signature,
-                const std::vector<BridgeValue>& args, BridgeValue* result = nullptr) {
+bool callStatic(const char* cls, const char* name, const char* signature, const std::vector<BridgeValue>& args,
+                BridgeValue* result = nullptr) {
     BridgeMethodInfo info;
     if (!JavaBridge::shared().getStaticMethodInfo(info, cls, name, signature)) return false;
     BridgeValue value = JavaBridge::shared().call(info, args);
@@ -58,7 +58,8 @@ void CAppPlatform::initPlatform() {
     callStatic(CONFIG_CLASS, "setAppDebug", "(Z)V", {BridgeValue::ofBool(false)});
     callStatic(CONFIG_CLASS, "setAppGameName", "(Ljava/lang/String;)V", {BridgeValue::ofString("Glimmerdrops")});
     callStatic(CONFIG_CLASS, "setAppId", "(Ljava/lang/String;)V", {BridgeValue::ofString("com.manvex.glimmerdrop")});
-    callStatic(CONFIG_CLASS, "setDeviceId", "(Ljava/lang/String;)V", {BridgeValue::ofString(PlatformConfig::deviceId())});
+    callStatic(CONFIG_CLASS, "setDeviceId", "(Ljava/lang/String;)V",
+               {BridgeValue::ofString(PlatformConfig::deviceId())});
 }
 
 void CAppPlatform::initFlurry() {

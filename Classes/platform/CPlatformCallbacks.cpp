@@ -20,5 +20,4 @@ void Java_com_manvex_common_AppPlatform_flurryDidReceiveAd(void* env, void* cls)
 void Java_com_manvex_common_AppPlatform_flurryDidFailToReceiveAd(void* env, void* cls) {
     eng::runOnMainThread([] { QPLKit::getFreeFailed(); });
 }
-
 }

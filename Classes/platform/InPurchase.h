@@ -23,11 +23,9 @@ public:
     // store is not asked. The target is not owned: it must outlive the
     // purchase (the screens that buy are singletons).
     template <class Target>
-    void makePayment(const std::string& productId, Target* target,
-                     void (Target::*handler)(const std::string&, bool)) {
-        startPayment(productId, target, [target, handler](const std::string& id, bool success) {
-            (target->*handler)(id, success);
-        });
+    void makePayment(const std::string& productId, Target* target, void (Target::*handler)(const std::string&, bool)) {
+        startPayment(productId, target,
+                     [target, handler](const std::string& id, bool success) { (target->*handler)(id, success); });
     }
 
     // The platform's report of the end of the pending purchase (main thread).

@@ -12,9 +12,7 @@ namespace CLivesRefill {
 
 namespace {
 
-int64_t clampToInt(int64_t value) {
-    return std::max<int64_t>(INT_MIN, std::min<int64_t>(INT_MAX, value));
-}
+int64_t clampToInt(int64_t value) { return std::max<int64_t>(INT_MIN, std::min<int64_t>(INT_MAX, value)); }
 
 }  // namespace
 
@@ -39,7 +37,8 @@ int64_t secondsBetweenServerTimes(int64_t earlierMs, int64_t laterMs) {
     // Both are positive where this is used, so the difference cannot overflow;
     // the guard keeps it so for any caller.
     int64_t difference;
-    if (__builtin_sub_overflow(laterMs, earlierMs, &difference)) difference = laterMs > earlierMs ? INT64_MAX : INT64_MIN;
+    if (__builtin_sub_overflow(laterMs, earlierMs, &difference))
+        difference = laterMs > earlierMs ? INT64_MAX : INT64_MIN;
     return clampToInt(difference / 1000);
 }
 

@@ -24,9 +24,7 @@ constexpr int MAX_UNLOCKED_MONTHLY = CRecordManager::MONTHLY_LEVEL_BASE + CRecor
 constexpr int MAX_STARS = 3;
 
 // The file has no more bytes: the stream is at (or past) its end.
-bool atEnd(std::istream& stream) {
-    return stream.peek() == std::char_traits<char>::eof();
-}
+bool atEnd(std::istream& stream) { return stream.peek() == std::char_traits<char>::eof(); }
 
 // One int of the head; `fallback` when the file ended before it.
 int readHeadInt(std::istream& stream, int fallback, bool& shortHead) {
@@ -73,9 +71,7 @@ void CRecordManager::initData() {
     serverTimeSynced = false;
 }
 
-std::string CRecordManager::recordPath() const {
-    return eng::FileUtils::shared().getWritablePath() + RECORD_FILE_NAME;
-}
+std::string CRecordManager::recordPath() const { return eng::FileUtils::shared().getWritablePath() + RECORD_FILE_NAME; }
 
 bool CRecordManager::initRecord() {
     unlockedLevel = 0;
@@ -224,8 +220,8 @@ void CRecordManager::keepFieldsInRange() {
     if (!isUsableCurrentLevel(currentLevel)) {
         int usable = unlockedLevel < MAX_UNLOCKED_LEVEL ? unlockedLevel : MAX_UNLOCKED_LEVEL - 1;
         if (currentLevel == MAX_UNLOCKED_MONTHLY) usable = MAX_UNLOCKED_MONTHLY - 1;  // past the last monthly stage
-        eng::log("CRecordManager: currentLevel %d is neither a normal nor a monthly level; using %d",
-                 currentLevel, usable);
+        eng::log("CRecordManager: currentLevel %d is neither a normal nor a monthly level; using %d", currentLevel,
+                 usable);
         currentLevel = usable;
     }
 }

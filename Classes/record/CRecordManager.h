@@ -89,12 +89,12 @@ public:
     int coins = 0;
     int gems = 0;
     int totalStars = 0;
-    int levelStars[NORMAL_LEVEL_COUNT];     // index = level number - 1
+    int levelStars[NORMAL_LEVEL_COUNT];  // index = level number - 1
     int levelScores[NORMAL_LEVEL_COUNT];
     int monthlyStars[MONTHLY_LEVEL_COUNT];  // index = level number - 1001
     int monthlyScores[MONTHLY_LEVEL_COUNT];
-    int64_t serverTime = 0;  // ms; -1 when unknown
-    int lifeCountdown = 0;   // seconds to the next free life
+    int64_t serverTime = 0;         // ms; -1 when unknown
+    int lifeCountdown = 0;          // seconds to the next free life
     bool serverTimeSynced = false;  // memory only: set by the first server-time update
 
 private:

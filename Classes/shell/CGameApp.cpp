@@ -40,9 +40,9 @@ void countSession() {
 // Lives the time away gave are shown in the message box over the current screen.
 void showFreeLives(int gained) {
     const std::string message = CLivesRefill::freeLifeMessage(gained);
-    CUINodeCache::sharedUINodeCache()->addAlertViewFromFile(
-        ALERT_MESSAGE, nullptr, message.c_str(), CSceneManager::sharedSceneManager()->currentScreen, nullptr,
-        "MessageAlert");
+    CUINodeCache::sharedUINodeCache()->addAlertViewFromFile(ALERT_MESSAGE, nullptr, message.c_str(),
+                                                            CSceneManager::sharedSceneManager()->currentScreen, nullptr,
+                                                            "MessageAlert");
 }
 
 void initFirstRunSettings() {

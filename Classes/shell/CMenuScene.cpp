@@ -18,9 +18,7 @@ CMenuScene* CMenuScene::sharedScene() {
     return g_menu;
 }
 
-void CMenuScene::purgeScene() {
-    eng::releaseAndNull(g_menu);
-}
+void CMenuScene::purgeScene() { eng::releaseAndNull(g_menu); }
 
 const char* CMenuScene::titleImageForLanguage(const std::string& language, eng::Point& position) {
     if (language == "zh") {

@@ -58,9 +58,7 @@ void CSceneNode::releaseScene() {
     eng::releaseAndNull(stateStack);
 }
 
-void CSceneNode::handleButton(eng::Ref* sender, int event) {
-    eng::log("CSceneNode::handleButton : plz override");
-}
+void CSceneNode::handleButton(eng::Ref* sender, int event) { eng::log("CSceneNode::handleButton : plz override"); }
 
 eng::ControlHandler CSceneNode::resolveMenuItemSelector(eng::Ref* target, const std::string& selectorName) {
     return resolveControlSelector(target, selectorName);

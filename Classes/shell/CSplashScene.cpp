@@ -26,9 +26,7 @@ CSplashScene* CSplashScene::sharedScene() {
     return g_splash;
 }
 
-void CSplashScene::purgeScene() {
-    eng::releaseAndNull(g_splash);
-}
+void CSplashScene::purgeScene() { eng::releaseAndNull(g_splash); }
 
 void CSplashScene::initScene() {
     m_label = nullptr;
@@ -49,8 +47,8 @@ void CSplashScene::initScene() {
 
         float winHeight = eng::Director::shared().getWinSize().height;
         CRectLayer* clip = CRectLayer::create();
-        clip->setRect(eng::Rect(label->getPositionX(), winHeight - WINDOW_TOP_GAP, label->getContentSize().width,
-                                WINDOW_HEIGHT));
+        clip->setRect(
+            eng::Rect(label->getPositionX(), winHeight - WINDOW_TOP_GAP, label->getContentSize().width, WINDOW_HEIGHT));
         label->setPosition(label->getPositionX(), LABEL_START_Y);
         clip->addChild(label);
         label->release();

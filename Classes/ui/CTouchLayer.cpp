@@ -34,9 +34,7 @@ bool CTouchLayer::isTouchInside(eng::Touch* touch) const {
     return boundingBox().containsPoint(p);
 }
 
-bool CTouchLayer::onTouchBegan(eng::Touch* touch) {
-    return isTouchInside(touch);
-}
+bool CTouchLayer::onTouchBegan(eng::Touch* touch) { return isTouchInside(touch); }
 
 void CTouchLayer::onExit() {
     // The engine unregisters a touch-enabled layer when it leaves the stage;

@@ -22,18 +22,22 @@ CUINodeCache* g_cache = nullptr;
 
 const char* documentForKind(int kind) {
     switch (kind) {
-        case ALERT_WAITING: return "ccbi/alert_view0.ccbi";
-        case ALERT_ERROR: return "ccbi/alert_view1.ccbi";
-        case ALERT_MESSAGE2: return "ccbi/alert_view2.ccbi";
-        case ALERT_MESSAGE: return "ccbi/alert_view3.ccbi";
-        case ALERT_RATE: return "ccbi/rate.ccbi";
-        default: return nullptr;
+    case ALERT_WAITING:
+        return "ccbi/alert_view0.ccbi";
+    case ALERT_ERROR:
+        return "ccbi/alert_view1.ccbi";
+    case ALERT_MESSAGE2:
+        return "ccbi/alert_view2.ccbi";
+    case ALERT_MESSAGE:
+        return "ccbi/alert_view3.ccbi";
+    case ALERT_RATE:
+        return "ccbi/rate.ccbi";
+    default:
+        return nullptr;
     }
 }
 
-bool isEmpty(const char* text) {
-    return !text || !*text;
-}
+bool isEmpty(const char* text) { return !text || !*text; }
 
 void setLabelText(eng::Node* node, const char* text) {
     if (auto* label = dynamic_cast<eng::LabelText*>(node)) label->setString(text);
@@ -58,7 +62,8 @@ void addScrim(eng::Node* alert) {
     const eng::Size screen = eng::Director::shared().getWinSize();
     const eng::Point lowerLeft = alert->convertToNodeSpace(eng::Point(0, 0));
     const eng::Point upperRight = alert->convertToNodeSpace(eng::Point(screen.width, screen.height));
-    eng::ColorLayer* scrim = eng::ColorLayer::create(SCRIM_COLOR, upperRight.x - lowerLeft.x, upperRight.y - lowerLeft.y);
+    eng::ColorLayer* scrim =
+        eng::ColorLayer::create(SCRIM_COLOR, upperRight.x - lowerLeft.x, upperRight.y - lowerLeft.y);
     if (!scrim) return;
     scrim->setIgnoreAnchorPointForPosition(true);
     scrim->setPosition(lowerLeft);
@@ -72,17 +77,11 @@ CUINodeCache* CUINodeCache::sharedUINodeCache() {
     return g_cache;
 }
 
-void CUINodeCache::purgeSharedUINodeCache() {
-    eng::releaseAndNull(g_cache);
-}
+void CUINodeCache::purgeSharedUINodeCache() { eng::releaseAndNull(g_cache); }
 
-CUINodeCache::CUINodeCache() : nodes(eng::Dictionary::create()) {
-    nodes->retain();
-}
+CUINodeCache::CUINodeCache() : nodes(eng::Dictionary::create()) { nodes->retain(); }
 
-CUINodeCache::~CUINodeCache() {
-    eng::releaseAndNull(nodes);
-}
+CUINodeCache::~CUINodeCache() { eng::releaseAndNull(nodes); }
 
 eng::Node* CUINodeCache::UINodeByName(const std::string& name) const {
     return dynamic_cast<eng::Node*>(nodes->objectForKey(name));
@@ -210,9 +209,7 @@ void CUINodeCache::setAlertViewMessage(const char* title, const char* message, c
     if (!isEmpty(message)) setLabelText(root->getChildByTag(MESSAGE_TAG), message);
 }
 
-void CUINodeCache::removeAlertNode(const std::string& name) {
-    removeNodeByName(name, true);
-}
+void CUINodeCache::removeAlertNode(const std::string& name) { removeNodeByName(name, true); }
 
 namespace {
 

@@ -43,8 +43,7 @@ void stripTrailing(std::string& text, char c) {
 void dropLastCharacter(std::string& text) {
     if (text.empty()) return;
     size_t end = text.size() - 1;
-    for (int steps = 0; steps < 3 && end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80; ++steps)
-        --end;
+    for (int steps = 0; steps < 3 && end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80; ++steps) --end;
     text.erase(end);
 }
 

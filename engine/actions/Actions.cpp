@@ -430,9 +430,7 @@ void RepeatForever::stop() {
     Action::stop();
 }
 
-Action* RepeatForever::clone() const {
-    return RepeatForever::create(static_cast<ActionInterval*>(m_inner->clone()));
-}
+Action* RepeatForever::clone() const { return RepeatForever::create(static_cast<ActionInterval*>(m_inner->clone())); }
 
 // --- easing ---------------------------------------------------------------------------------------------------
 
@@ -478,23 +476,27 @@ float eased(EaseAction::Curve curve, float rate, float t) {
     if (t <= 0) return 0;
     if (t >= 1) return 1;
     switch (curve) {
-        case Curve::In: return std::pow(t, rate);
-        case Curve::Out: return std::pow(t, 1.0f / rate);
-        case Curve::InOut: {
-            const float u = t * 2;
-            return u < 1 ? 0.5f * std::pow(u, rate) : 1.0f - 0.5f * std::pow(2.0f - u, rate);
-        }
-        case Curve::BackOut: {
-            const float overshoot = 1.70158f;
-            const float u = t - 1;
-            return u * u * ((overshoot + 1) * u + overshoot) + 1;
-        }
-        case Curve::BounceOut: return bounceOut(t);
-        case Curve::ElasticOut: {
-            const float period = 0.3f;
-            return std::pow(2.0f, -10 * t) * std::sin((t - period / 4) * 2 * kPi / period) + 1;
-        }
-        case Curve::SineInOut: return -0.5f * (std::cos(kPi * t) - 1);
+    case Curve::In:
+        return std::pow(t, rate);
+    case Curve::Out:
+        return std::pow(t, 1.0f / rate);
+    case Curve::InOut: {
+        const float u = t * 2;
+        return u < 1 ? 0.5f * std::pow(u, rate) : 1.0f - 0.5f * std::pow(2.0f - u, rate);
+    }
+    case Curve::BackOut: {
+        const float overshoot = 1.70158f;
+        const float u = t - 1;
+        return u * u * ((overshoot + 1) * u + overshoot) + 1;
+    }
+    case Curve::BounceOut:
+        return bounceOut(t);
+    case Curve::ElasticOut: {
+        const float period = 0.3f;
+        return std::pow(2.0f, -10 * t) * std::sin((t - period / 4) * 2 * kPi / period) + 1;
+    }
+    case Curve::SineInOut:
+        return -0.5f * (std::cos(kPi * t) - 1);
     }
     return t;
 }

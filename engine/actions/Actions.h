@@ -21,6 +21,7 @@ public:
     void startWithTarget(Node* target) override;
     void update(float t) override;
     Action* clone() const override;
+
 protected:
     MoveTo(float d, const Point& p) : ActionInterval(d), m_end(p) {}
     Point m_start, m_end, m_delta;
@@ -31,6 +32,7 @@ public:
     static MoveBy* create(float duration, const Point& delta);
     void startWithTarget(Node* target) override;
     Action* clone() const override;
+
 private:
     MoveBy(float d, const Point& delta) : MoveTo(d, Point()), m_by(delta) {}
     Point m_by;
@@ -43,6 +45,7 @@ public:
     void startWithTarget(Node* target) override;
     void update(float t) override;
     Action* clone() const override;
+
 protected:
     ScaleTo(float d, float sx, float sy) : ActionInterval(d), m_endX(sx), m_endY(sy) {}
     float m_startX = 1, m_startY = 1, m_endX, m_endY;
@@ -54,6 +57,7 @@ public:
     static ScaleBy* create(float duration, float scaleX, float scaleY);
     void startWithTarget(Node* target) override;
     Action* clone() const override;
+
 private:
     ScaleBy(float d, float sx, float sy) : ScaleTo(d, sx, sy), m_byX(sx), m_byY(sy) {}
     float m_byX, m_byY;
@@ -65,6 +69,7 @@ public:
     void startWithTarget(Node* target) override;
     void update(float t) override;
     Action* clone() const override;
+
 protected:
     RotateTo(float d, float deg) : ActionInterval(d), m_end(deg) {}
     float m_start = 0, m_end, m_delta = 0;
@@ -76,6 +81,7 @@ public:
     void startWithTarget(Node* target) override;
     void update(float t) override;
     Action* clone() const override;
+
 private:
     RotateBy(float d, float deg) : ActionInterval(d), m_by(deg) {}
     float m_start = 0, m_by;
@@ -87,6 +93,7 @@ public:
     void startWithTarget(Node* target) override;
     void update(float t) override;
     Action* clone() const override;
+
 protected:
     FadeTo(float d, uint8_t o) : ActionInterval(d), m_end(o) {}
     uint8_t m_start = 255, m_end;
@@ -96,6 +103,7 @@ class FadeIn : public FadeTo {
 public:
     static FadeIn* create(float duration);  // to 255
     Action* clone() const override;
+
 private:
     explicit FadeIn(float d) : FadeTo(d, 255) {}
 };
@@ -104,6 +112,7 @@ class FadeOut : public FadeTo {
 public:
     static FadeOut* create(float duration);  // to 0
     Action* clone() const override;
+
 private:
     explicit FadeOut(float d) : FadeTo(d, 0) {}
 };
@@ -119,6 +128,7 @@ public:
     void startWithTarget(Node* target) override;
     void update(float t) override;
     Action* clone() const override;
+
 protected:
     BezierTo(float d, const BezierConfig& c, bool relative) : ActionInterval(d), m_config(c), m_relative(relative) {}
     BezierConfig m_config;
@@ -131,6 +141,7 @@ class BezierBy : public BezierTo {
 public:
     static BezierBy* create(float duration, const BezierConfig& config);
     Action* clone() const override;
+
 private:
     BezierBy(float d, const BezierConfig& c) : BezierTo(d, c, true) {}
 };
@@ -142,6 +153,7 @@ public:
     void startWithTarget(Node* target) override;
     void update(float t) override;
     Action* clone() const override;
+
 private:
     QuadBezierTo(float d, const Point& c, const Point& e) : ActionInterval(d), m_control(c), m_end(e) {}
     Point m_start, m_control, m_end;
@@ -151,6 +163,7 @@ class DelayTime : public ActionInterval {
 public:
     static DelayTime* create(float duration);
     Action* clone() const override;
+
 private:
     explicit DelayTime(float d) : ActionInterval(d) {}
 };
@@ -161,12 +174,15 @@ class Sequence : public ActionInterval {
 public:
     static Sequence* create(const std::vector<FiniteTimeAction*>& actions);
     template <typename... A>
-    static Sequence* createWith(A*... actions) { return create({actions...}); }
+    static Sequence* createWith(A*... actions) {
+        return create({actions...});
+    }
     ~Sequence() override;
     void startWithTarget(Node* target) override;
     void stop() override;
     void update(float t) override;
     Action* clone() const override;
+
 private:
     explicit Sequence(const std::vector<FiniteTimeAction*>& actions);
     std::vector<FiniteTimeAction*> m_actions;
@@ -180,12 +196,15 @@ class Spawn : public ActionInterval {
 public:
     static Spawn* create(const std::vector<FiniteTimeAction*>& actions);
     template <typename... A>
-    static Spawn* createWith(A*... actions) { return create({actions...}); }
+    static Spawn* createWith(A*... actions) {
+        return create({actions...});
+    }
     ~Spawn() override;
     void startWithTarget(Node* target) override;
     void stop() override;
     void update(float t) override;
     Action* clone() const override;
+
 private:
     explicit Spawn(const std::vector<FiniteTimeAction*>& actions);
     std::vector<FiniteTimeAction*> m_actions;
@@ -200,6 +219,7 @@ public:
     void stop() override;
     void update(float t) override;
     Action* clone() const override;
+
 private:
     Repeat(FiniteTimeAction* a, unsigned times);
     FiniteTimeAction* m_inner;
@@ -217,6 +237,7 @@ public:
     bool isDone() const override { return false; }
     void step(float dt) override;
     Action* clone() const override;
+
 private:
     explicit RepeatForever(ActionInterval* a);
     ActionInterval* m_inner;
@@ -233,6 +254,7 @@ public:
     void update(float t) override;
     Action* clone() const override;
     Animation* getAnimation() const { return m_animation; }
+
 private:
     explicit Animate(Animation* animation);
     Animation* m_animation;
@@ -246,6 +268,7 @@ public:
     static ProgressFromTo* create(float duration, float fromPercent, float toPercent);
     void update(float t) override;
     Action* clone() const override;
+
 protected:
     ProgressFromTo(float d, float from, float to) : ActionInterval(d), m_from(from), m_to(to) {}
     float m_from, m_to;
@@ -256,6 +279,7 @@ public:
     static ProgressTo* create(float duration, float toPercent);
     void startWithTarget(Node* target) override;
     Action* clone() const override;
+
 private:
     ProgressTo(float d, float to) : ProgressFromTo(d, 0, to) {}
 };
@@ -270,6 +294,7 @@ public:
     void stop() override;
     void update(float t) override;
     Action* clone() const override;
+
 private:
     EaseAction(ActionInterval* inner, Curve curve, float rate);
     ActionInterval* m_inner;
@@ -282,6 +307,7 @@ public:
     static CallFunc* create(std::function<void()> callback);
     void update(float t) override;
     Action* clone() const override;
+
 private:
     explicit CallFunc(std::function<void()> cb) : m_callback(std::move(cb)) {}
     std::function<void()> m_callback;
@@ -293,6 +319,7 @@ public:
     static CallFuncN* create(std::function<void(Node*)> callback);
     void update(float t) override;
     Action* clone() const override;
+
 private:
     explicit CallFuncN(std::function<void(Node*)> cb) : m_callback(std::move(cb)) {}
     std::function<void(Node*)> m_callback;

@@ -21,7 +21,7 @@ public:
     virtual void stopEffect(unsigned id) = 0;
     virtual void stopAllEffects() = 0;
     virtual void preloadEffect(const std::string& path) = 0;
-    virtual void setMusicVolume(float volume) = 0;   // 0..1
+    virtual void setMusicVolume(float volume) = 0;  // 0..1
     virtual void setEffectsVolume(float volume) = 0;
 };
 

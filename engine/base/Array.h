@@ -27,7 +27,9 @@ public:
     void removeAllObjects();
 
     template <typename T>
-    T* at(size_t index) const { return static_cast<T*>(objectAtIndex(index)); }
+    T* at(size_t index) const {
+        return static_cast<T*>(objectAtIndex(index));
+    }
 
     std::vector<Ref*>::const_iterator begin() const { return m_items.begin(); }
     std::vector<Ref*>::const_iterator end() const { return m_items.end(); }

@@ -122,17 +122,13 @@ std::vector<std::string> Dictionary::allKeys() const {
     return keys;
 }
 
-String* Dictionary::stringForKey(const std::string& key) const {
-    return dynamic_cast<String*>(objectForKey(key));
-}
+String* Dictionary::stringForKey(const std::string& key) const { return dynamic_cast<String*>(objectForKey(key)); }
 
 Dictionary* Dictionary::dictionaryForKey(const std::string& key) const {
     return dynamic_cast<Dictionary*>(objectForKey(key));
 }
 
-Array* Dictionary::arrayForKey(const std::string& key) const {
-    return dynamic_cast<Array*>(objectForKey(key));
-}
+Array* Dictionary::arrayForKey(const std::string& key) const { return dynamic_cast<Array*>(objectForKey(key)); }
 
 std::string Dictionary::textForKey(const std::string& key, const std::string& fallback) const {
     String* s = stringForKey(key);

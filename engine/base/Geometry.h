@@ -93,8 +93,8 @@ struct AffineTransform {
 };
 
 inline Rect AffineTransform::applyToRect(const Rect& r) const {
-    Point p[4] = {apply({r.minX(), r.minY()}), apply({r.maxX(), r.minY()}),
-                  apply({r.minX(), r.maxY()}), apply({r.maxX(), r.maxY()})};
+    Point p[4] = {apply({r.minX(), r.minY()}), apply({r.maxX(), r.minY()}), apply({r.minX(), r.maxY()}),
+                  apply({r.maxX(), r.maxY()})};
     float x0 = p[0].x, x1 = p[0].x, y0 = p[0].y, y1 = p[0].y;
     for (const Point& q : p) {
         x0 = std::fmin(x0, q.x);

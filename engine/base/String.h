@@ -19,7 +19,7 @@ public:
     int intValue() const;      // leading integer, 0 when there is none
     float floatValue() const;  // leading number, 0 when there is none
     double doubleValue() const;
-    bool boolValue() const;    // false for "", "0", "false" and "no"; true otherwise
+    bool boolValue() const;  // false for "", "0", "false" and "no"; true otherwise
 
     bool isEqual(const String* other) const { return other && other->m_text == m_text; }
 

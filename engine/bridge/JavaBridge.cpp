@@ -17,8 +17,7 @@ void JavaBridge::registerInstanceMethod(const std::string& className, const std:
     m_methods[Key(className, name, signature, false)] = std::move(method);
 }
 
-void JavaBridge::unregisterMethod(const std::string& className, const std::string& name,
-                                  const std::string& signature) {
+void JavaBridge::unregisterMethod(const std::string& className, const std::string& name, const std::string& signature) {
     m_methods.erase(Key(className, name, signature, true));
     m_methods.erase(Key(className, name, signature, false));
 }
@@ -33,13 +32,13 @@ bool JavaBridge::findMethod(BridgeMethodInfo& info, const std::string& className
     return true;
 }
 
-bool JavaBridge::getStaticMethodInfo(BridgeMethodInfo& info, const std::string& className,
-                                     const std::string& name, const std::string& signature) const {
+bool JavaBridge::getStaticMethodInfo(BridgeMethodInfo& info, const std::string& className, const std::string& name,
+                                     const std::string& signature) const {
     return findMethod(info, className, name, signature, true);
 }
 
-bool JavaBridge::getMethodInfo(BridgeMethodInfo& info, const std::string& className,
-                               const std::string& name, const std::string& signature) const {
+bool JavaBridge::getMethodInfo(BridgeMethodInfo& info, const std::string& className, const std::string& name,
+                               const std::string& signature) const {
     return findMethod(info, className, name, signature, false);
 }
 

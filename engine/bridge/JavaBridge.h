@@ -20,10 +20,30 @@ struct BridgeValue {
     double d = 0;
     std::string s;
 
-    static BridgeValue ofBool(bool v) { BridgeValue x; x.type = Type::Bool; x.b = v; return x; }
-    static BridgeValue ofInt(long long v) { BridgeValue x; x.type = Type::Int; x.i = v; return x; }
-    static BridgeValue ofDouble(double v) { BridgeValue x; x.type = Type::Double; x.d = v; return x; }
-    static BridgeValue ofString(std::string v) { BridgeValue x; x.type = Type::String; x.s = std::move(v); return x; }
+    static BridgeValue ofBool(bool v) {
+        BridgeValue x;
+        x.type = Type::Bool;
+        x.b = v;
+        return x;
+    }
+    static BridgeValue ofInt(long long v) {
+        BridgeValue x;
+        x.type = Type::Int;
+        x.i = v;
+        return x;
+    }
+    static BridgeValue ofDouble(double v) {
+        BridgeValue x;
+        x.type = Type::Double;
+        x.d = v;
+        return x;
+    }
+    static BridgeValue ofString(std::string v) {
+        BridgeValue x;
+        x.type = Type::String;
+        x.s = std::move(v);
+        return x;
+    }
 };
 
 using BridgeMethod = std::function<BridgeValue(const std::vector<BridgeValue>& args)>;
@@ -38,19 +58,18 @@ class JavaBridge {
 public:
     static JavaBridge& shared();
 
-    void registerStaticMethod(const std::string& className, const std::string& name,
-                              const std::string& signature, BridgeMethod method);
-    void registerInstanceMethod(const std::string& className, const std::string& name,
-                                const std::string& signature, BridgeMethod method);
-    void unregisterMethod(const std::string& className, const std::string& name,
-                          const std::string& signature);
+    void registerStaticMethod(const std::string& className, const std::string& name, const std::string& signature,
+                              BridgeMethod method);
+    void registerInstanceMethod(const std::string& className, const std::string& name, const std::string& signature,
+                                BridgeMethod method);
+    void unregisterMethod(const std::string& className, const std::string& name, const std::string& signature);
     void unregisterAll();
 
     // False when no method of that class, name and signature exists.
-    bool getStaticMethodInfo(BridgeMethodInfo& info, const std::string& className,
-                             const std::string& name, const std::string& signature) const;
-    bool getMethodInfo(BridgeMethodInfo& info, const std::string& className,
-                       const std::string& name, const std::string& signature) const;
+    bool getStaticMethodInfo(BridgeMethodInfo& info, const std::string& className, const std::string& name,
+                             const std::string& signature) const;
+    bool getMethodInfo(BridgeMethodInfo& info, const std::string& className, const std::string& name,
+                       const std::string& signature) const;
     BridgeValue call(const BridgeMethodInfo& info, const std::vector<BridgeValue>& args) const;
 
 private:

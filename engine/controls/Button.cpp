@@ -25,9 +25,7 @@ Button* Button::create() {
     return button;
 }
 
-Button::Button() {
-    setAnchorPoint(Point(0.5f, 0.5f));
-}
+Button::Button() { setAnchorPoint(Point(0.5f, 0.5f)); }
 
 Button::~Button() {
     for (Node*& bg : m_backgrounds) releaseAndNull(bg);
@@ -48,14 +46,14 @@ void Button::setBackgroundForState(Node* background, ControlState state) {
     refresh();
 }
 
-Node* Button::getBackgroundForState(ControlState state) const {
-    return m_backgrounds[static_cast<int>(state)];
-}
+Node* Button::getBackgroundForState(ControlState state) const { return m_backgrounds[static_cast<int>(state)]; }
 
 bool Button::setBackgroundImageForState(const std::string& imageFile, ControlState state) {
     Node* bg = nullptr;
-    if (m_useInsets) bg = NinePatchSprite::create(imageFile, m_insets);
-    else bg = Sprite::create(imageFile);
+    if (m_useInsets)
+        bg = NinePatchSprite::create(imageFile, m_insets);
+    else
+        bg = Sprite::create(imageFile);
     if (!bg) {
         log("Button: background %s is missing", imageFile.c_str());
         return false;
@@ -66,8 +64,10 @@ bool Button::setBackgroundImageForState(const std::string& imageFile, ControlSta
 
 bool Button::setBackgroundFrameForState(const std::string& frameName, ControlState state) {
     Node* bg = nullptr;
-    if (m_useInsets) bg = NinePatchSprite::createWithSpriteFrameName(frameName, m_insets);
-    else bg = Sprite::createWithSpriteFrameName(frameName);
+    if (m_useInsets)
+        bg = NinePatchSprite::createWithSpriteFrameName(frameName, m_insets);
+    else
+        bg = Sprite::createWithSpriteFrameName(frameName);
     if (!bg) {
         log("Button: background frame %s is missing", frameName.c_str());
         return false;
@@ -152,17 +152,22 @@ void Button::refresh() {
             m_titleLabel = Label::create(title, m_titleFont, m_titleSize);
             m_titleLabel->retain();
             m_titleLabel->setColor(m_titleColor);
-            m_titleLabel->enableOutline(Color3B(static_cast<uint8_t>(m_titleColor.r / 3), static_cast<uint8_t>(m_titleColor.g / 3),
-                                                static_cast<uint8_t>(m_titleColor.b / 3)), 1);
+            m_titleLabel->enableOutline(
+                Color3B(static_cast<uint8_t>(m_titleColor.r / 3), static_cast<uint8_t>(m_titleColor.g / 3),
+                        static_cast<uint8_t>(m_titleColor.b / 3)),
+                1);
             addChild(m_titleLabel, kTitleZ);
         }
         m_titleLabel->setString(title);
         m_titleLabel->setVisible(!title.empty());
         bool sizedByTitle = !m_hasPreferredSize && !m_backgrounds[0];
-        if (sizedByTitle) setContentSize(m_titleLabel->getContentSize());
-        else fitTitle();
-        m_titleLabel->setPosition(getContentSize().width / 2,
-                                  getContentSize().height / 2 - (state == ControlState::Highlighted ? kPressedDrop : 0));
+        if (sizedByTitle)
+            setContentSize(m_titleLabel->getContentSize());
+        else
+            fitTitle();
+        m_titleLabel->setPosition(
+            getContentSize().width / 2,
+            getContentSize().height / 2 - (state == ControlState::Highlighted ? kPressedDrop : 0));
     }
 }
 

@@ -47,7 +47,10 @@ public:
     bool setBackgroundImageForState(const std::string& imageFile, ControlState state);
     bool setBackgroundFrameForState(const std::string& frameName, ControlState state);
     // Insets in design units (left, top, right, bottom as in NinePatchSprite).
-    void setBackgroundInsets(const Rect& insets) { m_insets = insets; m_useInsets = true; }
+    void setBackgroundInsets(const Rect& insets) {
+        m_insets = insets;
+        m_useInsets = true;
+    }
     // Size of the button; by default the normal background's size.
     void setPreferredSize(const Size& size);
 

@@ -58,13 +58,17 @@ void MenuItem::setDisabledImage(Node* image) { replace(m_disabledImage, image); 
 
 void MenuItem::refresh() {
     Node* shown = m_normal;
-    if (!m_enabled && m_disabledImage) shown = m_disabledImage;
-    else if (m_enabled && m_selected && m_selectedImage) shown = m_selectedImage;
+    if (!m_enabled && m_disabledImage)
+        shown = m_disabledImage;
+    else if (m_enabled && m_selected && m_selectedImage)
+        shown = m_selectedImage;
     for (Node* image : {m_normal, m_selectedImage, m_disabledImage}) {
         if (image) image->setVisible(image == shown);
     }
-    if (m_normal && m_selected && !m_selectedImage) m_normal->setColor(Color3B(200, 200, 200));
-    else if (m_normal) m_normal->setColor(Color3B(255, 255, 255));
+    if (m_normal && m_selected && !m_selectedImage)
+        m_normal->setColor(Color3B(200, 200, 200));
+    else if (m_normal)
+        m_normal->setColor(Color3B(255, 255, 255));
 }
 
 void MenuItem::activate() {

@@ -36,7 +36,7 @@ public:
     // ratios, the rest split evenly into borders on both sides of the longer
     // dimension (offset in pixels from the lower left).
     static void showAllFit(const Size& frame, const Size& design, float& scale, Point& offset);
-    Size getWinSize() const { return m_designSize; }   // design units
+    Size getWinSize() const { return m_designSize; }  // design units
     Size getVisibleSize() const { return m_designSize; }
     float getViewScale() const { return m_viewScale; }
     Point getViewOffset() const { return m_viewOffset; }  // pixels, lower left
@@ -60,7 +60,7 @@ public:
     Scene* getRunningScene() const { return m_runningScene; }
     bool isInTransition() const { return m_fadeScene != nullptr; }
 
-    void pause();    // stops the scheduler (timers, updates, actions); drawing goes on
+    void pause();  // stops the scheduler (timers, updates, actions); drawing goes on
     void resume();
     bool isPaused() const { return m_paused; }
 

@@ -16,7 +16,8 @@ namespace eng {
 
 class Touch : public Ref {
 public:
-    Touch(int id, const Point& designLocation) : m_id(id), m_location(designLocation), m_previous(designLocation), m_start(designLocation) {}
+    Touch(int id, const Point& designLocation)
+        : m_id(id), m_location(designLocation), m_previous(designLocation), m_start(designLocation) {}
     int getID() const { return m_id; }
     Point getLocation() const { return m_location; }  // design units
     Point getPreviousLocation() const { return m_previous; }

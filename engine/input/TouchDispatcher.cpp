@@ -91,10 +91,8 @@ void TouchDispatcher::dropTouches() {
 }
 
 void TouchDispatcher::applyPendingChanges() {
-    sweepRemoved(m_targeted, m_pendingTargeted,
-                 [this](Targeted&& e) { insertByPriority(m_targeted, std::move(e)); });
-    sweepRemoved(m_standard, m_pendingStandard,
-                 [this](Standard&& e) { insertByPriority(m_standard, std::move(e)); });
+    sweepRemoved(m_targeted, m_pendingTargeted, [this](Targeted&& e) { insertByPriority(m_targeted, std::move(e)); });
+    sweepRemoved(m_standard, m_pendingStandard, [this](Standard&& e) { insertByPriority(m_standard, std::move(e)); });
 }
 
 void TouchDispatcher::touchBegan(int id, const Point& designLocation) {
@@ -164,10 +162,18 @@ void TouchDispatcher::dispatch(Phase phase, int id, const Point& location) {
             if (m_standard[i].removed) continue;
             StandardTouchDelegate* delegate = m_standard[i].delegate;
             switch (phase) {
-                case Phase::Began: delegate->onTouchesBegan(touches); break;
-                case Phase::Moved: delegate->onTouchesMoved(touches); break;
-                case Phase::Ended: delegate->onTouchesEnded(touches); break;
-                case Phase::Cancelled: delegate->onTouchesCancelled(touches); break;
+            case Phase::Began:
+                delegate->onTouchesBegan(touches);
+                break;
+            case Phase::Moved:
+                delegate->onTouchesMoved(touches);
+                break;
+            case Phase::Ended:
+                delegate->onTouchesEnded(touches);
+                break;
+            case Phase::Cancelled:
+                delegate->onTouchesCancelled(touches);
+                break;
             }
         }
     }

@@ -23,7 +23,8 @@ namespace {
 
 class Builder {
 public:
-    Builder(Ref* owner, Node*& root) : m_owner(owner), m_root(root), m_resolver(dynamic_cast<SelectorResolver*>(owner)) {}
+    Builder(Ref* owner, Node*& root)
+        : m_owner(owner), m_root(root), m_resolver(dynamic_cast<SelectorResolver*>(owner)) {}
 
     Node* build(const LayoutNode& parsed, const Size& parentSize, LayoutError& error) {
         Node* node = create(parsed, parentSize, error);
@@ -54,8 +55,9 @@ private:
 
     bool count(const LayoutProperty& p, size_t lo, size_t hi, LayoutError& error) {
         if (p.values.size() < lo || p.values.size() > hi) {
-            return fail(p, lo == hi ? "takes " + std::to_string(lo) + " value(s)"
-                                    : "takes " + std::to_string(lo) + " to " + std::to_string(hi) + " values",
+            return fail(p,
+                        lo == hi ? "takes " + std::to_string(lo) + " value(s)"
+                                 : "takes " + std::to_string(lo) + " to " + std::to_string(hi) + " values",
                         error);
         }
         return true;
@@ -81,22 +83,30 @@ private:
     bool word(const LayoutProperty& p, LayoutError& error, std::string& out) {
         if (!count(p, 1, 1, error)) return false;
         const LayoutValue& v = p.values[0];
-        if (v.kind != LayoutValue::Kind::Word && v.kind != LayoutValue::Kind::String) return fail(p, "a word expected", error);
+        if (v.kind != LayoutValue::Kind::Word && v.kind != LayoutValue::Kind::String)
+            return fail(p, "a word expected", error);
         out = v.text;
         return true;
     }
     bool boolean(const LayoutProperty& p, LayoutError& error, bool& out) {
         std::string w;
         if (!word(p, error, w)) return false;
-        if (w == "true" || w == "yes") out = true;
-        else if (w == "false" || w == "no") out = false;
-        else return fail(p, "true or false expected", error);
+        if (w == "true" || w == "yes")
+            out = true;
+        else if (w == "false" || w == "no")
+            out = false;
+        else
+            return fail(p, "true or false expected", error);
         return true;
     }
     bool integer(const LayoutProperty& p, LayoutError& error, int& out, double lo, double hi) {
         double v = 0;
         if (!count(p, 1, 1, error) || !number(p, 0, v, error)) return false;
-        if (v < lo || v > hi || v != std::floor(v)) return fail(p, "a whole number from " + std::to_string(static_cast<long>(lo)) + " to " + std::to_string(static_cast<long>(hi)) + " expected", error);
+        if (v < lo || v > hi || v != std::floor(v))
+            return fail(p,
+                        "a whole number from " + std::to_string(static_cast<long>(lo)) + " to " +
+                            std::to_string(static_cast<long>(hi)) + " expected",
+                        error);
         out = static_cast<int>(v);
         return true;
     }
@@ -132,13 +142,15 @@ private:
     }
     bool color(const LayoutProperty& p, LayoutError& error, Color4B& out) {
         if (!count(p, 1, 1, error)) return false;
-        if (p.values[0].kind != LayoutValue::Kind::Color || !hexColor(p.values[0].text, out)) return fail(p, "a colour #rrggbb or #rrggbbaa expected", error);
+        if (p.values[0].kind != LayoutValue::Kind::Color || !hexColor(p.values[0].text, out))
+            return fail(p, "a colour #rrggbb or #rrggbbaa expected", error);
         return true;
     }
 
     static const std::set<std::string>& commonKeys() {
-        static const std::set<std::string> keys = {"tag", "name", "position", "anchor", "size", "scale", "scaleX", "scaleY",
-                                                   "rotation", "visible", "opacity", "color", "z", "ignoreAnchor", "cascadeOpacity"};
+        static const std::set<std::string> keys = {"tag",     "name",   "position", "anchor",       "size",
+                                                   "scale",   "scaleX", "scaleY",   "rotation",     "visible",
+                                                   "opacity", "color",  "z",        "ignoreAnchor", "cascadeOpacity"};
         return keys;
     }
     static const std::map<std::string, std::set<std::string>>& kindKeys() {
@@ -148,15 +160,37 @@ private:
             {"ColorLayer", {}},
             {"Sprite", {"image", "frame", "atlas", "flipX", "flipY"}},
             {"NinePatch", {"image", "frame", "atlas", "insets"}},
-            {"Label", {"text", "font", "fontSize", "box", "align", "valign", "outline", "outlineColor", "shadow", "shadowColor"}},
+            {"Label",
+             {"text", "font", "fontSize", "box", "align", "valign", "outline", "outlineColor", "shadow",
+              "shadowColor"}},
             {"AtlasLabel", {"text", "atlas", "glyph", "first"}},
-            {"Button", {"background", "background.highlighted", "background.disabled", "background.selected",
-                        "backgroundFrame", "backgroundFrame.highlighted", "backgroundFrame.disabled", "backgroundFrame.selected",
-                        "atlas", "insets", "title", "title.highlighted", "title.disabled", "title.selected", "titleFont",
-                        "titleSize", "titleColor", "events", "selector", "target", "enabled", "selected"}},
+            {"Button",
+             {"background",
+              "background.highlighted",
+              "background.disabled",
+              "background.selected",
+              "backgroundFrame",
+              "backgroundFrame.highlighted",
+              "backgroundFrame.disabled",
+              "backgroundFrame.selected",
+              "atlas",
+              "insets",
+              "title",
+              "title.highlighted",
+              "title.disabled",
+              "title.selected",
+              "titleFont",
+              "titleSize",
+              "titleColor",
+              "events",
+              "selector",
+              "target",
+              "enabled",
+              "selected"}},
             {"Menu", {"enabled"}},
-            {"MenuItem", {"image", "image.selected", "image.disabled", "frame", "frame.selected", "frame.disabled",
-                          "atlas", "selector", "target", "enabled"}},
+            {"MenuItem",
+             {"image", "image.selected", "image.disabled", "frame", "frame.selected", "frame.disabled", "atlas",
+              "selector", "target", "enabled"}},
             {"Particles", {"file", "autoRemove"}},
         };
         return keys;
@@ -164,7 +198,8 @@ private:
 
     bool collect(const LayoutNode& parsed, Props& props, LayoutError& error) {
         auto kind = kindKeys().find(parsed.kind);
-        if (kind == kindKeys().end()) return fail(parsed.line, parsed.column, "unknown node kind \"" + parsed.kind + "\"", error);
+        if (kind == kindKeys().end())
+            return fail(parsed.line, parsed.column, "unknown node kind \"" + parsed.kind + "\"", error);
         for (const LayoutProperty& p : parsed.properties) {
             if (!commonKeys().count(p.key) && !kind->second.count(p.key)) {
                 return fail(p.line, p.column, "\"" + p.key + "\" is not a property of " + parsed.kind, error);
@@ -197,7 +232,8 @@ private:
         }
         if (!m_resolver) return nullptr;
         Ref* target = targetName == "owner" ? m_owner : static_cast<Ref*>(m_root);
-        return menuItem ? m_resolver->resolveMenuItemSelector(target, name) : m_resolver->resolveControlSelector(target, name);
+        return menuItem ? m_resolver->resolveMenuItemSelector(target, name)
+                        : m_resolver->resolveControlSelector(target, name);
     }
 
     bool loadAtlas(const Props& props, LayoutError& error) {
@@ -205,11 +241,13 @@ private:
         if (it == props.end()) return true;
         std::string file;
         if (!text(*it->second, error, file)) return false;
-        if (!SpriteFrameCache::shared().addSpriteFramesWithFile(file)) log("LayoutReader: atlas %s is missing", file.c_str());
+        if (!SpriteFrameCache::shared().addSpriteFramesWithFile(file))
+            log("LayoutReader: atlas %s is missing", file.c_str());
         return true;
     }
 
-    Node* picture(const Props& props, const std::string& imageKey, const std::string& frameKey, LayoutError& error, bool& ok) {
+    Node* picture(const Props& props, const std::string& imageKey, const std::string& frameKey, LayoutError& error,
+                  bool& ok) {
         ok = true;
         std::string file;
         auto img = props.find(imageKey);
@@ -301,36 +339,47 @@ private:
         if ((it = props.find("box")) != props.end()) {
             Point b;
             if (!pair(*it->second, error, parent, b)) return nullptr;
-            if (!(b.x >= 0 && b.x <= 2048 && b.y >= 0 && b.y <= 2048)) return fail(*it->second, "a box from 0 to 2048 expected", error) ? nullptr : nullptr;
+            if (!(b.x >= 0 && b.x <= 2048 && b.y >= 0 && b.y <= 2048))
+                return fail(*it->second, "a box from 0 to 2048 expected", error) ? nullptr : nullptr;
             box = Size(b.x, b.y);
         }
         if ((it = props.find("align")) != props.end()) {
             std::string w;
             if (!word(*it->second, error, w)) return nullptr;
-            if (w == "left") h = TextHAlign::Left;
-            else if (w == "center") h = TextHAlign::Center;
-            else if (w == "right") h = TextHAlign::Right;
-            else return fail(*it->second, "left, center or right expected", error) ? nullptr : nullptr;
+            if (w == "left")
+                h = TextHAlign::Left;
+            else if (w == "center")
+                h = TextHAlign::Center;
+            else if (w == "right")
+                h = TextHAlign::Right;
+            else
+                return fail(*it->second, "left, center or right expected", error) ? nullptr : nullptr;
         }
         if ((it = props.find("valign")) != props.end()) {
             std::string w;
             if (!word(*it->second, error, w)) return nullptr;
-            if (w == "top") v = TextVAlign::Top;
-            else if (w == "center") v = TextVAlign::Center;
-            else if (w == "bottom") v = TextVAlign::Bottom;
-            else return fail(*it->second, "top, center or bottom expected", error) ? nullptr : nullptr;
+            if (w == "top")
+                v = TextVAlign::Top;
+            else if (w == "center")
+                v = TextVAlign::Center;
+            else if (w == "bottom")
+                v = TextVAlign::Bottom;
+            else
+                return fail(*it->second, "top, center or bottom expected", error) ? nullptr : nullptr;
         }
         Label* label = Label::create(str, font, size, box, h, v);
         float outline = 0;
         Color4B outlineColor(60, 30, 10, 255), shadowColor(0, 0, 0, 90);
         if ((it = props.find("outline")) != props.end() && !real(*it->second, error, outline, 0, 16)) return nullptr;
-        if ((it = props.find("outlineColor")) != props.end() && !color(*it->second, error, outlineColor)) return nullptr;
+        if ((it = props.find("outlineColor")) != props.end() && !color(*it->second, error, outlineColor))
+            return nullptr;
         if (outline > 0) label->enableOutline(Color3B(outlineColor.r, outlineColor.g, outlineColor.b), outline);
         if ((it = props.find("shadowColor")) != props.end() && !color(*it->second, error, shadowColor)) return nullptr;
         if ((it = props.find("shadow")) != props.end()) {
             float off[2];
             if (!numbers(*it->second, error, 2, off)) return nullptr;
-            if (std::fabs(off[0]) > 32 || std::fabs(off[1]) > 32) return fail(*it->second, "a shadow offset within 32 expected", error) ? nullptr : nullptr;
+            if (std::fabs(off[0]) > 32 || std::fabs(off[1]) > 32)
+                return fail(*it->second, "a shadow offset within 32 expected", error) ? nullptr : nullptr;
             label->enableShadow(shadowColor, Point(off[0], off[1]));
         }
         return label;
@@ -343,24 +392,30 @@ private:
         if (it == props.end()) return fail(0, 0, "", error), nullptr;
         if (!text(*it->second, error, file)) return nullptr;
         if ((it = props.find("text")) != props.end() && !text(*it->second, error, str)) return nullptr;
-        if ((it = props.find("glyph")) == props.end()) return fail(*props.at("atlas"), "an atlas label needs \"glyph\" too", error) ? nullptr : nullptr;
+        if ((it = props.find("glyph")) == props.end())
+            return fail(*props.at("atlas"), "an atlas label needs \"glyph\" too", error) ? nullptr : nullptr;
         if (!numbers(*it->second, error, 2, glyph)) return nullptr;
-        if (glyph[0] < 1 || glyph[1] < 1 || glyph[0] > 512 || glyph[1] > 512) return fail(*it->second, "a glyph size from 1 to 512 expected", error) ? nullptr : nullptr;
+        if (glyph[0] < 1 || glyph[1] < 1 || glyph[0] > 512 || glyph[1] > 512)
+            return fail(*it->second, "a glyph size from 1 to 512 expected", error) ? nullptr : nullptr;
         if ((it = props.find("first")) != props.end()) {
             if (!text(*it->second, error, first)) return nullptr;
             if (first.size() != 1) return fail(*it->second, "one character expected", error) ? nullptr : nullptr;
         }
-        LabelAtlas* label = LabelAtlas::create(str, file, static_cast<int>(glyph[0]), static_cast<int>(glyph[1]), first[0]);
+        LabelAtlas* label =
+            LabelAtlas::create(str, file, static_cast<int>(glyph[0]), static_cast<int>(glyph[1]), first[0]);
         if (label) return label;
         return Node::create();  // the image is missing (logged)
     }
 
     bool eventMask(const LayoutProperty& p, LayoutError& error, int& mask) {
-        static const std::map<std::string, int> names = {
-            {"down", CONTROL_EVENT_TOUCH_DOWN}, {"dragInside", CONTROL_EVENT_DRAG_INSIDE},
-            {"dragOutside", CONTROL_EVENT_DRAG_OUTSIDE}, {"dragEnter", CONTROL_EVENT_DRAG_ENTER},
-            {"dragExit", CONTROL_EVENT_DRAG_EXIT}, {"upInside", CONTROL_EVENT_TOUCH_UP_INSIDE},
-            {"upOutside", CONTROL_EVENT_TOUCH_UP_OUTSIDE}, {"cancel", CONTROL_EVENT_TOUCH_CANCEL}};
+        static const std::map<std::string, int> names = {{"down", CONTROL_EVENT_TOUCH_DOWN},
+                                                         {"dragInside", CONTROL_EVENT_DRAG_INSIDE},
+                                                         {"dragOutside", CONTROL_EVENT_DRAG_OUTSIDE},
+                                                         {"dragEnter", CONTROL_EVENT_DRAG_ENTER},
+                                                         {"dragExit", CONTROL_EVENT_DRAG_EXIT},
+                                                         {"upInside", CONTROL_EVENT_TOUCH_UP_INSIDE},
+                                                         {"upOutside", CONTROL_EVENT_TOUCH_UP_OUTSIDE},
+                                                         {"cancel", CONTROL_EVENT_TOUCH_CANCEL}};
         mask = 0;
         for (const LayoutValue& v : p.values) {
             if (v.kind == LayoutValue::Kind::Word) {
@@ -370,7 +425,8 @@ private:
             } else if (v.kind == LayoutValue::Kind::Expr && !v.expr.hasPercent) {
                 double d = v.expr.absolute;
                 int bit = static_cast<int>(d);
-                if (d != bit || bit < 1 || bit > 128 || (bit & (bit - 1)) != 0) return fail(p, "events are 1, 2, 4 ... 128", error);
+                if (d != bit || bit < 1 || bit > 128 || (bit & (bit - 1)) != 0)
+                    return fail(p, "events are 1, 2, 4 ... 128", error);
                 mask |= bit;
             } else {
                 return fail(p, "an event name or number expected", error);
@@ -480,17 +536,31 @@ private:
         const std::string& kind = parsed.kind;
         Node* node = nullptr;
         bool fullSize = false;
-        if (kind == "Node") node = Node::create();
-        else if (kind == "Layer") { node = Layer::create(); fullSize = true; }
-        else if (kind == "ColorLayer") { node = ColorLayer::create(Color4B(255, 255, 255, 255)); fullSize = true; }
-        else if (kind == "Sprite") node = createSprite(props, error);
-        else if (kind == "NinePatch") node = createNinePatch(props, error);
-        else if (kind == "Label") node = createLabel(props, parent, error);
-        else if (kind == "AtlasLabel") node = createAtlasLabel(props, error);
-        else if (kind == "Button") node = createButton(props, parent, error);
-        else if (kind == "Menu") { node = Menu::create(); fullSize = true; }
-        else if (kind == "MenuItem") node = createMenuItem(props, error);
-        else if (kind == "Particles") node = createParticles(props, error);
+        if (kind == "Node")
+            node = Node::create();
+        else if (kind == "Layer") {
+            node = Layer::create();
+            fullSize = true;
+        } else if (kind == "ColorLayer") {
+            node = ColorLayer::create(Color4B(255, 255, 255, 255));
+            fullSize = true;
+        } else if (kind == "Sprite")
+            node = createSprite(props, error);
+        else if (kind == "NinePatch")
+            node = createNinePatch(props, error);
+        else if (kind == "Label")
+            node = createLabel(props, parent, error);
+        else if (kind == "AtlasLabel")
+            node = createAtlasLabel(props, error);
+        else if (kind == "Button")
+            node = createButton(props, parent, error);
+        else if (kind == "Menu") {
+            node = Menu::create();
+            fullSize = true;
+        } else if (kind == "MenuItem")
+            node = createMenuItem(props, error);
+        else if (kind == "Particles")
+            node = createParticles(props, error);
         if (!node) {
             if (error.message.empty()) fail(parsed.line, parsed.column, "cannot build " + kind, error);
             return nullptr;
@@ -517,7 +587,8 @@ private:
         if ((it = props.find("anchor")) != props.end()) {
             float a[2];
             if (!numbers(*it->second, error, 2, a)) return false;
-            if (std::fabs(a[0]) > 16 || std::fabs(a[1]) > 16) return fail(*it->second, "an anchor within -16..16 expected", error);
+            if (std::fabs(a[0]) > 16 || std::fabs(a[1]) > 16)
+                return fail(*it->second, "an anchor within -16..16 expected", error);
             node->setAnchorPoint(Point(a[0], a[1]));
         }
         if ((it = props.find("position")) != props.end()) {
@@ -530,7 +601,8 @@ private:
             if (!count(*it->second, 1, 2, error)) return false;
             if (!numbers(*it->second, error, it->second->values.size(), s)) return false;
             if (it->second->values.size() == 1) s[1] = s[0];
-            if (std::fabs(s[0]) > 100 || std::fabs(s[1]) > 100) return fail(*it->second, "a scale within 100 expected", error);
+            if (std::fabs(s[0]) > 100 || std::fabs(s[1]) > 100)
+                return fail(*it->second, "a scale within 100 expected", error);
             node->setScaleX(s[0]);
             node->setScaleY(s[1]);
         }

@@ -8,15 +8,12 @@ namespace eng {
 namespace {
 constexpr size_t kMaxStringBytes = 16 * 1024;
 
-bool isWordStart(char c) {
-    return std::isalpha(static_cast<unsigned char>(c)) || c == '_';
-}
-bool isWordChar(char c) {
-    return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '.';
-}
+bool isWordStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
+bool isWordChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '.'; }
 }  // namespace
 
-bool tokenizeLayout(const std::string& text, std::vector<LayoutToken>& out, std::string& error, int& line, int& column) {
+bool tokenizeLayout(const std::string& text, std::vector<LayoutToken>& out, std::string& error, int& line,
+                    int& column) {
     out.clear();
     size_t i = 0, n = text.size();
     line = 1;
@@ -82,9 +79,12 @@ bool tokenizeLayout(const std::string& text, std::vector<LayoutToken>& out, std:
                 if (d == '\\') {
                     if (i + 1 >= n) break;
                     char e = text[i + 1];
-                    if (e == 'n') value.push_back('\n');
-                    else if (e == 't') value.push_back('\t');
-                    else if (e == '"' || e == '\\') value.push_back(e);
+                    if (e == 'n')
+                        value.push_back('\n');
+                    else if (e == 't')
+                        value.push_back('\t');
+                    else if (e == '"' || e == '\\')
+                        value.push_back(e);
                     else {
                         error = "unknown escape in a text";
                         return false;
@@ -128,7 +128,8 @@ bool tokenizeLayout(const std::string& text, std::vector<LayoutToken>& out, std:
             out.push_back(tok);
             advance(1);
         } else {
-            error = std::string("unexpected character '") + (std::isprint(static_cast<unsigned char>(c)) ? std::string(1, c) : "?") + "'";
+            error = std::string("unexpected character '") +
+                    (std::isprint(static_cast<unsigned char>(c)) ? std::string(1, c) : "?") + "'";
             return false;
         }
     }

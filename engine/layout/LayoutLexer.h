@@ -8,7 +8,7 @@ namespace eng {
 struct LayoutToken {
     enum class Kind { Word, Number, String, Color, Symbol, Newline, End };
     Kind kind = Kind::End;
-    std::string text;    // word, string contents, colour hex digits, or the symbol
+    std::string text;  // word, string contents, colour hex digits, or the symbol
     double number = 0;
     int line = 1, column = 1;
 };

@@ -14,10 +14,12 @@ public:
     bool parseDocument(std::unique_ptr<LayoutNode>& root, LayoutError& error) {
         skipNewlines();
         const LayoutToken& head = peek();
-        if (head.kind != LayoutToken::Kind::Word || head.text != "layout") return fail(head, "a layout document starts with \"layout 1\"", error);
+        if (head.kind != LayoutToken::Kind::Word || head.text != "layout")
+            return fail(head, "a layout document starts with \"layout 1\"", error);
         next();
         const LayoutToken& version = peek();
-        if (version.kind != LayoutToken::Kind::Number || version.number != 1) return fail(version, "only version 1 is known", error);
+        if (version.kind != LayoutToken::Kind::Number || version.number != 1)
+            return fail(version, "only version 1 is known", error);
         next();
         if (!endOfLine(error)) return false;
         skipNewlines();
@@ -69,7 +71,8 @@ private:
         for (;;) {
             skipNewlines();
             const LayoutToken& t = peek();
-            if (t.kind == LayoutToken::Kind::End) return fail(t, "the document ends inside a node ('}' missing)", error);
+            if (t.kind == LayoutToken::Kind::End)
+                return fail(t, "the document ends inside a node ('}' missing)", error);
             if (isSymbol(t, '}')) {
                 next();
                 return endOfLine(error);
@@ -127,22 +130,23 @@ private:
         value.line = t.line;
         value.column = t.column;
         switch (t.kind) {
-            case LayoutToken::Kind::String:
-                value.kind = LayoutValue::Kind::String;
-                value.text = t.text;
-                next();
-                return true;
-            case LayoutToken::Kind::Word:
-                value.kind = LayoutValue::Kind::Word;
-                value.text = t.text;
-                next();
-                return true;
-            case LayoutToken::Kind::Color:
-                value.kind = LayoutValue::Kind::Color;
-                value.text = t.text;
-                next();
-                return true;
-            default: break;
+        case LayoutToken::Kind::String:
+            value.kind = LayoutValue::Kind::String;
+            value.text = t.text;
+            next();
+            return true;
+        case LayoutToken::Kind::Word:
+            value.kind = LayoutValue::Kind::Word;
+            value.text = t.text;
+            next();
+            return true;
+        case LayoutToken::Kind::Color:
+            value.kind = LayoutValue::Kind::Color;
+            value.text = t.text;
+            next();
+            return true;
+        default:
+            break;
         }
         value.kind = LayoutValue::Kind::Expr;
         bool negative = false;

@@ -23,9 +23,7 @@ Node* reject(const std::string& name, const LayoutError& error) {
 
 }  // namespace
 
-const std::string& LayoutReader::lastError() {
-    return g_lastError;
-}
+const std::string& LayoutReader::lastError() { return g_lastError; }
 
 Node* LayoutReader::readNodeGraphFromFile(const std::string& fileName, Ref* owner) {
     std::vector<unsigned char> data;

@@ -23,8 +23,8 @@ public:
     // The same from text already in memory; `nameForLog` names it in the log.
     // `parentSize` is what percentages of the root refer to (the design
     // window when 0 x 0).
-    static Node* readNodeGraphFromText(const std::string& text, const std::string& nameForLog,
-                                       Ref* owner, const Size& parentSize = Size());
+    static Node* readNodeGraphFromText(const std::string& text, const std::string& nameForLog, Ref* owner,
+                                       const Size& parentSize = Size());
     // The last rejection's message (file:line:column: what), "" after a
     // success. For tests and tools.
     static const std::string& lastError();

@@ -175,7 +175,8 @@ void HttpClient::send(HttpRequest* request) {
 void HttpClient::ensureDelivery() {
     Scheduler& scheduler = Scheduler::shared();
     if (scheduler.isScheduled(this, kDeliveryKey)) return;
-    scheduler.schedule(this, kDeliveryKey, [this](float) { dispatchResponses(); }, 0, -1, 0);
+    scheduler.schedule(
+        this, kDeliveryKey, [this](float) { dispatchResponses(); }, 0, -1, 0);
 }
 
 void HttpClient::ensureWorker() {

@@ -119,9 +119,9 @@ private:
     size_t m_pending = 0;  // main thread only
 
     std::mutex m_mutex;
-    std::deque<std::unique_ptr<Job>> m_incoming;       // sent, not yet on the worker
-    std::deque<std::unique_ptr<Result>> m_finished;    // done, not yet delivered
-    std::vector<HttpRequest*> m_cancelled;             // on the worker when it stopped
+    std::deque<std::unique_ptr<Job>> m_incoming;     // sent, not yet on the worker
+    std::deque<std::unique_ptr<Result>> m_finished;  // done, not yet delivered
+    std::vector<HttpRequest*> m_cancelled;           // on the worker when it stopped
     bool m_stopping = false;
     void* m_multi = nullptr;  // the worker's transfer set, for waking it
     std::thread m_worker;

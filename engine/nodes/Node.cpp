@@ -89,9 +89,8 @@ void Node::insertChild(Node* child, int zOrder) {
 void Node::sortChildrenIfNeeded() {
     if (!m_childrenDirty) return;
     m_childrenDirty = false;
-    std::stable_sort(m_children.begin(), m_children.end(), [](const Node* a, const Node* b) {
-        return drawsBefore(a, b, a->m_arrival, b->m_arrival);
-    });
+    std::stable_sort(m_children.begin(), m_children.end(),
+                     [](const Node* a, const Node* b) { return drawsBefore(a, b, a->m_arrival, b->m_arrival); });
 }
 
 void Node::reorderChild(Node* child, int zOrder) {
@@ -272,8 +271,8 @@ void Node::scheduleUpdate(int priority) {
 
 void Node::unscheduleUpdate() { Scheduler::shared().unscheduleUpdate(this); }
 
-void Node::schedule(const std::function<void(float)>& callback, const std::string& key, float interval,
-                    int repeat, float delay) {
+void Node::schedule(const std::function<void(float)>& callback, const std::string& key, float interval, int repeat,
+                    float delay) {
     Scheduler::shared().schedule(this, key, callback, interval, repeat, delay);
     if (!m_running) Scheduler::shared().pauseTarget(this);
 }

@@ -72,7 +72,10 @@ public:
     virtual void setContentSize(const Size& size);
     const Size& getContentSize() const { return m_contentSize; }
 
-    void setScale(float s) { setScaleX(s); setScaleY(s); }
+    void setScale(float s) {
+        setScaleX(s);
+        setScaleY(s);
+    }
     float getScale() const { return m_scaleX; }
     void setScaleX(float s);
     void setScaleY(float s);
@@ -138,8 +141,8 @@ public:
     // A named timer on this node. interval 0 = every frame; repeat -1 =
     // forever, otherwise the callback runs repeat + 1 times; delay before the
     // first call. A second schedule with the same key updates the interval.
-    void schedule(const std::function<void(float)>& callback, const std::string& key,
-                  float interval = 0, int repeat = -1, float delay = 0);
+    void schedule(const std::function<void(float)>& callback, const std::string& key, float interval = 0,
+                  int repeat = -1, float delay = 0);
     void scheduleOnce(const std::function<void(float)>& callback, const std::string& key, float delay);
     void unschedule(const std::string& key);
     bool isScheduled(const std::string& key) const;

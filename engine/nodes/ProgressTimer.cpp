@@ -99,9 +99,9 @@ namespace {
 // Where the sprite's texture piece lies in its content box (trimmed atlas
 // frames cover only part of it), and how the piece maps onto the texture.
 struct Piece {
-    Rect box;          // content units
+    Rect box;              // content units
     float u0, v0, u1, v1;  // texture bounds of the piece, 0..1
-    bool rotated;      // stored turned 90 degrees clockwise in the atlas
+    bool rotated;          // stored turned 90 degrees clockwise in the atlas
     bool flipX, flipY;
 
     // Texture coordinates of a point of the content box inside the piece.
@@ -166,10 +166,14 @@ std::vector<Point> clipToRect(std::vector<Point> poly, const Rect& r) {
         const float t = (y - a.y) / (b.y - a.y);
         return Point(a.x + (b.x - a.x) * t, y);
     };
-    clipEdge([&](const Point& p) { return p.x >= r.minX(); }, [&](const Point& a, const Point& b) { return atX(a, b, r.minX()); });
-    clipEdge([&](const Point& p) { return p.x <= r.maxX(); }, [&](const Point& a, const Point& b) { return atX(a, b, r.maxX()); });
-    clipEdge([&](const Point& p) { return p.y >= r.minY(); }, [&](const Point& a, const Point& b) { return atY(a, b, r.minY()); });
-    clipEdge([&](const Point& p) { return p.y <= r.maxY(); }, [&](const Point& a, const Point& b) { return atY(a, b, r.maxY()); });
+    clipEdge([&](const Point& p) { return p.x >= r.minX(); },
+             [&](const Point& a, const Point& b) { return atX(a, b, r.minX()); });
+    clipEdge([&](const Point& p) { return p.x <= r.maxX(); },
+             [&](const Point& a, const Point& b) { return atX(a, b, r.maxX()); });
+    clipEdge([&](const Point& p) { return p.y >= r.minY(); },
+             [&](const Point& a, const Point& b) { return atY(a, b, r.minY()); });
+    clipEdge([&](const Point& p) { return p.y <= r.maxY(); },
+             [&](const Point& a, const Point& b) { return atY(a, b, r.maxY()); });
     return poly;
 }
 }  // namespace
@@ -210,7 +214,8 @@ void ProgressTimer::draw(Renderer& renderer, const AffineTransform& transform, f
             vertex.color = color;
             vertices.push_back(vertex);
         }
-        for (int i = 1; i + 1 < static_cast<int>(part.size()); ++i) indices.insert(indices.end(), {base, base + i, base + i + 1});
+        for (int i = 1; i + 1 < static_cast<int>(part.size()); ++i)
+            indices.insert(indices.end(), {base, base + i, base + i + 1});
     }
     if (indices.empty()) return;
     renderer.drawTriangles(texture, vertices.data(), static_cast<int>(vertices.size()), indices.data(),

@@ -34,8 +34,8 @@ Sprite* Sprite::create(const std::string& imageFile) {
 
 Sprite* Sprite::createWithTexture(Texture* texture) {
     if (!texture) return nullptr;
-    return createWithTexture(texture, Rect(0, 0, static_cast<float>(texture->pixelsWide()),
-                                           static_cast<float>(texture->pixelsHigh())));
+    return createWithTexture(
+        texture, Rect(0, 0, static_cast<float>(texture->pixelsWide()), static_cast<float>(texture->pixelsHigh())));
 }
 
 Sprite* Sprite::createWithTexture(Texture* texture, const Rect& rectPixels) {

@@ -15,7 +15,7 @@ class SpriteFrame;
 class Sprite : public Node {
 public:
     Sprite();
-    static Sprite* create();                          // empty, draws nothing
+    static Sprite* create();                              // empty, draws nothing
     static Sprite* create(const std::string& imageFile);  // null when missing
     static Sprite* createWithTexture(Texture* texture);
     static Sprite* createWithTexture(Texture* texture, const Rect& rectPixels);

@@ -103,8 +103,10 @@ public:
         std::string mean, spread, extra;
         in >> mean >> spread >> extra;
         if (!parseColor(mean, out.mean) || !extra.empty()) return fail(key, "is not \"#rrggbbaa [#rrggbbaa]\"");
-        if (spread.empty()) std::fill(out.spread, out.spread + 4, 0.0f);
-        else if (!parseColor(spread, out.spread)) return fail(key, "has a bad spread colour");
+        if (spread.empty())
+            std::fill(out.spread, out.spread + 4, 0.0f);
+        else if (!parseColor(spread, out.spread))
+            return fail(key, "has a bad spread colour");
         return true;
     }
 
@@ -130,9 +132,7 @@ Texture* softDot() {
     return Texture::createWithRGBA(pixels.data(), kSide, kSide);
 }
 
-float vary(const ParticleRange& r) {
-    return r.mean + r.spread * Random::range(-1.0f, 1.0f);
-}
+float vary(const ParticleRange& r) { return r.mean + r.spread * Random::range(-1.0f, 1.0f); }
 
 }  // namespace
 
@@ -185,8 +185,10 @@ ParticleSystem* ParticleSystem::createWithDefinition(const ParticleDefinition& d
     system->m_particles.reserve(static_cast<size_t>(std::max(1, definition.capacity)));
     if (!definition.texture.empty()) {
         Texture* texture = TextureCache::shared().addImage(definition.texture);
-        if (texture) system->setTexture(texture);
-        else log("ParticleSystem: texture %s is missing, drawing dots", definition.texture.c_str());
+        if (texture)
+            system->setTexture(texture);
+        else
+            log("ParticleSystem: texture %s is missing, drawing dots", definition.texture.c_str());
     }
     if (!system->m_texture) {
         if (Texture* dot = softDot()) system->setTexture(dot);
@@ -195,13 +197,12 @@ ParticleSystem* ParticleSystem::createWithDefinition(const ParticleDefinition& d
     return system;
 }
 
-ParticleSystem::~ParticleSystem() {
-    releaseAndNull(m_texture);
-}
+ParticleSystem::~ParticleSystem() { releaseAndNull(m_texture); }
 
 void ParticleSystem::setTexture(Texture* texture) {
     if (!texture) return;
-    setTexture(texture, Rect(0, 0, static_cast<float>(texture->pixelsWide()), static_cast<float>(texture->pixelsHigh())));
+    setTexture(texture,
+               Rect(0, 0, static_cast<float>(texture->pixelsWide()), static_cast<float>(texture->pixelsHigh())));
 }
 
 void ParticleSystem::setTexture(Texture* texture, const Rect& rectPixels) {
@@ -209,9 +210,7 @@ void ParticleSystem::setTexture(Texture* texture, const Rect& rectPixels) {
     m_texRect = rectPixels;
 }
 
-void ParticleSystem::stopSystem() {
-    m_active = false;
-}
+void ParticleSystem::stopSystem() { m_active = false; }
 
 void ParticleSystem::resetSystem() {
     m_active = true;
@@ -240,7 +239,8 @@ void ParticleSystem::emit() {
     p.spin = vary(m_def.startSpin);
     p.spinDelta = (vary(m_def.endSpin) - p.spin) / p.life;
     for (int k = 0; k < 4; ++k) {
-        float start = std::clamp(m_def.startColor.mean[k] + m_def.startColor.spread[k] * Random::range(-1, 1), 0.0f, 1.0f);
+        float start =
+            std::clamp(m_def.startColor.mean[k] + m_def.startColor.spread[k] * Random::range(-1, 1), 0.0f, 1.0f);
         float end = std::clamp(m_def.endColor.mean[k] + m_def.endColor.spread[k] * Random::range(-1, 1), 0.0f, 1.0f);
         p.color[k] = start;
         p.colorDelta[k] = (end - start) / p.life;
@@ -275,9 +275,9 @@ void ParticleSystem::update(float dt) {
         p.spin += p.spinDelta * dt;
         for (int k = 0; k < 4; ++k) p.color[k] = std::clamp(p.color[k] + p.colorDelta[k] * dt, 0.0f, 1.0f);
     }
-    m_particles.erase(std::remove_if(m_particles.begin(), m_particles.end(),
-                                     [](const Particle& p) { return p.timeLeft <= 0; }),
-                      m_particles.end());
+    m_particles.erase(
+        std::remove_if(m_particles.begin(), m_particles.end(), [](const Particle& p) { return p.timeLeft <= 0; }),
+        m_particles.end());
     if (m_autoRemove && isFinished() && getParent()) {
         retain();
         autorelease();
@@ -293,13 +293,17 @@ void ParticleSystem::draw(Renderer& renderer, const AffineTransform& transform, 
         if (half <= 0) continue;
         float rad = -p.spin * kPi / 180.0f;
         float c = std::cos(rad), s = std::sin(rad);
-        auto corner = [&](float x, float y) { return transform.apply(Point(p.pos.x + x * c - y * s, p.pos.y + x * s + y * c)); };
+        auto corner = [&](float x, float y) {
+            return transform.apply(Point(p.pos.x + x * c - y * s, p.pos.y + x * s + y * c));
+        };
         Point corners[4] = {corner(-half, -half), corner(half, -half), corner(-half, half), corner(half, half)};
         Color4B color(static_cast<uint8_t>(p.color[0] * tint.r), static_cast<uint8_t>(p.color[1] * tint.g),
                       static_cast<uint8_t>(p.color[2] * tint.b),
                       static_cast<uint8_t>(std::clamp(p.color[3] * opacity, 0.0f, 1.0f) * 255));
-        if (m_texture) renderer.drawQuad(m_texture, corners, m_texRect, color);
-        else renderer.drawSolidRect(corners, color);
+        if (m_texture)
+            renderer.drawQuad(m_texture, corners, m_texRect, color);
+        else
+            renderer.drawSolidRect(corners, color);
     }
 }
 

@@ -20,23 +20,23 @@ struct ParticleRange {
     float mean = 0, spread = 0;
 };
 struct ParticleColorRange {
-    float mean[4] = {1, 1, 1, 1};    // r g b a in 0..1
+    float mean[4] = {1, 1, 1, 1};  // r g b a in 0..1
     float spread[4] = {0, 0, 0, 0};
 };
 
 struct ParticleDefinition {
-    std::string texture;          // image file; "" draws soft dots
-    int capacity = 100;           // most particles alive at once
-    float duration = -1;          // seconds of emission; -1 = forever
-    float rate = 10;              // particles per second
-    Point sourceSpread;           // birth position spread (x, y)
+    std::string texture;  // image file; "" draws soft dots
+    int capacity = 100;   // most particles alive at once
+    float duration = -1;  // seconds of emission; -1 = forever
+    float rate = 10;      // particles per second
+    Point sourceSpread;   // birth position spread (x, y)
     ParticleRange life{1, 0};
-    ParticleRange angle{90, 0};   // degrees, 0 = right, 90 = up
+    ParticleRange angle{90, 0};  // degrees, 0 = right, 90 = up
     ParticleRange speed{50, 0};
     Point gravity;
     ParticleRange radialAccel, tangentialAccel;
     ParticleRange startSize{8, 0}, endSize{8, 0};  // design units; endSize mean < 0 = same as start
-    ParticleRange startSpin, endSpin;               // degrees
+    ParticleRange startSpin, endSpin;              // degrees
     ParticleColorRange startColor, endColor;
 };
 
@@ -48,7 +48,8 @@ public:
     // Parses a definition; false (with a log line naming `nameForLog`) when
     // it is malformed. Values are clamped to sane ranges.
     static bool parseDefinition(const Dictionary* dict, const std::string& nameForLog, ParticleDefinition& out);
-    static bool parseDefinitionText(const std::string& plistText, const std::string& nameForLog, ParticleDefinition& out);
+    static bool parseDefinitionText(const std::string& plistText, const std::string& nameForLog,
+                                    ParticleDefinition& out);
     ~ParticleSystem() override;
 
     // Draw with this texture (or a rectangle of it, in pixels) instead of the
@@ -57,7 +58,7 @@ public:
     void setTexture(Texture* texture, const Rect& rectPixels);
     void setAutoRemoveOnFinish(bool remove) { m_autoRemove = remove; }
     bool isAutoRemoveOnFinish() const { return m_autoRemove; }
-    void stopSystem();       // no more births; live particles finish
+    void stopSystem();  // no more births; live particles finish
     void resetSystem();
     bool isActive() const { return m_active; }
     bool isFinished() const { return !m_active && m_particles.empty(); }

@@ -38,10 +38,8 @@ bool makeDirectories(const std::string& dir) {
 }
 
 std::string defaultWritablePath() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
-        return joinPath(xdg, "glimmerdrops/");
-    if (const char* home = std::getenv("HOME"); home && *home)
-        return joinPath(home, ".local/share/glimmerdrops/");
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return joinPath(xdg, "glimmerdrops/");
+    if (const char* home = std::getenv("HOME"); home && *home) return joinPath(home, ".local/share/glimmerdrops/");
     return "/tmp/glimmerdrops/";
 }
 
@@ -114,8 +112,7 @@ std::string FileUtils::getWritablePath() {
         const char* env = std::getenv("GD_DATA_DIR");
         setWritablePath(env && *env ? env : defaultWritablePath());
     }
-    if (!makeDirectories(m_writablePath))
-        log("FileUtils: cannot create writable directory %s", m_writablePath.c_str());
+    if (!makeDirectories(m_writablePath)) log("FileUtils: cannot create writable directory %s", m_writablePath.c_str());
     return m_writablePath;
 }
 

@@ -84,10 +84,14 @@ bool UserDefault::getBoolForKey(const std::string& key, bool fallback) {
     const Value* v = find(key);
     if (!v) return fallback;
     switch (v->kind) {
-        case Kind::Bool: return v->b;
-        case Kind::Int: return v->i != 0;
-        case Kind::Double: return v->d != 0.0;
-        case Kind::String: return v->s == "true";
+    case Kind::Bool:
+        return v->b;
+    case Kind::Int:
+        return v->i != 0;
+    case Kind::Double:
+        return v->d != 0.0;
+    case Kind::String:
+        return v->s == "true";
     }
     return fallback;
 }
@@ -96,10 +100,14 @@ int UserDefault::getIntegerForKey(const std::string& key, int fallback) {
     const Value* v = find(key);
     if (!v) return fallback;
     switch (v->kind) {
-        case Kind::Bool: return v->b ? 1 : 0;
-        case Kind::Int: return clampedInt(v->i);
-        case Kind::Double: return clampedInt(v->d);
-        case Kind::String: return clampedInt(std::strtoll(v->s.c_str(), nullptr, 10));
+    case Kind::Bool:
+        return v->b ? 1 : 0;
+    case Kind::Int:
+        return clampedInt(v->i);
+    case Kind::Double:
+        return clampedInt(v->d);
+    case Kind::String:
+        return clampedInt(std::strtoll(v->s.c_str(), nullptr, 10));
     }
     return fallback;
 }
@@ -108,10 +116,14 @@ double UserDefault::getDoubleForKey(const std::string& key, double fallback) {
     const Value* v = find(key);
     if (!v) return fallback;
     switch (v->kind) {
-        case Kind::Bool: return v->b ? 1.0 : 0.0;
-        case Kind::Int: return static_cast<double>(v->i);
-        case Kind::Double: return v->d;
-        case Kind::String: return std::atof(v->s.c_str());
+    case Kind::Bool:
+        return v->b ? 1.0 : 0.0;
+    case Kind::Int:
+        return static_cast<double>(v->i);
+    case Kind::Double:
+        return v->d;
+    case Kind::String:
+        return std::atof(v->s.c_str());
     }
     return fallback;
 }
@@ -120,10 +132,14 @@ std::string UserDefault::getStringForKey(const std::string& key, const std::stri
     const Value* v = find(key);
     if (!v) return fallback;
     switch (v->kind) {
-        case Kind::Bool: return v->b ? "true" : "false";
-        case Kind::Int: return std::to_string(v->i);
-        case Kind::Double: return std::to_string(v->d);
-        case Kind::String: return v->s;
+    case Kind::Bool:
+        return v->b ? "true" : "false";
+    case Kind::Int:
+        return std::to_string(v->i);
+    case Kind::Double:
+        return std::to_string(v->d);
+    case Kind::String:
+        return v->s;
     }
     return fallback;
 }
@@ -176,10 +192,22 @@ bool UserDefault::flush() {
     for (const auto& [key, v] : m_values) {
         Json::Value entry(Json::objectValue);
         switch (v.kind) {
-            case Kind::Bool: entry["t"] = "b"; entry["v"] = v.b; break;
-            case Kind::Int: entry["t"] = "i"; entry["v"] = Json::Int64(v.i); break;
-            case Kind::Double: entry["t"] = "d"; entry["v"] = v.d; break;
-            case Kind::String: entry["t"] = "s"; entry["v"] = v.s; break;
+        case Kind::Bool:
+            entry["t"] = "b";
+            entry["v"] = v.b;
+            break;
+        case Kind::Int:
+            entry["t"] = "i";
+            entry["v"] = Json::Int64(v.i);
+            break;
+        case Kind::Double:
+            entry["t"] = "d";
+            entry["v"] = v.d;
+            break;
+        case Kind::String:
+            entry["t"] = "s";
+            entry["v"] = v.s;
+            break;
         }
         root[key] = entry;
     }

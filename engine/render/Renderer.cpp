@@ -101,13 +101,13 @@ bool Renderer::createWindow(int pixelWidth, int pixelHeight, const std::string& 
         m_windowedHeight = pixelHeight;
     }
     m_windowShown = false;
-    backend.window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                      pixelWidth, pixelHeight, flags);
+    backend.window =
+        SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, pixelWidth, pixelHeight, flags);
     if (!backend.window && (flags & SDL_WINDOW_OPENGL)) {
         // A video driver without GL (no GL library, a dummy display).
         log("Renderer: no GL window (%s), trying without GL", SDL_GetError());
-        backend.window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                          pixelWidth, pixelHeight, flags & ~SDL_WINDOW_OPENGL);
+        backend.window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, pixelWidth,
+                                          pixelHeight, flags & ~SDL_WINDOW_OPENGL);
     }
     if (!backend.window) {
         log("Renderer: cannot open a window (%s)", SDL_GetError());
@@ -131,16 +131,15 @@ bool Renderer::createWindowRenderer() {
     Backend& backend = *m_backend;
     std::string reason = "as asked";
     if (m_choice != RendererChoice::Software) {
-        backend.renderer =
-            SDL_CreateRenderer(backend.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+        backend.renderer = SDL_CreateRenderer(backend.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
         SDL_RendererInfo info;
         if (backend.renderer && SDL_GetRendererInfo(backend.renderer, &info) == 0) {
             const std::string gl = currentGlRendererName();
             if (m_choice != RendererChoice::Auto || !isSoftwareRasterizer(gl)) {
                 m_rendererTaken = std::string("accelerated (") + info.name + ")";
                 log("Renderer: %s renderer, vsync %s%s%s, chosen %s", m_rendererTaken.c_str(),
-                    (info.flags & SDL_RENDERER_PRESENTVSYNC) ? "on" : "off", gl.empty() ? "" : ", GL ",
-                    gl.c_str(), rendererChoiceName(m_choice));
+                    (info.flags & SDL_RENDERER_PRESENTVSYNC) ? "on" : "off", gl.empty() ? "" : ", GL ", gl.c_str(),
+                    rendererChoiceName(m_choice));
                 return true;
             }
             // A GL that rasterises on the CPU costs a whole core for what
@@ -271,8 +270,8 @@ void Renderer::setViewTransform(float scale, float offsetX, float offsetY) {
 
 void Renderer::beginFrame(const Color4B& clear) {
     if (!m_clips.empty() || !m_alphas.empty()) {
-        log("Renderer: %zu clip(s) and %zu alpha(s) were left pushed by the last frame",
-            m_clips.size(), m_alphas.size());
+        log("Renderer: %zu clip(s) and %zu alpha(s) were left pushed by the last frame", m_clips.size(),
+            m_alphas.size());
         m_clips.clear();
         m_alphas.clear();
     }
@@ -314,7 +313,8 @@ void Renderer::keepFrameCopy() {
     if (!frame) frame = SDL_CreateRGBSurfaceWithFormat(0, m_pixelWidth, m_pixelHeight, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!frame) return;
     SDL_RenderSetClipRect(m_backend->renderer, nullptr);
-    if (SDL_RenderReadPixels(m_backend->renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, frame->pixels, frame->pitch) != 0) {
+    if (SDL_RenderReadPixels(m_backend->renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, frame->pixels, frame->pitch) !=
+        0) {
         log("Renderer: cannot read the frame back (%s)", SDL_GetError());
         SDL_FreeSurface(frame);
         frame = nullptr;
@@ -344,8 +344,8 @@ bool Renderer::readLastFramePixel(int x, int yFromTop, Color4B& out) const {
 
 // --- drawing ----------------------------------------------------------------
 
-void Renderer::drawTriangles(Texture* texture, const Vertex* vertices, int vertexCount,
-                             const int* indices, int indexCount) {
+void Renderer::drawTriangles(Texture* texture, const Vertex* vertices, int vertexCount, const int* indices,
+                             int indexCount) {
     if (!vertices || !indices || vertexCount <= 0 || indexCount <= 0 || indexCount % 3 != 0) return;
     for (int i = 0; i < indexCount; ++i) {
         if (indices[i] < 0 || indices[i] >= vertexCount) {
@@ -376,8 +376,8 @@ void Renderer::drawTriangles(Texture* texture, const Vertex* vertices, int verte
     for (int i = 0; i < indexCount; ++i) m_batchIndices.push_back(base + indices[i]);
 }
 
-void Renderer::drawQuad(Texture* texture, const Point corners[4], const Rect& texRectPixels,
-                        const Color4B& color, bool flipX, bool flipY) {
+void Renderer::drawQuad(Texture* texture, const Point corners[4], const Rect& texRectPixels, const Color4B& color,
+                        bool flipX, bool flipY) {
     float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
     if (texture && texture->pixelsWide() > 0 && texture->pixelsHigh() > 0) {
         const float w = static_cast<float>(texture->pixelsWide());
@@ -394,8 +394,7 @@ void Renderer::drawQuad(Texture* texture, const Point corners[4], const Rect& te
     drawQuadUV(texture, corners, uv, color);
 }
 
-void Renderer::drawQuadUV(Texture* texture, const Point corners[4], const Point texCoords[4],
-                          const Color4B& color) {
+void Renderer::drawQuadUV(Texture* texture, const Point corners[4], const Point texCoords[4], const Color4B& color) {
     if (!corners || !texCoords) return;
     Vertex quad[5];
     for (int i = 0; i < 4; ++i) quad[i] = Vertex{corners[i], texCoords[i], color};
@@ -475,9 +474,7 @@ void Renderer::popClip() {
     applyClip();
 }
 
-bool Renderer::clipIsEmpty() const {
-    return !m_clips.empty() && (m_clips.back().w <= 0 || m_clips.back().h <= 0);
-}
+bool Renderer::clipIsEmpty() const { return !m_clips.empty() && (m_clips.back().w <= 0 || m_clips.back().h <= 0); }
 
 void Renderer::applyClip() {
     if (!m_backend->renderer) return;

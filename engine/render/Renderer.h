@@ -22,9 +22,9 @@ namespace eng {
 class Texture;
 
 struct Vertex {
-    Point position;     // design units
-    Point texCoord;     // 0..1
-    Color4B color;      // multiplied into the texel; alpha carries opacity
+    Point position;  // design units
+    Point texCoord;  // 0..1
+    Color4B color;   // multiplied into the texel; alpha carries opacity
 };
 
 enum class RenderTarget { Window, Offscreen, Null };
@@ -80,17 +80,15 @@ public:
     void endFrame();  // flushes; presents in a window
 
     // Texture may be null for untextured (coloured) triangles.
-    void drawTriangles(Texture* texture, const Vertex* vertices, int vertexCount,
-                       const int* indices, int indexCount);
+    void drawTriangles(Texture* texture, const Vertex* vertices, int vertexCount, const int* indices, int indexCount);
     // Four corners in design space: bottom-left, bottom-right, top-left,
     // top-right, with the texture rectangle in pixels of `texture` (origin at
     // the top left of the image, y down, as image files store it).
-    void drawQuad(Texture* texture, const Point corners[4], const Rect& texRectPixels,
-                  const Color4B& color, bool flipX = false, bool flipY = false);
+    void drawQuad(Texture* texture, const Point corners[4], const Rect& texRectPixels, const Color4B& color,
+                  bool flipX = false, bool flipY = false);
     // The same four corners with their own texture coordinates (0..1), for
     // pieces stored turned in an atlas.
-    void drawQuadUV(Texture* texture, const Point corners[4], const Point texCoords[4],
-                    const Color4B& color);
+    void drawQuadUV(Texture* texture, const Point corners[4], const Point texCoords[4], const Color4B& color);
     void drawSolidRect(const Point corners[4], const Color4B& color);
 
     // Clip rectangles in pixels from the lower left of the target (as the
@@ -162,7 +160,9 @@ private:
     std::vector<Color4B> m_batchColors;  // laid out as the backend's colours
     std::vector<float> m_batchUV;
     std::vector<int> m_batchIndices;
-    struct ClipRect { int x, y, w, h; };
+    struct ClipRect {
+        int x, y, w, h;
+    };
     std::vector<ClipRect> m_clips;
     std::vector<float> m_alphas;
     int m_drawCalls = 0;

@@ -6,8 +6,8 @@
 
 namespace eng {
 
-SpriteFrame* SpriteFrame::create(Texture* texture, const Rect& rectPixels, bool rotated,
-                                 const Point& offsetPixels, const Size& originalSizePixels) {
+SpriteFrame* SpriteFrame::create(Texture* texture, const Rect& rectPixels, bool rotated, const Point& offsetPixels,
+                                 const Size& originalSizePixels) {
     if (!texture) {
         log("SpriteFrame: no texture");
         return nullptr;

@@ -13,8 +13,7 @@ public:
     // degrees clockwise in the atlas. offset / originalSize in pixels, for
     // trimmed pieces (offset of the piece's centre from the untrimmed centre).
     static SpriteFrame* create(Texture* texture, const Rect& rectPixels, bool rotated = false,
-                               const Point& offsetPixels = Point(),
-                               const Size& originalSizePixels = Size());
+                               const Point& offsetPixels = Point(), const Size& originalSizePixels = Size());
     ~SpriteFrame() override;
 
     Texture* texture() const { return m_texture; }

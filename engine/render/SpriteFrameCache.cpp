@@ -109,8 +109,7 @@ SpriteFrame* frameFromEntry(const std::string& plist, const std::string& name, c
     Size sourceSize;
     if (!readRect(entry, rect) || !readPair(entry, "offset", offset.x, offset.y) ||
         !readPair(entry, "sourceSize", sourceSize.width, sourceSize.height)) {
-        log("SpriteFrameCache: %s: frame %s has a malformed rect, offset or sourceSize", plist.c_str(),
-            name.c_str());
+        log("SpriteFrameCache: %s: frame %s has a malformed rect, offset or sourceSize", plist.c_str(), name.c_str());
         return nullptr;
     }
     bool rotated = readBool(entry, "rotated");

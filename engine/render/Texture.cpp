@@ -24,8 +24,9 @@ bool validSize(int width, int height) {
 }
 
 bool startsWith(const std::vector<unsigned char>& bytes, const char* magic, size_t length) {
-    return bytes.size() >= length && std::equal(magic, magic + length, bytes.begin(),
-                                                  [](char a, unsigned char b) { return static_cast<unsigned char>(a) == b; });
+    return bytes.size() >= length && std::equal(magic, magic + length, bytes.begin(), [](char a, unsigned char b) {
+               return static_cast<unsigned char>(a) == b;
+           });
 }
 
 size_t lastMarker(const std::vector<unsigned char>& bytes, unsigned char second) {
@@ -83,7 +84,8 @@ Texture* Texture::createWithFile(const std::string& name) {
         log("Texture: cannot decode image %s (%s)", name.c_str(), IMG_GetError());
         return nullptr;
     }
-    if (!endsWhole(bytes)) log("Texture: image %s is damaged (it ends early); what is missing shows blank", name.c_str());
+    if (!endsWhole(bytes))
+        log("Texture: image %s is damaged (it ends early); what is missing shows blank", name.c_str());
     if (!validSize(decoded->w, decoded->h)) {
         log("Texture: image %s has an unusable size %dx%d", name.c_str(), decoded->w, decoded->h);
         SDL_FreeSurface(decoded);

@@ -55,8 +55,8 @@ Scheduler::Timer* Scheduler::findTimer(const void* target, const std::string& ke
     return nullptr;
 }
 
-void Scheduler::schedule(const void* target, const std::string& key, Callback callback, float interval,
-                         int repeat, float delay) {
+void Scheduler::schedule(const void* target, const std::string& key, Callback callback, float interval, int repeat,
+                         float delay) {
     if (!target || !callback) return;
     if (Timer* existing = findTimer(target, key)) {
         existing->interval = std::max(0.0f, interval);
@@ -77,8 +77,8 @@ void Scheduler::schedule(const void* target, const std::string& key, Callback ca
 }
 
 void Scheduler::unschedule(const void* target, const std::string& key) {
-    bool marked = markRemoved(m_timers, m_pendingTimers,
-                              [&](const Timer& t) { return t.target == target && t.key == key; });
+    bool marked =
+        markRemoved(m_timers, m_pendingTimers, [&](const Timer& t) { return t.target == target && t.key == key; });
     if (marked && !m_ticking) compact();
 }
 

@@ -34,8 +34,8 @@ public:
     // interval 0 = every frame; repeat -1 = forever, else runs repeat + 1
     // times; delay before the first run. Re-scheduling an existing key only
     // changes its interval.
-    void schedule(const void* target, const std::string& key, Callback callback, float interval,
-                  int repeat, float delay);
+    void schedule(const void* target, const std::string& key, Callback callback, float interval, int repeat,
+                  float delay);
     void unschedule(const void* target, const std::string& key);
     void unscheduleAllForTarget(const void* target);
     bool isScheduled(const void* target, const std::string& key) const;

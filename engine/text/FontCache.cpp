@@ -17,11 +17,8 @@ const char* const kArabicFace = "DejaVuSans.ttf";
 const char* const kLastResortFace = "DejaVuSans-Bold.ttf";
 
 const char* const kSystemFolders[] = {
-    "/usr/share/fonts/truetype/wqy/",
-    "/usr/share/fonts/truetype/dejavu/",
-    "/usr/share/fonts/truetype/quicksand/",
-    "/usr/share/fonts/truetype/noto/",
-    "/usr/share/fonts/opentype/noto/",
+    "/usr/share/fonts/truetype/wqy/",  "/usr/share/fonts/truetype/dejavu/", "/usr/share/fonts/truetype/quicksand/",
+    "/usr/share/fonts/truetype/noto/", "/usr/share/fonts/opentype/noto/",
 };
 
 bool fileExists(const std::string& path) {

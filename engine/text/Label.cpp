@@ -39,9 +39,7 @@ Label* Label::create(const std::string& text, const std::string& fontName, float
     return label;
 }
 
-Label::~Label() {
-    releaseAndNull(m_texture);
-}
+Label::~Label() { releaseAndNull(m_texture); }
 
 void Label::setString(const std::string& text) {
     if (text == m_text && m_texture) return;
@@ -138,9 +136,9 @@ void Label::draw(Renderer& renderer, const AffineTransform& transform, float opa
                         transform.apply(Point(0, size.height)), transform.apply(Point(size.width, size.height))};
     float alpha = std::fmax(0.0f, std::fmin(1.0f, opacity));
     Color4B color(255, 255, 255, static_cast<uint8_t>(std::lround(alpha * 255)));
-    renderer.drawQuad(m_texture, corners,
-                      Rect(0, 0, static_cast<float>(m_texture->pixelsWide()), static_cast<float>(m_texture->pixelsHigh())),
-                      color);
+    renderer.drawQuad(
+        m_texture, corners,
+        Rect(0, 0, static_cast<float>(m_texture->pixelsWide()), static_cast<float>(m_texture->pixelsHigh())), color);
 }
 
 }  // namespace eng

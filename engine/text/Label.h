@@ -23,8 +23,8 @@ public:
     // fontSize in design units. A box of 0 x 0 sizes the label to its text;
     // a box with a width wraps lines to it; a height of 0 grows with the text.
     static Label* create(const std::string& text, const std::string& fontName, float fontSize);
-    static Label* create(const std::string& text, const std::string& fontName, float fontSize,
-                         const Size& box, TextHAlign hAlign, TextVAlign vAlign = TextVAlign::Top);
+    static Label* create(const std::string& text, const std::string& fontName, float fontSize, const Size& box,
+                         TextHAlign hAlign, TextVAlign vAlign = TextVAlign::Top);
     ~Label() override;
 
     void setString(const std::string& text) override;

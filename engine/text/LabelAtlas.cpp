@@ -10,8 +10,8 @@
 
 namespace eng {
 
-LabelAtlas* LabelAtlas::create(const std::string& text, const std::string& charMapFile, int itemWidth,
-                               int itemHeight, char startChar) {
+LabelAtlas* LabelAtlas::create(const std::string& text, const std::string& charMapFile, int itemWidth, int itemHeight,
+                               char startChar) {
     if (itemWidth <= 0 || itemHeight <= 0) {
         log("LabelAtlas: %s has no usable glyph size (%d x %d)", charMapFile.c_str(), itemWidth, itemHeight);
         return nullptr;
@@ -34,9 +34,7 @@ LabelAtlas* LabelAtlas::create(const std::string& text, const std::string& charM
     return label;
 }
 
-LabelAtlas::~LabelAtlas() {
-    releaseAndNull(m_texture);
-}
+LabelAtlas::~LabelAtlas() { releaseAndNull(m_texture); }
 
 float LabelAtlas::pixelsPerUnit() const {
     // A one-row atlas exactly as high as the glyph size was given in pixels;
@@ -83,7 +81,8 @@ void LabelAtlas::draw(Renderer& renderer, const AffineTransform& transform, floa
         float x0 = w * static_cast<float>(i);
         Point corners[4] = {transform.apply(Point(x0, 0)), transform.apply(Point(x0 + w, 0)),
                             transform.apply(Point(x0, h)), transform.apply(Point(x0 + w, h))};
-        Rect cell(static_cast<float>(index % columns) * cellW, static_cast<float>(index / columns) * cellH, cellW, cellH);
+        Rect cell(static_cast<float>(index % columns) * cellW, static_cast<float>(index / columns) * cellH, cellW,
+                  cellH);
         renderer.drawQuad(m_texture, corners, cell, color);
     }
 }

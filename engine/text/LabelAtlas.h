@@ -18,8 +18,8 @@ public:
     // image when the image is one row exactly itemHeight high, otherwise in
     // design units (the image then holds the cells at the content scale).
     // Null when the image is missing or the cell size is not positive.
-    static LabelAtlas* create(const std::string& text, const std::string& charMapFile,
-                              int itemWidth, int itemHeight, char startChar);
+    static LabelAtlas* create(const std::string& text, const std::string& charMapFile, int itemWidth, int itemHeight,
+                              char startChar);
     ~LabelAtlas() override;
 
     void setString(const std::string& text) override;

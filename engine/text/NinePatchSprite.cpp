@@ -19,9 +19,9 @@ NinePatchSprite* NinePatchSprite::create(const std::string& imageFile, const Rec
         log("NinePatchSprite: %s is missing", imageFile.c_str());
         return nullptr;
     }
-    return createWithTexture(texture,
-                             Rect(0, 0, static_cast<float>(texture->pixelsWide()), static_cast<float>(texture->pixelsHigh())),
-                             insets);
+    return createWithTexture(
+        texture, Rect(0, 0, static_cast<float>(texture->pixelsWide()), static_cast<float>(texture->pixelsHigh())),
+        insets);
 }
 
 NinePatchSprite* NinePatchSprite::createWithSpriteFrameName(const std::string& frameName, const Rect& insets) {
@@ -46,9 +46,7 @@ NinePatchSprite* NinePatchSprite::createWithTexture(Texture* texture, const Rect
     return sprite;
 }
 
-NinePatchSprite::~NinePatchSprite() {
-    releaseAndNull(m_texture);
-}
+NinePatchSprite::~NinePatchSprite() { releaseAndNull(m_texture); }
 
 void NinePatchSprite::setTexture(Texture* texture, const Rect& rectPixels) {
     assignRetained(m_texture, texture);
@@ -61,7 +59,8 @@ bool NinePatchSprite::setImage(const std::string& imageFile) {
         log("NinePatchSprite: %s is missing", imageFile.c_str());
         return false;
     }
-    setTexture(texture, Rect(0, 0, static_cast<float>(texture->pixelsWide()), static_cast<float>(texture->pixelsHigh())));
+    setTexture(texture,
+               Rect(0, 0, static_cast<float>(texture->pixelsWide()), static_cast<float>(texture->pixelsHigh())));
     return true;
 }
 

@@ -33,9 +33,12 @@ struct Line {
 
 const char* scriptTag(TextScript script) {
     switch (script) {
-        case TextScript::Arabic: return "Arab";
-        case TextScript::CJK: return "Hani";
-        default: return "Latn";
+    case TextScript::Arabic:
+        return "Arab";
+    case TextScript::CJK:
+        return "Hani";
+    default:
+        return "Latn";
     }
 }
 
@@ -49,9 +52,7 @@ TTF_Font* prepareFont(const TextStyle& style, TextScript script, bool rtl) {
     return font;
 }
 
-bool isSpace(char32_t c) {
-    return c == ' ' || c == '\t' || c == 0x3000;
-}
+bool isSpace(char32_t c) { return c == ' ' || c == '\t' || c == 0x3000; }
 
 bool isCjk(char32_t c) {
     bool neutral;
@@ -231,7 +232,8 @@ void paint(TextBitmap& out, SDL_Surface* src, int x, int y, uint8_t r, uint8_t g
     for (int sy = 0; sy < src->h; ++sy) {
         int dy = y + sy;
         if (dy < 0 || dy >= out.height) continue;
-        const uint32_t* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(src->pixels) + sy * src->pitch);
+        const uint32_t* row =
+            reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(src->pixels) + sy * src->pitch);
         for (int sx = 0; sx < src->w; ++sx) {
             int dx = x + sx;
             if (dx < 0 || dx >= out.width) continue;
@@ -271,11 +273,23 @@ std::u32string decodeUtf8(const std::string& s) {
         unsigned char c = static_cast<unsigned char>(s[i]);
         char32_t cp;
         int extra;
-        if (c < 0x80) { cp = c; extra = 0; }
-        else if ((c & 0xE0) == 0xC0) { cp = c & 0x1F; extra = 1; }
-        else if ((c & 0xF0) == 0xE0) { cp = c & 0x0F; extra = 2; }
-        else if ((c & 0xF8) == 0xF0) { cp = c & 0x07; extra = 3; }
-        else { out.push_back(0xFFFD); ++i; continue; }
+        if (c < 0x80) {
+            cp = c;
+            extra = 0;
+        } else if ((c & 0xE0) == 0xC0) {
+            cp = c & 0x1F;
+            extra = 1;
+        } else if ((c & 0xF0) == 0xE0) {
+            cp = c & 0x0F;
+            extra = 2;
+        } else if ((c & 0xF8) == 0xF0) {
+            cp = c & 0x07;
+            extra = 3;
+        } else {
+            out.push_back(0xFFFD);
+            ++i;
+            continue;
+        }
         bool ok = true;
         for (int k = 1; k <= extra; ++k) {
             if (i + k >= n || (static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) {
@@ -326,7 +340,8 @@ std::vector<VisualRun> visualRuns(const std::string& utf8Line) {
     reorder(runs);
     std::vector<VisualRun> out;
     for (const Run& run : runs) {
-        out.push_back(VisualRun{encodeUtf8(p.text.substr(run.start, run.end - run.start)), (run.level & 1) != 0, run.script});
+        out.push_back(
+            VisualRun{encodeUtf8(p.text.substr(run.start, run.end - run.start)), (run.level & 1) != 0, run.script});
     }
     return out;
 }
@@ -404,8 +419,10 @@ bool renderText(const std::string& utf8, const TextStyle& style, TextBitmap& out
     for (Line& line : lines) {
         TextHAlign align = style.hAlign;
         // Right-to-left paragraphs start at the right edge.
-        if (line.rtl && align == TextHAlign::Left) align = TextHAlign::Right;
-        else if (line.rtl && align == TextHAlign::Right) align = TextHAlign::Left;
+        if (line.rtl && align == TextHAlign::Left)
+            align = TextHAlign::Right;
+        else if (line.rtl && align == TextHAlign::Right)
+            align = TextHAlign::Left;
         int x = pad + shadowLeft;
         if (align == TextHAlign::Center) x += (innerWidth - line.width) / 2;
         if (align == TextHAlign::Right) x += innerWidth - line.width;

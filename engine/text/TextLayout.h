@@ -33,7 +33,7 @@ struct TextBitmap {
     int width = 0, height = 0;
     std::vector<uint8_t> rgba;  // width * height * 4, rows from the top
     int lines = 0;
-    bool rightToLeft = false;   // the first paragraph runs right to left
+    bool rightToLeft = false;  // the first paragraph runs right to left
 };
 
 // Decodes UTF-8; malformed bytes become U+FFFD.

@@ -41,9 +41,8 @@ protected:
         a3.steps = {{2, 1}};
         bank.actions = {a0, a1, a2, a3};
         // Banks 5 and 6 (map decorations) reuse the table: they start at a random step.
-        const levels::Bytes bytes =
-            banks::animationFile({banks::BankDesc(), bank, banks::BankDesc(), banks::BankDesc(), banks::BankDesc(),
-                                  bank, bank});
+        const levels::Bytes bytes = banks::animationFile(
+            {banks::BankDesc(), bank, banks::BankDesc(), banks::BankDesc(), banks::BankDesc(), bank, bank});
         ASSERT_TRUE(CAnimation::LoadAnimationsFromData(bytes.data(), bytes.size(), "test"));
     }
     void TearDown() override {

@@ -17,7 +17,6 @@ namespace {
 
 constexpr float FRAME = 1.0f / 60;
 
-
 float speed(const CActor* a) { return a->m_body->GetLinearVelocity().Length(); }
 
 }  // namespace

@@ -296,7 +296,7 @@ TEST_F(ContactTest, ActorsForgetTheirBodiesWhenTheWorldGoes) {
     screen->releaseWorld();
     EXPECT_EQ(b->m_body, nullptr);
     screen->initWorld(320, 480);
-    b->releaseActor();  // nothing left to destroy in the new world
+    b->releaseActor();                              // nothing left to destroy in the new world
     EXPECT_EQ(screen->m_world->GetBodyCount(), 1);  // the edge body
 }
 
@@ -307,14 +307,14 @@ TEST_F(ContactTest, CollisionRuleTable) {
         bool topRow;
         bool hits;
     } cases[] = {
-        {{160, 200}, {160, 228}, {0, 18}, false, true},    // straight up into it
-        {{133, 290}, {160, 300}, {0, 18}, false, false},   // steep graze of a loose bubble
-        {{133, 290}, {160, 300}, {0, 18}, true, true},     // the same at the top row
-        {{160, 310}, {150, 300}, {0, 18}, true, false},    // above and not level (a = 45)
-        {{170, 302}, {150, 300}, {-18, 5}, true, true},    // above but level (a < 15), moving towards it
-        {{170, 302}, {150, 300}, {-5, 18}, true, false},   // level, but moving towards it too steeply
-        {{170, 290}, {150, 300}, {18, 1}, true, false},    // moving away sideways
-        {{140, 299}, {160, 300}, {-9, 18}, true, false},   // level, moving away
+        {{160, 200}, {160, 228}, {0, 18}, false, true},   // straight up into it
+        {{133, 290}, {160, 300}, {0, 18}, false, false},  // steep graze of a loose bubble
+        {{133, 290}, {160, 300}, {0, 18}, true, true},    // the same at the top row
+        {{160, 310}, {150, 300}, {0, 18}, true, false},   // above and not level (a = 45)
+        {{170, 302}, {150, 300}, {-18, 5}, true, true},   // above but level (a < 15), moving towards it
+        {{170, 302}, {150, 300}, {-5, 18}, true, false},  // level, but moving towards it too steeply
+        {{170, 290}, {150, 300}, {18, 1}, true, false},   // moving away sideways
+        {{140, 299}, {160, 300}, {-9, 18}, true, false},  // level, moving away
     };
     for (const Case& c : cases) {
         CActor* s = CScene::sharedScene()->AllocActor(-1, 0, false);

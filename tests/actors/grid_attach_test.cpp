@@ -17,13 +17,12 @@ TEST_F(GridAttach, SnapsOntoTheLatticeAndColumnCentresOfTheTopRow) {
         bool topRow;
         double x2, y2;
     } cases[] = {
-        {19, 300, false, 16.4, 310.89236},  // nearest 7.2 step, row 5
-        {20, 300, false, 23.6, 310.89236},  // half-way rounds up
-        {19, 435, true, 16.4, 435.6},     // nearest column centre
-        {31, 435, true, 45.2, 435.6},
-        {45.2f - 14.4f, 435, true, 45.2, 435.6},  // exactly half-way goes right
-        {100, 420, false, 102.8, 410.65847},  // k = 1
-        {100, 430, false, 102.8, 435.6},     // k = 0
+        {19, 300, false, 16.4, 310.89236},                                             // nearest 7.2 step, row 5
+        {20, 300, false, 23.6, 310.89236},                                             // half-way rounds up
+        {19, 435, true, 16.4, 435.6},                                                  // nearest column centre
+        {31, 435, true, 45.2, 435.6},        {45.2f - 14.4f, 435, true, 45.2, 435.6},  // exactly half-way goes right
+        {100, 420, false, 102.8, 410.65847},                                           // k = 1
+        {100, 430, false, 102.8, 435.6},                                               // k = 0
     };
     for (const Case& c : cases) {
         CActor* b = bubbleAt(eng::Point(c.x, c.y), 0);

@@ -82,8 +82,8 @@ TEST_F(GridMatch, IceTakesTheColourOfARemovedGroupAndBreaksNextToABomb) {
 }
 
 TEST_F(GridMatch, ABombPopsItselfAndEveryNeighbourAsBlasted) {
-    std::vector<CActor*> around = {cell(0, 4, 0), cell(0, 5, BUBBLE_RAINBOW), cell(1, 3, 5), cell(1, 5, 2),
-                                   cell(2, 4, 3), cell(2, 5, 1)};
+    std::vector<CActor*> around = {
+        cell(0, 4, 0), cell(0, 5, BUBBLE_RAINBOW), cell(1, 3, 5), cell(1, 5, 2), cell(2, 4, 3), cell(2, 5, 1)};
     CActor* far = cell(3, 4, 0);
     CActor* bomb = cell(1, 4, BUBBLE_BOMB);
     bomb->checkRemoveWithType(1, BUBBLE_BOMB);

@@ -119,7 +119,8 @@ TEST_F(GridSound, ADropIsCountedOncePerFallingBubble) {
         ASSERT_TRUE(p->m_contactList->containsObject(group[0]));
         ASSERT_TRUE(p->m_contactList->containsObject(group[1]));
         EXPECT_EQ(p->dropContact(), static_cast<int>(group.size())) << c.rows << " rows";
-        const std::vector<std::string> expected = c.sound ? std::vector<std::string>{c.sound} : std::vector<std::string>{};
+        const std::vector<std::string> expected =
+            c.sound ? std::vector<std::string>{c.sound} : std::vector<std::string>{};
         EXPECT_EQ(effects(), expected) << c.rows << " rows";
         TearDown();
     }

@@ -40,8 +40,8 @@ Size pngSize(const std::string& path) {
     if (bytes.size() < 24 || bytes.compare(0, 8, std::string(signature, 8)) != 0 || bytes.compare(12, 4, "IHDR") != 0)
         return {};
     auto be32 = [&](size_t at) {
-        return static_cast<int>((uint8_t(bytes[at]) << 24) | (uint8_t(bytes[at + 1]) << 16) | (uint8_t(bytes[at + 2]) << 8) |
-                                uint8_t(bytes[at + 3]));
+        return static_cast<int>((uint8_t(bytes[at]) << 24) | (uint8_t(bytes[at + 1]) << 16) |
+                                (uint8_t(bytes[at + 2]) << 8) | uint8_t(bytes[at + 3]));
     };
     return {be32(16), be32(20)};
 }
@@ -84,7 +84,8 @@ TEST(GeneratedAssets, MusicLoopsAreWholeBarsOfTwentyToFortySeconds) {
         double bpm;
         int bars;
     };
-    const Loop loops[] = {{"map_bg.mp3", 108, 16}, {"stage1.mp3", 120, 16}, {"stage2.mp3", 100, 16}, {"stage3.mp3", 126, 16}};
+    const Loop loops[] = {
+        {"map_bg.mp3", 108, 16}, {"stage1.mp3", 120, 16}, {"stage2.mp3", 100, 16}, {"stage3.mp3", 126, 16}};
     for (const Loop& loop : loops) {
         Mix_Music* music = Mix_LoadMUS((hdDir() + loop.name).c_str());
         ASSERT_NE(music, nullptr) << loop.name << ": " << Mix_GetError();
@@ -130,7 +131,7 @@ TEST(GeneratedAssets, DigitAtlasesHaveExactCells) {
     };
     for (const Atlas& a : atlases) {
         Size size = pngSize(hdDir() + a.name);
-        int glyphs = ':' - a.first + 1;   // every atlas runs up to ':'
+        int glyphs = ':' - a.first + 1;  // every atlas runs up to ':'
         EXPECT_EQ(size.height, a.cellH) << a.name;
         EXPECT_EQ(size.width, a.cellW * glyphs) << a.name;
     }
@@ -170,16 +171,17 @@ TEST(GeneratedAssets, ImagesArePresentAtTheirSizes) {
         std::string bg = readAll(hdDir() + "game_bg" + std::to_string(i) + ".jpg");
         ASSERT_GE(bg.size(), 3u) << "game_bg" << i << ".jpg";
         EXPECT_EQ(uint8_t(bg[0]), 0xff);
-        EXPECT_EQ(uint8_t(bg[1]), 0xd8);   // JPEG start of image
+        EXPECT_EQ(uint8_t(bg[1]), 0xd8);  // JPEG start of image
     }
 }
 
 TEST(GeneratedAssets, EveryNamedPictureExists) {
     std::vector<std::string> names = {
-        "map_change_load.png", "game_side.png", "play_ready.png", "play_go.png", "win_tip.png", "times_up.png",
-        "score_bar.png", "game_coin.png", "fog.png", "alert_frame1.png", "help_arrow.png", "help_hand.png",
-        "ninja_double.png", "ninja_tripple.png", "ninjaLine.png", "item_selected.png", "item_normal.png",
-        "level_star.png", "level_star_bg.png", "map_arrow.png", "colud1.png", "colud2.png", "rope.png"};
+        "map_change_load.png", "game_side.png",   "play_ready.png",   "play_go.png",       "win_tip.png",
+        "times_up.png",        "score_bar.png",   "game_coin.png",    "fog.png",           "alert_frame1.png",
+        "help_arrow.png",      "help_hand.png",   "ninja_double.png", "ninja_tripple.png", "ninjaLine.png",
+        "item_selected.png",   "item_normal.png", "level_star.png",   "level_star_bg.png", "map_arrow.png",
+        "colud1.png",          "colud2.png",      "rope.png"};
     for (int n = 0; n <= 8; ++n)
         for (const char* pattern : {"swap_bubble%d.png", "game_top%d.png", "game_bottom%d.png"}) {
             char name[40];
@@ -190,8 +192,8 @@ TEST(GeneratedAssets, EveryNamedPictureExists) {
 }
 
 TEST(GeneratedAssets, FontsCarryTheGameNames) {
-    for (const char* name : {"fonts/MarkerFelt-Wide.ttf", "fonts/DejaVuSans.ttf", "fonts/DejaVuSans-Bold.ttf",
-                             "fonts/wqy-microhei.ttc"}) {
+    for (const char* name :
+         {"fonts/MarkerFelt-Wide.ttf", "fonts/DejaVuSans.ttf", "fonts/DejaVuSans-Bold.ttf", "fonts/wqy-microhei.ttc"}) {
         EXPECT_GT(readAll(hdDir() + name).size(), 10000u) << name;
     }
 }

@@ -28,7 +28,8 @@ TEST(BankHelper, NumberedImagesBecomeWholeImageFrames) {
     ASSERT_EQ(animation->frames().size(), 3u);
     EXPECT_FLOAT_EQ(animation->delayPerUnit(), 0.05f);
     EXPECT_EQ(animation->frames()[2]->rectPixels(), eng::Rect(0, 0, 6, 6));
-    for (int i = 0; i < 3; ++i) eng::TextureCache::shared().removeTextureForKey("helper_img" + std::to_string(i) + ".png");
+    for (int i = 0; i < 3; ++i)
+        eng::TextureCache::shared().removeTextureForKey("helper_img" + std::to_string(i) + ".png");
     eng::AutoreleasePool::shared().drain();
 }
 

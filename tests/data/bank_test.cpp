@@ -139,12 +139,12 @@ TEST_F(BankTest, ModulesAreEightBytesOrNineWithATextureIndex) {
         if (indexed) b.push_back(0);
         for (uint8_t v : {0x00, 0x02, 0x00, 0x04, 0x00, 0x08, 0x00, 0x06}) b.push_back(v);  // 2, 4, 8, 6
         const levels::Bytes rest = {
-            0x00, 0x01, 0x00, 0x00,                                      // F = 1, value
-            0x00, 0x01,                                                  // frame flags, one part
+            0x00, 0x01, 0x00, 0x00,                                            // F = 1, value
+            0x00, 0x01,                                                        // frame flags, one part
             0x01, 0x01, 0x00, 0x3F, 0xC0, 0x00, 0x00, 0xFF, 0xF0, 0x00, 0x08,  // module 257, 1.5, -16, 8
-            0x00, 0x01, 0x01, 0x00, 0x03, 0x00,                          // A = 1: one step (0, 3), no flag
-            0x00,                                                        // K = 0: nothing skipped
-            0, 0, 0, 1, 0xFF, 0xFF, 0xFF, 0xFE, 0, 0, 0, 3, 0, 0, 0, 4,  // motion of action 0
+            0x00, 0x01, 0x01, 0x00, 0x03, 0x00,                                // A = 1: one step (0, 3), no flag
+            0x00,                                                              // K = 0: nothing skipped
+            0,    0,    0,    1,    0xFF, 0xFF, 0xFF, 0xFE, 0,    0,    0,    3, 0, 0, 0, 4,  // motion of action 0
         };
         b.insert(b.end(), rest.begin(), rest.end());
         ASSERT_TRUE(load(b)) << "M = " << mode;

@@ -77,8 +77,8 @@ TEST_F(RoundTripTest, EveryCellCharacterReachesTheActorAsItsCode) {
     EXPECT_EQ(level.targetScore, 300);
     std::vector<int> codes;
     for (const auto& b : level.bubbles) codes.push_back(b.code);
-    EXPECT_EQ(codes, (std::vector<int>{0, 1, 2, 3, 4, 5, 7, 8, 9, 10, 11, 12, 19, 13, 14, 15, 16, 17, 18, 20, 21,
-                                       22, 23, 24, 25, 0}));
+    EXPECT_EQ(codes, (std::vector<int>{0,  1,  2,  3,  4,  5,  7,  8,  9,  10, 11, 12, 19,
+                                       13, 14, 15, 16, 17, 18, 20, 21, 22, 23, 24, 25, 0}));
     const levels::Bytes file = levels::containerBytes({levels::blockBytes(levels::levelRecords(level))});
     ASSERT_TRUE(CScene::sharedScene()->LoadSceneFromData(file.data(), file.size(), "memory", 0));
     expectLevel(level, "memory");

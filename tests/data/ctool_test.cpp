@@ -161,9 +161,8 @@ TEST(CToolGeometry, RectangleBordersAreOutside) {
         eng::Point point;
         bool inside;
     } cases[] = {
-        {{50, 40}, true},      {{10, 40}, false},     {{110, 40}, false},
-        {{50, 20}, false},     {{50, 70}, false},     {{10.01f, 20.01f}, true},
-        {{109.99f, 69.99f}, true}, {{9, 40}, false},
+        {{50, 40}, true},  {{10, 40}, false},        {{110, 40}, false},        {{50, 20}, false},
+        {{50, 70}, false}, {{10.01f, 20.01f}, true}, {{109.99f, 69.99f}, true}, {{9, 40}, false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(CTool::isPointInZone(c.point, origin, size), c.inside) << c.point.x << "," << c.point.y;

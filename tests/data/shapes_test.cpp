@@ -28,8 +28,10 @@ const std::vector<std::pair<double, double>> kSquare = {{0, 0}, {100, 0}, {100, 
 std::string fixture(const std::string& shape, int group = 0, const char* friction = "<real>0.25</real>") {
     std::string s = "<dict><key>filter_groupIndex</key><integer>" + std::to_string(group) + "</integer>";
     if (friction) s += std::string("<key>friction</key>") + friction;
-    return s + "<key>density</key><real>2</real><key>restitution</key><real>0.5</real>"
-               "<key>isSensor</key><true/>" + shape + "</dict>";
+    return s +
+           "<key>density</key><real>2</real><key>restitution</key><real>0.5</real>"
+           "<key>isSensor</key><true/>" +
+           shape + "</dict>";
 }
 
 std::string polygonFixture(const std::vector<std::string>& polygons, int group = 0) {
@@ -45,12 +47,14 @@ std::string circleFixture(double radius, double x, double y) {
 
 std::string document(const std::string& bodies, int format = 1, double ptm = 32) {
     return "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>metadata</key><dict>"
-           "<key>format</key><integer>" + std::to_string(format) + "</integer><key>ptm_ratio</key><real>" +
-           std::to_string(ptm) + "</real></dict><key>bodies</key><dict>" + bodies + "</dict></dict></plist>";
+           "<key>format</key><integer>" +
+           std::to_string(format) + "</integer><key>ptm_ratio</key><real>" + std::to_string(ptm) +
+           "</real></dict><key>bodies</key><dict>" + bodies + "</dict></dict></plist>";
 }
 
 std::string body(const std::string& name, const std::vector<std::string>& fixtures, double ax = 0.5, double ay = 0.25) {
-    std::string s = "<key>" + name + "</key><dict><key>anchorpoint</key>" + vertex(ax, ay) + "<key>fixtures</key><array>";
+    std::string s =
+        "<key>" + name + "</key><dict><key>anchorpoint</key>" + vertex(ax, ay) + "<key>fixtures</key><array>";
     for (const auto& f : fixtures) s += f;
     return s + "<string>not a fixture</string></array></dict>";
 }
@@ -92,7 +96,8 @@ TEST_F(ShapesTest, EmptyFixtureListStillGivesTheAnchor) {
 }
 
 TEST_F(ShapesTest, TwoPolygonsBecomeTwoFixturesOfOneMaterial) {
-    ASSERT_TRUE(load(document(body("two", {polygonFixture({polygon(kSquare), polygon({{0, 0}, {32, 0}, {0, 32}})}, 7)}))));
+    ASSERT_TRUE(
+        load(document(body("two", {polygonFixture({polygon(kSquare), polygon({{0, 0}, {32, 0}, {0, 32}})}, 7)}))));
     BodyDef* def = Cb2ShapeCache::sharedShapeCache()->bodyDef("two");
     ASSERT_EQ(def->fixtureCount(), 2);
     for (FixtureDef* fd = def->fixtures; fd; fd = fd->next) {
@@ -119,7 +124,10 @@ TEST_F(ShapesTest, EightVerticesLoadNineStopTheDocument) {
     std::vector<std::pair<double, double>> octagon;
     for (int i = 0; i < 8; ++i) octagon.push_back({50 * std::cos(i * M_PI / 4), 50 * std::sin(i * M_PI / 4)});
     ASSERT_TRUE(load(document(body("eight", {polygonFixture({polygon(octagon)})}))));
-    EXPECT_EQ(static_cast<const b2PolygonShape*>(Cb2ShapeCache::sharedShapeCache()->bodyDef("eight")->fixtures->fixture.shape)->m_count, 8);
+    EXPECT_EQ(
+        static_cast<const b2PolygonShape*>(Cb2ShapeCache::sharedShapeCache()->bodyDef("eight")->fixtures->fixture.shape)
+            ->m_count,
+        8);
     // Nine entries, one of which is not a vertex: still over the limit.
     const std::string nine = polygon(octagon, "<string>skip me</string>");
     EXPECT_FALSE(load(document(body("good", {circleFixture(16, 0, 0)}) + body("nine", {polygonFixture({nine})}))));
@@ -130,13 +138,14 @@ TEST_F(ShapesTest, EightVerticesLoadNineStopTheDocument) {
 }
 
 TEST_F(ShapesTest, LengthsAreDividedByThePtmRatio) {
-    ASSERT_TRUE(load(document(body("scaled", {polygonFixture({polygon({{0, 0}, {100, 50}, {0, 50}})}),
-                                              circleFixture(16, 64, -32)}))));
+    ASSERT_TRUE(load(document(
+        body("scaled", {polygonFixture({polygon({{0, 0}, {100, 50}, {0, 50}})}), circleFixture(16, 64, -32)}))));
     BodyDef* def = Cb2ShapeCache::sharedShapeCache()->bodyDef("scaled");
     const auto* poly = static_cast<const b2PolygonShape*>(def->fixtures->fixture.shape);
     bool found = false;
     for (int i = 0; i < poly->m_count; ++i)
-        found = found || (std::fabs(poly->m_vertices[i].x - 3.125f) < 1e-6 && std::fabs(poly->m_vertices[i].y - 1.5625f) < 1e-6);
+        found = found ||
+                (std::fabs(poly->m_vertices[i].x - 3.125f) < 1e-6 && std::fabs(poly->m_vertices[i].y - 1.5625f) < 1e-6);
     EXPECT_TRUE(found);
     const auto* circle = static_cast<const b2CircleShape*>(def->fixtures->next->fixture.shape);
     EXPECT_FLOAT_EQ(circle->m_radius, 0.5f);
@@ -183,18 +192,19 @@ TEST_F(ShapesTest, MalformedDocumentsAreRefusedWithTheirName) {
     const std::string collinear = document(body("b", {polygonFixture({polygon({{0, 0}, {10, 0}, {20, 0}})})}));
     const std::string hugeFriction = document(
         body("b", {fixture("<key>fixture_type</key><string>CIRCLE</string><key>circle</key><dict><key>radius</key>"
-                           "<real>8</real><key>position</key>" + vertex(0, 0) + "</dict>",
+                           "<real>8</real><key>position</key>" +
+                               vertex(0, 0) + "</dict>",
                            0, "<real>1e300</real>")}));  // no float holds it
-    const std::string nanVertex = document(body(
-        "b", {polygonFixture({polygon({{0, 0}, {10, 0}}, "<dict><key>x</key><real>nan</real><key>y</key><real>10</real></dict>")})}));
+    const std::string nanVertex = document(
+        body("b", {polygonFixture({polygon({{0, 0}, {10, 0}},
+                                           "<dict><key>x</key><real>nan</real><key>y</key><real>10</real></dict>")})}));
     const std::string noAnchor = document("<key>b</key><dict><key>fixtures</key><array/></dict>");
     const std::string zeroPtm = document(body("b", {}), 1, 0);
     const std::string noBodies =
         "<plist><dict><key>metadata</key><dict><key>format</key><integer>1</integer><key>ptm_ratio</key>"
         "<real>32</real></dict></dict></plist>";
-    for (const std::string& text :
-         {noFriction, unknownType, noCircle, twoVertices, collinear, hugeFriction, nanVertex, noAnchor, zeroPtm,
-          noBodies}) {
+    for (const std::string& text : {noFriction, unknownType, noCircle, twoVertices, collinear, hugeFriction, nanVertex,
+                                    noAnchor, zeroPtm, noBodies}) {
         log_.clear();
         Cb2ShapeCache::purgeShapeCache();
         EXPECT_FALSE(load(text, "bad_shapes.plist")) << text;

@@ -68,7 +68,8 @@ TEST(BackKey, EscClosesTheTopmostAlertAsItsButtonWould) {
     TestHost host(uitest::options());
     host.step(2);
     cache()->removeAllNodes();  // whatever notice the launch put up
-    eng::Node* below = cache()->addAlertViewFromFile(1, nullptr, "first", currentScreen(), nullptr, "NetworkConnectAlert");
+    eng::Node* below =
+        cache()->addAlertViewFromFile(1, nullptr, "first", currentScreen(), nullptr, "NetworkConnectAlert");
     eng::Node* above = cache()->addAlertViewFromFile(3, nullptr, "second", currentScreen(), nullptr, "FreeNotice");
     ASSERT_NE(below, nullptr);
     ASSERT_NE(above, nullptr);

@@ -40,8 +40,8 @@ TEST(KeyboardAim, TurnsHoldAFingerOnTheAimAndFireLiftsIt) {
     r.aim.turn(-5);
     r.aim.fire();
     r.aim.fire();  // again, with no finger down: a tap along the same aim
-    const std::vector<TouchPhase> phases = {TouchPhase::Began, TouchPhase::Moved, TouchPhase::Ended,
-                                            TouchPhase::Began, TouchPhase::Ended};
+    const std::vector<TouchPhase> phases = {TouchPhase::Began, TouchPhase::Moved, TouchPhase::Ended, TouchPhase::Began,
+                                            TouchPhase::Ended};
     ASSERT_EQ(r.touches.size(), phases.size());
     for (size_t i = 0; i < phases.size(); ++i) EXPECT_EQ(r.touches[i].phase, phases[i]) << i;
     EXPECT_EQ(r.aim.angle(), 86);

@@ -42,8 +42,8 @@ Json::Value parseJson(const std::string& text) {
 // Replays `recording` in the desktop program's own loop, headless, on a
 // fresh writable directory, until the recording's end (or for `frames`);
 // returns the dump.
-std::string replayedDump(const std::string& recording, const TempDir& work, const std::string& name,
-                         long frames = -1, const std::string& resources = "") {
+std::string replayedDump(const std::string& recording, const TempDir& work, const std::string& name, long frames = -1,
+                         const std::string& resources = "") {
     const TempDir data;
     HostOptions options;
     options.resources = resources;
@@ -203,9 +203,9 @@ TEST(TouchReplay, MalformedLinesAreSkippedAndTheRestPlays) {
     EXPECT_FALSE(host.logContains("CMenuScene::touch end"));
     host.step(2);
     EXPECT_TRUE(host.logContains("CMenuScene::touch end"));
-    for (const char* expected : {"mixed.txt:4: unknown touch kind, line skipped",
-                                 "mixed.txt:6: bad frame number 'garbage', line skipped",
-                                 "mixed.txt:7: frame 5 comes before frame 41, line skipped"})
+    for (const char* expected :
+         {"mixed.txt:4: unknown touch kind, line skipped", "mixed.txt:6: bad frame number 'garbage', line skipped",
+          "mixed.txt:7: frame 5 comes before frame 41, line skipped"})
         EXPECT_TRUE(host.logContains(expected)) << expected;
     EXPECT_EQ(host.host().replayEndFrame(), 200);
 }

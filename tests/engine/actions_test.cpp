@@ -55,9 +55,9 @@ TEST_F(ActionsTest, CallbackAfterMoveRunsInTheStepTheMoveEnds) {
     int frame = 0;
     Point seen;
     n->runAction(Sequence::createWith(MoveTo::create(0.25f, Point(5, 5)), CallFuncN::create([&](Node* target) {
-        calledAtFrame = frame;
-        seen = target->getPosition();
-    })));
+                                          calledAtFrame = frame;
+                                          seen = target->getPosition();
+                                      })));
     for (frame = 1; frame <= 20; ++frame) stepFrames(1);
     EXPECT_EQ(calledAtFrame, 15);
     EXPECT_EQ(seen, Point(5, 5));
@@ -83,13 +83,16 @@ TEST_F(ActionsTest, SequenceRunsPartsOneAfterAnother) {
 }
 
 TEST_F(ActionsTest, RepeatCountsAndCarriesOn) {
-    struct Case { unsigned times; int frames; int expectedCalls; };
+    struct Case {
+        unsigned times;
+        int frames;
+        int expectedCalls;
+    };
     for (const Case& c : {Case{3, 30, 3}, Case{3, 29, 2}, Case{1, 10, 1}, Case{0, 5, 0}}) {
         Node* n = child();
         int calls = 0;
         n->runAction(Repeat::create(
-            Sequence::createWith(MoveBy::create(1.0f / 6, Point(1, 0)), CallFunc::create([&] { ++calls; })),
-            c.times));
+            Sequence::createWith(MoveBy::create(1.0f / 6, Point(1, 0)), CallFunc::create([&] { ++calls; })), c.times));
         stepFrames(c.frames);
         EXPECT_EQ(calls, c.expectedCalls) << c.times << " times, " << c.frames << " frames";
         stepFrames(60);
@@ -103,8 +106,8 @@ TEST_F(ActionsTest, RepeatCountsAndCarriesOn) {
 TEST_F(ActionsTest, RepeatForeverKeepsGoingUntilStopped) {
     Node* n = child();
     int calls = 0;
-    Action* forever =
-        n->runAction(RepeatForever::create(Sequence::createWith(DelayTime::create(0.1f), CallFunc::create([&] { ++calls; }))));
+    Action* forever = n->runAction(
+        RepeatForever::create(Sequence::createWith(DelayTime::create(0.1f), CallFunc::create([&] { ++calls; }))));
     stepFrames(60);
     EXPECT_EQ(calls, 10);
     EXPECT_EQ(n->numberOfRunningActions(), 1u);
@@ -176,9 +179,9 @@ TEST_F(ActionsTest, RotateToTurnsTheShortWayAndEndsOnTheTarget) {
 }
 
 TEST_F(ActionsTest, EasedActionsEndExactlyAndBackOutOvershoots) {
-    for (auto curve : {EaseAction::Curve::In, EaseAction::Curve::Out, EaseAction::Curve::InOut,
-                       EaseAction::Curve::BackOut, EaseAction::Curve::BounceOut, EaseAction::Curve::ElasticOut,
-                       EaseAction::Curve::SineInOut}) {
+    for (auto curve :
+         {EaseAction::Curve::In, EaseAction::Curve::Out, EaseAction::Curve::InOut, EaseAction::Curve::BackOut,
+          EaseAction::Curve::BounceOut, EaseAction::Curve::ElasticOut, EaseAction::Curve::SineInOut}) {
         Node* n = child();
         n->runAction(EaseAction::create(MoveTo::create(0.5f, Point(100, 0)), curve));
         stepFrames(30);

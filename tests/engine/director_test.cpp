@@ -61,9 +61,11 @@ protected:
 };
 
 TEST_F(DirectorTest, ShowAllLetterboxesTheDesignArea) {
-    struct Case { float w, h, scale, offsetX, offsetY; };
-    for (const Case& c : {Case{480, 800, 1.5f, 0, 40}, Case{768, 1024, 2.1333333f, 42.666667f, 0},
-                          Case{640, 960, 2, 0, 0}}) {
+    struct Case {
+        float w, h, scale, offsetX, offsetY;
+    };
+    for (const Case& c :
+         {Case{480, 800, 1.5f, 0, 40}, Case{768, 1024, 2.1333333f, 42.666667f, 0}, Case{640, 960, 2, 0, 0}}) {
         director.setFrameSize(c.w, c.h);
         EXPECT_NEAR(director.getViewScale(), c.scale, 1e-5) << c.w << "x" << c.h;
         EXPECT_NEAR(director.getViewOffset().x, c.offsetX, 1e-4) << c.w << "x" << c.h;
@@ -93,11 +95,13 @@ TEST_F(DirectorTest, ReplacementHappensAfterTheUpdatePhaseOldExitsBeforeNewEnter
     Node* updater = Node::create();
     first->addChild(updater);
     int frame = 0;
-    updater->schedule([&](float) {
-        ++frame;
-        journal.push_back("update " + std::to_string(frame));
-        if (frame == 2) director.replaceScene(second = makeScene("second", journal));
-    }, "u", 0);
+    updater->schedule(
+        [&](float) {
+            ++frame;
+            journal.push_back("update " + std::to_string(frame));
+            if (frame == 2) director.replaceScene(second = makeScene("second", journal));
+        },
+        "u", 0);
     director.setAfterUpdateHook([&] { journal.push_back("after update"); });
     frames(3);
     EXPECT_EQ(journal, (Journal{"enter first", "update 1", "after update", "update 2", "exit first", "enter second",

@@ -139,9 +139,11 @@ TEST_F(DrawingTest, FullProgressTimerLooksLikeItsSpriteForRotatedAndFlippedFrame
         }
     Texture* texture = Texture::createWithRGBA(pixels.data(), 8, 4);
     ASSERT_NE(texture, nullptr);
-    struct Case { bool rotated, flipX, flipY; };
-    for (const Case& c : {Case{false, false, false}, Case{true, false, false}, Case{true, true, false},
-                          Case{false, false, true}}) {
+    struct Case {
+        bool rotated, flipX, flipY;
+    };
+    for (const Case& c :
+         {Case{false, false, false}, Case{true, false, false}, Case{true, true, false}, Case{false, false, true}}) {
         const Rect rect = c.rotated ? Rect(0, 0, 4, 8) : Rect(0, 0, 8, 4);
         SpriteFrame* frame = SpriteFrame::create(texture, rect, c.rotated, Point(), rect.size);
         Scene* scene = Scene::create();

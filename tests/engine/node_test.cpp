@@ -194,7 +194,7 @@ TEST_F(NodeTest, TransformsFollowAnchorScaleAndClockwiseRotation) {
     n->setScaleX(2);
     EXPECT_EQ(n->boundingBox(), Rect(-30, 0, 80, 20));
     n->setScale(1);
-    n->setRotation(90);  // clockwise: the node's +x now points down
+    n->setRotation(90);                                 // clockwise: the node's +x now points down
     Point tip = n->convertToWorldSpace(Point(40, 10));  // right middle of the content
     EXPECT_NEAR(tip.x, 110, 1e-4);
     EXPECT_NEAR(tip.y, 40, 1e-4);
@@ -247,8 +247,8 @@ TEST_F(NodeTest, NodesMayRemoveThemselvesFromTheirOwnCallbacks) {
     stage()->addChild(byAction);
     int after = 0;
     byTimer->schedule([byTimer](float) { byTimer->removeFromParent(); }, "bye", 0.1f);
-    byAction->runAction(Sequence::createWith(DelayTime::create(0.1f), RemoveSelf::create(),
-                                             CallFunc::create([&] { ++after; })));
+    byAction->runAction(
+        Sequence::createWith(DelayTime::create(0.1f), RemoveSelf::create(), CallFunc::create([&] { ++after; })));
     enginetest::stepFrames(1);
     eng::AutoreleasePool::shared().drain();  // only the parent holds them now
     enginetest::stepFrames(10);

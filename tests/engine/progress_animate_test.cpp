@@ -51,7 +51,9 @@ protected:
 TEST_F(ProgressAnimateTest, RadialSweepCoversTheMatchingShareAroundTheMiddle) {
     ProgressTimer* timer = ProgressTimer::create(Sprite::createWithTexture(texture));
     timer->setType(ProgressTimer::Type::Radial);
-    struct Case { float percent, area; };
+    struct Case {
+        float percent, area;
+    };
     // With the centre in the middle, each eighth of a turn covers one eighth.
     for (const Case& c : {Case{0, 0}, Case{12.5f, 0.125f}, Case{25, 0.25f}, Case{62.5f, 0.625f}, Case{100, 1}}) {
         timer->setPercentage(c.percent);

@@ -77,10 +77,19 @@ TEST(StressTest, RandomTouchSequencesReachOnlyClaimersAndNeverCrash) {
         const int id = static_cast<int>(Random::below(4));
         const Point p(Random::range(0, 320), Random::range(0, 480));
         switch (Random::below(5)) {
-            case 0: dispatcher.touchBegan(id, p); break;
-            case 1: case 2: dispatcher.touchMoved(id, p); break;
-            case 3: dispatcher.touchEnded(id, p); break;
-            default: dispatcher.touchCancelled(id, p); break;
+        case 0:
+            dispatcher.touchBegan(id, p);
+            break;
+        case 1:
+        case 2:
+            dispatcher.touchMoved(id, p);
+            break;
+        case 3:
+            dispatcher.touchEnded(id, p);
+            break;
+        default:
+            dispatcher.touchCancelled(id, p);
+            break;
         }
         if (Random::below(20) == 0) {  // a delegate comes back
             RandomDelegate* d = delegates[Random::below(static_cast<uint32_t>(delegates.size()))];
@@ -131,34 +140,34 @@ TEST_F(TreeStressTest, RandomTreeEditsFromTimersAndActionsKeepTheTreeConsistent)
         ++edits;
         Node* target = pick();
         switch (Random::below(8)) {
-            case 0:
-            case 1:
-            case 6:
-            case 7: {
-                Node* n = Node::create();
-                target->addChild(n, static_cast<int>(Random::below(5)) - 2);
-                if (Random::below(2)) n->schedule([&](float) { edit(); }, "edit", Random::range(0, 0.1f), 3);
-                if (Random::below(2))
-                    n->runAction(Sequence::createWith(DelayTime::create(Random::range(0, 0.2f)),
-                                                      CallFunc::create([&] { edit(); }),
-                                                      Random::below(3) == 0 ? static_cast<FiniteTimeAction*>(RemoveSelf::create())
-                                                                            : static_cast<FiniteTimeAction*>(MoveBy::create(0.1f, Point(1, 1)))));
-                break;
-            }
-            case 2:
-                if (target != root) target->removeFromParentAndCleanup(Random::below(2) == 0);
-                break;
-            case 3:
-                if (target->getParent()) target->getParent()->reorderChild(target, static_cast<int>(Random::below(5)) - 2);
-                break;
-            case 4:
-                if (target != root && Random::below(3) == 0) target->removeAllChildrenWithCleanup(true);
-                break;
-            default: {
-                Node* other = pick();
-                if (other != root && target != other) target->addChild(other);  // move (cycles are refused)
-                break;
-            }
+        case 0:
+        case 1:
+        case 6:
+        case 7: {
+            Node* n = Node::create();
+            target->addChild(n, static_cast<int>(Random::below(5)) - 2);
+            if (Random::below(2)) n->schedule([&](float) { edit(); }, "edit", Random::range(0, 0.1f), 3);
+            if (Random::below(2))
+                n->runAction(Sequence::createWith(
+                    DelayTime::create(Random::range(0, 0.2f)), CallFunc::create([&] { edit(); }),
+                    Random::below(3) == 0 ? static_cast<FiniteTimeAction*>(RemoveSelf::create())
+                                          : static_cast<FiniteTimeAction*>(MoveBy::create(0.1f, Point(1, 1)))));
+            break;
+        }
+        case 2:
+            if (target != root) target->removeFromParentAndCleanup(Random::below(2) == 0);
+            break;
+        case 3:
+            if (target->getParent()) target->getParent()->reorderChild(target, static_cast<int>(Random::below(5)) - 2);
+            break;
+        case 4:
+            if (target != root && Random::below(3) == 0) target->removeAllChildrenWithCleanup(true);
+            break;
+        default: {
+            Node* other = pick();
+            if (other != root && target != other) target->addChild(other);  // move (cycles are refused)
+            break;
+        }
         }
     };
     for (int frame = 0; frame < 600; ++frame) {

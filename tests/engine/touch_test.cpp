@@ -89,8 +89,8 @@ TEST_F(TouchTest, ClaimedTouchesGoOnlyToTheirClaimerAndNonSwallowedReachStandard
     dispatcher.touchMoved(8, Point(2, 3));
     dispatcher.touchEnded(9, Point(3, 3));
     dispatcher.touchEnded(7, Point(1, 1));
-    EXPECT_EQ(journal, (Journal{"left moved 8", "standard moved x1", "standard ended x1", "left ended 7",
-                                "right ended 7"}));
+    EXPECT_EQ(journal,
+              (Journal{"left moved 8", "standard moved x1", "standard ended x1", "left ended 7", "right ended 7"}));
     dispatcher.touchCancelled(8, Point(2, 3));
 }
 
@@ -99,8 +99,8 @@ TEST_F(TouchTest, BadSequencesAreLoggedAndDropped) {
     setLogSink([&](const std::string& line) { lines.push_back(line); }, false);
     Targeted t("t", journal);
     dispatcher.addTargetedDelegate(&t, 0, true);
-    dispatcher.touchMoved(3, Point());    // unknown id: ignored
-    dispatcher.touchEnded(3, Point());    // end without a begin
+    dispatcher.touchMoved(3, Point());  // unknown id: ignored
+    dispatcher.touchEnded(3, Point());  // end without a begin
     dispatcher.touchCancelled(4, Point());
     EXPECT_TRUE(journal.empty());
     EXPECT_EQ(lines.size(), 2u);

@@ -48,14 +48,18 @@ TEST_F(UserDefaultTest, ValuesSurviveARestart) {
     store.setIntegerForKey("AppSessionCount", -42);
     store.setDoubleForKey("AppTotalTime", 1234.125);
     store.setStringForKey("uniqueDeviceIdentifier", "a\"b\\c\n\xc3\xa9");
-    store.setStringForKey("notUtf8", "ab\x9a" "de\xff");
+    store.setStringForKey("notUtf8",
+                          "ab\x9a"
+                          "de\xff");
     ASSERT_TRUE(store.flush());
     store.reload();
     EXPECT_TRUE(store.getBoolForKey("MySoundOn"));
     EXPECT_EQ(store.getIntegerForKey("AppSessionCount"), -42);
     EXPECT_EQ(store.getDoubleForKey("AppTotalTime"), 1234.125);
     EXPECT_EQ(store.getStringForKey("uniqueDeviceIdentifier"), "a\"b\\c\n\xc3\xa9");
-    EXPECT_EQ(store.getStringForKey("notUtf8"), "ab\x9a" "de\xff");
+    EXPECT_EQ(store.getStringForKey("notUtf8"),
+              "ab\x9a"
+              "de\xff");
 }
 
 TEST_F(UserDefaultTest, FirstWriteAfterALaunchWinsForAKeyOnDiskAndForANewOne) {

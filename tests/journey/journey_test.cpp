@@ -41,7 +41,7 @@ using maptest::record;
 using servicetest::stepUntil;
 
 constexpr int kFreshCoins = 10000;
-constexpr int kPackCoins = 2800;     // the first coins pack, and one free_coins entry
+constexpr int kPackCoins = 2800;  // the first coins pack, and one free_coins entry
 constexpr int kUnlockedOffset = 0, kLivesOffset = 8, kCoinsOffset = 16;
 
 // Frames (no wall-clock wait) until `done` holds, at most `frames`.
@@ -86,8 +86,11 @@ protected:
     // Waits for the map to finish loading (its cover gone) and any award to show.
     bool settleOnMap(TestHost& host) {
         return stepFramesUntil(
-            host, [] { return onMap() && !map()->loadingLayer && (map()->isState(CMapScene::STATE_BROWSE) ||
-                                                                   map()->isState(CMapScene::STATE_STAGE_AWARD)); },
+            host,
+            [] {
+                return onMap() && !map()->loadingLayer &&
+                       (map()->isState(CMapScene::STATE_BROWSE) || map()->isState(CMapScene::STATE_STAGE_AWARD));
+            },
             60 * 30);
     }
 
@@ -115,8 +118,8 @@ protected:
             ADD_FAILURE() << "Play at marker " << id << " did not start the level";
             return false;
         }
-        if (!stepFramesUntil(host, [] { return CGameScene::sharedScene()->isState(CGameScene::GAME_STATE_RESULT); },
-                             60 * 60 * 10)) {
+        if (!stepFramesUntil(
+                host, [] { return CGameScene::sharedScene()->isState(CGameScene::GAME_STATE_RESULT); }, 60 * 60 * 10)) {
             ADD_FAILURE() << "level " << id << " showed no result";
             return false;
         }
@@ -162,8 +165,9 @@ std::string readText(const std::string& path) {
 bool killOnWin(const std::string& dataDir, int level, const std::string& service) {
     const int before = playtest::savedStars(dataDir, level - 1);
     const std::string levelText = std::to_string(level);
-    const char* argv[] = {GD_GAME_BINARY, "--headless", "--null-render", "--autoplay", "--data", dataDir.c_str(),
-                          "--level", levelText.c_str(), "--service", service.c_str(), "--seed", "1", nullptr};
+    const char* argv[] = {
+        GD_GAME_BINARY,    "--headless", "--null-render", "--autoplay", "--data", dataDir.c_str(), "--level",
+        levelText.c_str(), "--service",  service.c_str(), "--seed",     "1",      nullptr};
     pid_t pid = 0;
     posix_spawn_file_actions_t quiet;
     posix_spawn_file_actions_init(&quiet);
@@ -287,8 +291,7 @@ TEST_P(JourneyTest, APlayerGoesFromAFreshInstallThroughTheFirstStageToTheMonthly
     host->background();
     m_stand.advanceClock(3600 * 1000);
     host->foreground();
-    ASSERT_TRUE(stepUntil(*host, [&] { return m_stand.requestsOfKind("lssl").size() >= 1 &&
-                                              record()->lives == 5; }));
+    ASSERT_TRUE(stepUntil(*host, [&] { return m_stand.requestsOfKind("lssl").size() >= 1 && record()->lives == 5; }));
     ASSERT_TRUE(servicetest::settle(*host));
     EXPECT_EQ(playtest::savedInt(host->dataDir(), kLivesOffset), 5);
     host->step(20);
@@ -332,11 +335,20 @@ TEST_P(JourneyTest, APlayerGoesFromAFreshInstallThroughTheFirstStageToTheMonthly
     // Every setting the journey leaves, and the value of each that does not
     // depend on the wall clock or the device.
     const std::map<std::string, Json::Value> fixed = {
-        {"BUY_COINS_COUNT", 1},         {"LEVEL_TOP_STAR", true},       {"MyMusicOn", true},
-        {"MySoundOn", true},            {"NORMAL_NINJA_APPEAR", true},  {"SPECIAL_NINJA_APPEAR", true},
-        {"SplashSceneVisited", true},   {"dfeawf3", true},              {"itemCount", 0},
-        {"monthlyReward", 0},           {"monthlyVer", 1},              {"myMonthlyTotalStar", monthlyStars},
-        {"showMark", 1},                {"showWords", 1},
+        {"BUY_COINS_COUNT", 1},
+        {"LEVEL_TOP_STAR", true},
+        {"MyMusicOn", true},
+        {"MySoundOn", true},
+        {"NORMAL_NINJA_APPEAR", true},
+        {"SPECIAL_NINJA_APPEAR", true},
+        {"SplashSceneVisited", true},
+        {"dfeawf3", true},
+        {"itemCount", 0},
+        {"monthlyReward", 0},
+        {"monthlyVer", 1},
+        {"myMonthlyTotalStar", monthlyStars},
+        {"showMark", 1},
+        {"showWords", 1},
     };
     const std::set<std::string> varying = {"AppSessionCount", "AppTotalTime", "lastTime", "uniqueDeviceIdentifier"};
     std::set<std::string> keys;
@@ -350,6 +362,5 @@ TEST_P(JourneyTest, APlayerGoesFromAFreshInstallThroughTheFirstStageToTheMonthly
     EXPECT_TRUE(std::regex_match(settings["uniqueDeviceIdentifier"]["v"].asString(), std::regex("[0-9a-f]{32}")));
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, JourneyTest,
-                         ::testing::Values(Journey{"en", false}, Journey{"ar", true}),
+INSTANTIATE_TEST_SUITE_P(Languages, JourneyTest, ::testing::Values(Journey{"en", false}, Journey{"ar", true}),
                          [](const ::testing::TestParamInfo<Journey>& info) { return info.param.lang; });

@@ -30,8 +30,7 @@ inline std::vector<CActor*> bubbles(CGameScene* screen) {
 
 // Starts `curLevel` of `file` with `bubbles` to shoot and waits until play
 // begins (state 2); false when it never does.
-inline bool startLevel(TestHost& host, int curLevel, int bubbleCount, int target,
-                       const char* file = "game_c.bin") {
+inline bool startLevel(TestHost& host, int curLevel, int bubbleCount, int target, const char* file = "game_c.bin") {
     CGameScene* screen = CGameScene::sharedScene();
     screen->setLevel(curLevel, bubbleCount, target);
     screen->m_levelFile = file;
@@ -87,8 +86,7 @@ inline Aim bestAim(CGameScene* screen) {
     CActor* loaded = screen->loadedBubble();
     if (!loaded) return best;
     for (float degrees = 20; degrees <= 160; degrees += 2) {
-        const CAimLine::Trace line =
-            CAimLine::trace(screen->field(), firingPoint(), direction(degrees), 80, true, 0);
+        const CAimLine::Trace line = CAimLine::trace(screen->field(), firingPoint(), direction(degrees), 80, true, 0);
         if (!line.hit) continue;
         const int group = groupAt(screen, line.cell, loaded->m_type);
         if (group > best.group) best = Aim{degrees, line.cell, group};

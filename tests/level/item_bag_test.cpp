@@ -151,9 +151,15 @@ TEST(ItemBag, TheItemsOptionTakesDistinctItemIds) {
         bool accepted;
         std::vector<int> items;
     } cases[] = {
-        {"0,1,2", true, {0, 1, 2}}, {"5", true, {5}},      {"6,3,1,0", true, {6, 3, 1, 0}},
-        {"1,1", false, {}},         {"7", false, {}},      {"1,", false, {}},
-        {"", false, {}},            {"a", false, {}},      {"12", false, {}},
+        {"0,1,2", true, {0, 1, 2}},
+        {"5", true, {5}},
+        {"6,3,1,0", true, {6, 3, 1, 0}},
+        {"1,1", false, {}},
+        {"7", false, {}},
+        {"1,", false, {}},
+        {"", false, {}},
+        {"a", false, {}},
+        {"12", false, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

@@ -36,10 +36,9 @@ struct AnimationArt {
 
 // Names, frame counts and seconds per frame as the level screen caches them.
 const AnimationArt kLevelAnimations[] = {
-    {"dog_appear", 9, 0.05f},    {"dog_disappear", 7, 0.05f}, {"dog_happy", 3, 0.2f},
-    {"dog_sad", 3, 0.2f},        {"fatty", 6, 0.05f},         {"smoke", 6, 0.1f},
-    {"thunder", 5, 0.1f},        {"bubble_break0", 6, 0.05f}, {"bubble_break1", 6, 0.05f},
-    {"bubble_break2", 6, 0.05f}, {"bubble_break3", 6, 0.05f}, {"bubble_break4", 6, 0.05f},
+    {"dog_appear", 9, 0.05f},    {"dog_disappear", 7, 0.05f}, {"dog_happy", 3, 0.2f},      {"dog_sad", 3, 0.2f},
+    {"fatty", 6, 0.05f},         {"smoke", 6, 0.1f},          {"thunder", 5, 0.1f},        {"bubble_break0", 6, 0.05f},
+    {"bubble_break1", 6, 0.05f}, {"bubble_break2", 6, 0.05f}, {"bubble_break3", 6, 0.05f}, {"bubble_break4", 6, 0.05f},
     {"bubble_break5", 6, 0.05f}, {"top_star", 4, 0.05f},
 };
 

@@ -58,27 +58,33 @@ TEST(LevelCompiler, RefusesEachKindOfBadLevelNamingTheCell) {
         const char* says;  // part of the refusal
     } cases[] = {
         {"a sound level", std::string(kHead) + "field\n0 1 2 0 1\n 1 2\n", ""},
-        {"off the grid: a tenth cell on an offset row", std::string(kHead) + "field\n0 1 2 0 1 2 0 1 2 0\n 1 2 0 1 2 0 1 2 0 1\n",
-         "row 2, column 10: off the grid"},
+        {"off the grid: a tenth cell on an offset row",
+         std::string(kHead) + "field\n0 1 2 0 1 2 0 1 2 0\n 1 2 0 1 2 0 1 2 0 1\n", "row 2, column 10: off the grid"},
         {"off the grid: an eleventh cell", std::string(kHead) + "field\n0 1 2 0 1 2 0 1 2 0 1\n", "more than 10 cells"},
-        {"off the grid: a placed bubble", std::string(kHead) + "field\n0 1 2 0 1\nplace 1 12 2\n", "row 1, column 12: off the grid"},
-        {"two bubbles in one cell", std::string(kHead) + "field\n0 1 2 0 1\nplace 1 3 S\n", "row 1, column 3: two bubbles in one cell"},
+        {"off the grid: a placed bubble", std::string(kHead) + "field\n0 1 2 0 1\nplace 1 12 2\n",
+         "row 1, column 12: off the grid"},
+        {"two bubbles in one cell", std::string(kHead) + "field\n0 1 2 0 1\nplace 1 3 S\n",
+         "row 1, column 3: two bubbles in one cell"},
         {"not connected to the ceiling", std::string(kHead) + "field\n0 1 2 0 1\n . . . . .\n. . . . . . . 2\n",
          "row 3, column 8: not connected to the ceiling"},
-        {"an unknown code", std::string(kHead) + "field\n0 1 2 0 1\n 1 Q\n", "line 5: row 2, column 2: unknown code 'Q'"},
+        {"an unknown code", std::string(kHead) + "field\n0 1 2 0 1\n 1 Q\n",
+         "line 5: row 2, column 2: unknown code 'Q'"},
         {"more colours than the level's range", std::string(kHead) + "colours 2 3\nfield\n0 1 2 3 1\n",
          "row 1, column 4: colour 3 makes 4 colours, the level allows 2..3"},
         {"fewer colours than the level's range", std::string(kHead) + "colours 4 5\nfield\n0 1 2 0 1\n",
          "3 colours, the level needs 4..5"},
         {"a budget of 0", "bubbles 0\ntarget 900\nfield\n0 1 2 0 1\n", "budget must be above 0"},
         {"a negative target", "bubbles 20\ntarget -5\nfield\n0 1 2 0 1\n", "target score must be above 0"},
-        {"a ceiling that falls at once", std::string(kHead) + "field\n0 1 . . 2 0\n", "row 1: 4 bubbles hang from the ceiling"},
+        {"a ceiling that falls at once", std::string(kHead) + "field\n0 1 . . 2 0\n",
+         "row 1: 4 bubbles hang from the ceiling"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const std::string said = refusal(c.text);
-        if (*c.says == '\0') EXPECT_EQ(said, "");
-        else EXPECT_NE(said.find(c.says), std::string::npos) << said;
+        if (*c.says == '\0')
+            EXPECT_EQ(said, "");
+        else
+            EXPECT_NE(said.find(c.says), std::string::npos) << said;
     }
     // Test levels may start with the ceiling about to fall.
     levels::Level fourOnTop;
@@ -141,13 +147,17 @@ TEST(LevelDesigns, SpecialBubblesArriveWhereTheTutorialTeachesThem) {
         size_t index;
         bool (*kind)(int);
     } lessons[] = {
-        {"blocking", 8, [](int c) { return c == 10; }},       {"ice", 16, [](int c) { return c == 7; }},
-        {"virus", 24, [](int c) { return c >= 13 && c <= 18; }}, {"spider", 48, [](int c) { return c == 19; }},
-        {"water", 56, [](int c) { return c == 8; }},          {"extra", 64, [](int c) { return c >= 20 && c <= 25; }},
+        {"blocking", 8, [](int c) { return c == 10; }},
+        {"ice", 16, [](int c) { return c == 7; }},
+        {"virus", 24, [](int c) { return c >= 13 && c <= 18; }},
+        {"spider", 48, [](int c) { return c == 19; }},
+        {"water", 56, [](int c) { return c == 8; }},
+        {"extra", 64, [](int c) { return c >= 20 && c <= 25; }},
     };
     for (const Lesson& lesson : lessons) {
         SCOPED_TRACE(lesson.name);
-        for (size_t i = 0; i < lesson.index; ++i) EXPECT_FALSE(holds(i, lesson.kind)) << "level " << i + 1 << " too early";
+        for (size_t i = 0; i < lesson.index; ++i)
+            EXPECT_FALSE(holds(i, lesson.kind)) << "level " << i + 1 << " too early";
         EXPECT_TRUE(holds(lesson.index, lesson.kind));
         int later = 0;
         for (size_t i = lesson.index + 1; i < designs.size(); ++i) later += holds(i, lesson.kind);

@@ -277,8 +277,8 @@ TEST(LevelLoad, LevelOptionTakesLevelAndMonthlyNumbers) {
         const char* value;
         bool accepted;
         int level;
-    } cases[] = {{"1", true, 1}, {"72", true, 72}, {"1001", true, 1001}, {"1020", true, 1020},
-                 {"0", false, 0}, {"73", false, 0}, {"1021", false, 0}, {"x", false, 0}};
+    } cases[] = {{"1", true, 1},  {"72", true, 72}, {"1001", true, 1001}, {"1020", true, 1020},
+                 {"0", false, 0}, {"73", false, 0}, {"1021", false, 0},   {"x", false, 0}};
     for (const Case& c : cases) {
         const char* argv[] = {"glimmerdrops", "--level", c.value};
         HostOptions options;

@@ -11,7 +11,9 @@ namespace {
 
 class PlayShot : public ::testing::TestWithParam<const char*> {
 protected:
-    std::string shot(const char* what) const { return TestHost::shotPath(std::string("play_") + what + "_" + GetParam()); }
+    std::string shot(const char* what) const {
+        return TestHost::shotPath(std::string("play_") + what + "_" + GetParam());
+    }
     TestHost::Options oneShot() const {
         TestHost::Options o = options(true, GetParam());
         o.resources = m_resources.root();

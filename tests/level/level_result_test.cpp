@@ -118,7 +118,8 @@ TEST(LevelResult, TheCountUpEndsForEveryScore) {
         SCOPED_TRACE(c.score);
         TestHost host(options());
         ASSERT_TRUE(startLevel(host, 4, 25, c.score));
-        eng::Node* dialog = CUINodeCache::sharedUINodeCache()->addUINodeFromFile("ccbi/game_win.ccbi", game(), "game_win");
+        eng::Node* dialog =
+            CUINodeCache::sharedUINodeCache()->addUINodeFromFile("ccbi/game_win.ccbi", game(), "game_win");
         ASSERT_NE(dialog, nullptr);
         game()->addChild(dialog);
         game()->m_levelScore = c.score;
@@ -155,9 +156,9 @@ TEST_F(OneShotLevel, AWinWithTwoStarsCountsUpStoresItAndOpensTheNextLevel) {
     // Saved at once, while the dialog still counts.
     EXPECT_EQ(savedStars(host.dataDir(), 0), 2);
     EXPECT_EQ(savedScore(host.dataDir(), 0), score);
-    EXPECT_EQ(savedInt(host.dataDir(), 8), 5);            // the life is back
-    EXPECT_EQ(savedInt(host.dataDir(), 16), 200 + 80);    // two-star coins, none collected
-    EXPECT_EQ(savedInt(host.dataDir(), 24), 2);           // totalStars
+    EXPECT_EQ(savedInt(host.dataDir(), 8), 5);          // the life is back
+    EXPECT_EQ(savedInt(host.dataDir(), 16), 200 + 80);  // two-star coins, none collected
+    EXPECT_EQ(savedInt(host.dataDir(), 24), 2);         // totalStars
     EXPECT_TRUE(CMapScene::sharedScene()->m_levelPassed);
 
     host.clearSounds();

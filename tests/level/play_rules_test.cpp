@@ -59,12 +59,12 @@ TEST(PlayRules, AimRules) {
         CAimLine::Change change;
         float degrees;  // of the new aim when shown
     } cases[] = {
-        {{300, 180}, CAimLine::Change::Keep, 0},    // 12 degrees: too flat
+        {{300, 180}, CAimLine::Change::Keep, 0},  // 12 degrees: too flat
         {{250, 300}, CAimLine::Change::Show, 55.3f},
         {{160, 400}, CAimLine::Change::Show, 90},
         {{200, 150}, CAimLine::Change::Show, 36.9f},  // low touches aim 30 above the launcher
         {{20, 160}, CAimLine::Change::Keep, 0},
-        {{200, 139}, CAimLine::Change::Hide, 0},      // more than 30 below the firing point
+        {{200, 139}, CAimLine::Change::Hide, 0},  // more than 30 below the firing point
         {{160, 140}, CAimLine::Change::Show, 90},
     };
     for (const auto& c : cases) {
@@ -91,8 +91,7 @@ TEST(PlayRules, AimLineDots) {
         EXPECT_FLOAT_EQ(up.dots[i].at.x, from.x);
         EXPECT_NEAR(up.dots[i].scale, scales[i], 1e-5) << i;
     }
-    EXPECT_NEAR(CAimLine::trace(field, from, eng::Point(0, 1), CAimLine::DOTS, false, 1).dots[2].scale, 0.46f,
-                1e-5);
+    EXPECT_NEAR(CAimLine::trace(field, from, eng::Point(0, 1), CAimLine::DOTS, false, 1).dots[2].scale, 0.46f, 1e-5);
 
     // Flat to the right: the line stops at the wall; with the long aim it
     // reflects once and stops at the other wall.
@@ -130,8 +129,8 @@ TEST(PlayRules, OfferCountdown) {
 TEST(PlayRules, StarsAt40And70And100PercentAndNeverLost) {
     const int cases[][4] = {
         // score, target, stars before, stars after
-        {0, 1000, 0, 0}, {399, 1000, 0, 0}, {400, 1000, 0, 1}, {699, 1000, 1, 1}, {700, 1000, 1, 2},
-        {1000, 1000, 2, 3}, {1000, 1000, 0, 3}, {5000, 1000, 0, 3}, {10, 1000, 2, 2}, {61, 151, 0, 1},
+        {0, 1000, 0, 0},    {399, 1000, 0, 0},  {400, 1000, 0, 1},  {699, 1000, 1, 1}, {700, 1000, 1, 2},
+        {1000, 1000, 2, 3}, {1000, 1000, 0, 3}, {5000, 1000, 0, 3}, {10, 1000, 2, 2},  {61, 151, 0, 1},
     };
     for (const auto& c : cases)
         EXPECT_EQ(CGameScene::starsFor(c[0], c[1], c[2]), c[3]) << c[0] << " of " << c[1] << " from " << c[2];
@@ -149,8 +148,8 @@ TEST(PlayRules, ScoreNumberTexts) {
 TEST(PlayRules, VirusAndExtraBubblesCountOnlyWhenTheyPopOnTheField) {
     struct Case {
         const char* what;
-        uint32_t status;   // of the bubbles popped
-        int count;         // how many of them
+        uint32_t status;  // of the bubbles popped
+        int count;        // how many of them
         bool doubleScore;
         int bubblesChange;
         const char* effect;  // the large number by the counter, "" for none

@@ -139,8 +139,8 @@ TEST(LevelPlay, AShotOfTheBandsColourPopsItAndScores) {
     for (int i = 0; i < 120 && screen->m_levelScore == 0; ++i) host.step();
     ASSERT_GT(screen->m_levelScore, 0);
     EXPECT_LT(screen->m_bubbleList->count(), before - 1) << "the group left the field";
-    EXPECT_TRUE(playedAny(host, {"bubble_break01.mp3", "bubble_break02.mp3", "bubble_break03.mp3",
-                                 "bubble_break04.mp3", "bubble_break05.mp3"}));
+    EXPECT_TRUE(playedAny(host, {"bubble_break01.mp3", "bubble_break02.mp3", "bubble_break03.mp3", "bubble_break04.mp3",
+                                 "bubble_break05.mp3"}));
     // The removed bubbles' numbers rise from where they were.
     for (eng::Ref* r : *CScene::sharedScene()->actorList()) {
         CActor* a = static_cast<CActor*>(r);
@@ -316,7 +316,8 @@ TEST(LevelPlay, TheAimLineTellsTheTruthAcrossAWallBounce) {
     const eng::Point touch = playbot::touchFor(chosen);
     host.touchDown(touch.x, touch.y);
     host.step();
-    const CAimLine::Trace shown = CAimLine::trace(screen->field(), playbot::firingPoint(), screen->m_aimDir, 25, true, 0);
+    const CAimLine::Trace shown =
+        CAimLine::trace(screen->field(), playbot::firingPoint(), screen->m_aimDir, 25, true, 0);
     ASSERT_TRUE(shown.bounced && shown.hit);
     ASSERT_EQ(screen->m_aimDots.size(), shown.dots.size());
     for (size_t i = 0; i < shown.dots.size(); ++i) {

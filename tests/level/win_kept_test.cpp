@@ -66,9 +66,9 @@ TEST(WinKept, ASigkillRightAfterTheWinDialogLosesNothing) {
 
     const TempDir data;
     const std::string replay = work.file("replay.txt");
-    const char* argv[] = {GD_GAME_BINARY, "--headless", "--null-render", "--frames", "100000000",
-                          "--data", data.path().c_str(), "--resources", resources.root().c_str(),
-                          "--replay", replay.c_str(), nullptr};
+    const char* argv[] = {
+        GD_GAME_BINARY,      "--headless",  "--null-render",          "--frames", "100000000",    "--data",
+        data.path().c_str(), "--resources", resources.root().c_str(), "--replay", replay.c_str(), nullptr};
     pid_t pid = 0;
     posix_spawn_file_actions_t quiet;
     posix_spawn_file_actions_init(&quiet);

@@ -53,8 +53,8 @@ TEST(MapScreen, FirstLaunchBrowsesWithTheArrowOnLevelOneAndTheNewPlayersCounters
     EXPECT_EQ(map()->m_livesLabel->getString(), "5");
     EXPECT_EQ(map()->m_coinsLabel->getString(), "10000");
     EXPECT_EQ(map()->m_gemsLabel->getString(), "20");
-    EXPECT_EQ(first->m_action, 1);                   // open
-    EXPECT_EQ(maptest::marker(2)->m_action, 4);      // locked
+    EXPECT_EQ(first->m_action, 1);               // open
+    EXPECT_EQ(maptest::marker(2)->m_action, 4);  // locked
     EXPECT_EQ(maptest::visibleCount(maptest::pathOf(1)), 0);
     EXPECT_TRUE(playedMusic(host, eng::AudioEvent::Kind::PlayMusic, "map_bg.mp3"));
     // Every marker of the first map is there; those without a design stay locked.
@@ -131,12 +131,11 @@ TEST(MapScreen, PinchStepTable) {
         bool valid;
         float scale;
     } cases[] = {
-        {0.0f, 10.0f, 1.0f, 1.0f, false, 1.0f},   // two fingers on one point
-        {0.5f, 10.0f, 1.0f, 1.0f, false, 1.0f},   // under one point apart
-        {100.0f, 50.0f, 1.0f, 1.0f, true, 0.5f},  // half the distance
-        {100.0f, 80.0f, 1.0f, 1.0f, true, 0.8f},
-        {100.0f, 10.0f, 1.0f, 1.0f, true, 0.5f},  // clamped
-        {50.0f, 100.0f, 0.6f, 1.0f, true, 1.0f},  // clamped at 1
+        {0.0f, 10.0f, 1.0f, 1.0f, false, 1.0f},                                             // two fingers on one point
+        {0.5f, 10.0f, 1.0f, 1.0f, false, 1.0f},                                             // under one point apart
+        {100.0f, 50.0f, 1.0f, 1.0f, true, 0.5f},                                            // half the distance
+        {100.0f, 80.0f, 1.0f, 1.0f, true, 0.8f},  {100.0f, 10.0f, 1.0f, 1.0f, true, 0.5f},  // clamped
+        {50.0f, 100.0f, 0.6f, 1.0f, true, 1.0f},                                            // clamped at 1
         {100.0f, 120.0f, 0.6f, 1.0f, true, 0.8f},
     };
     for (const Case& c : cases) {
@@ -479,13 +478,10 @@ TEST(MapScreen, AButtonHeldOrJustReleasedLocksTheOthers) {
         float waitAfter;
         bool panelOpensAfter;
     } steps[] = {
-        {change, 1, 0, false},    // the map-change button is held
-        {gear, 1, 0, false},      // a second button is ignored
-        {gear, 32, 0, false},
-        {change, 128, 0.1f, false},  // released (cancelled): the lock holds 0.2 s
-        {gear, 1, 0, false},
-        {gear, 32, 0.15f, false},
-        {gear, 1, 0, false},      // now free
+        {change, 1, 0, false},                              // the map-change button is held
+        {gear, 1, 0, false},                                // a second button is ignored
+        {gear, 32, 0, false},  {change, 128, 0.1f, false},  // released (cancelled): the lock holds 0.2 s
+        {gear, 1, 0, false},   {gear, 32, 0.15f, false},   {gear, 1, 0, false},  // now free
         {gear, 32, 0, true},
     };
     for (const Step& s : steps) {

@@ -8,7 +8,9 @@ namespace {
 
 class MapShot : public ::testing::TestWithParam<const char*> {
 protected:
-    std::string shot(const char* what) const { return TestHost::shotPath(std::string("map_") + what + "_" + GetParam()); }
+    std::string shot(const char* what) const {
+        return TestHost::shotPath(std::string("map_") + what + "_" + GetParam());
+    }
 };
 
 // A player part of the way through: `passed` levels won with 1..3 stars.

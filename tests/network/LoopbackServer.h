@@ -20,7 +20,9 @@ class LoopbackServer {
 public:
     struct Answer {
         Answer(int status_, std::string body_, int delaySeconds_ = 0, std::string extraHeaders_ = "")
-            : status(status_), body(std::move(body_)), delaySeconds(delaySeconds_),
+            : status(status_),
+              body(std::move(body_)),
+              delaySeconds(delaySeconds_),
               extraHeaders(std::move(extraHeaders_)) {}
         int status = 200;
         std::string body;
@@ -43,8 +45,7 @@ public:
         address.sin_port = 0;
         socklen_t length = sizeof address;
         if (::bind(m_socket, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-            ::listen(m_socket, 8) != 0 ||
-            ::getsockname(m_socket, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+            ::listen(m_socket, 8) != 0 || ::getsockname(m_socket, reinterpret_cast<sockaddr*>(&address), &length) != 0)
             return;
         m_port = ntohs(address.sin_port);
         m_thread = std::thread([this] { serve(); });
@@ -100,8 +101,8 @@ private:
             for (int waited = 0; waited < answer.delaySeconds * 20 && !m_stop; ++waited)
                 std::this_thread::sleep_for(std::chrono::milliseconds(50));
             std::string reply = "HTTP/1.1 " + std::to_string(answer.status) + " Scripted\r\n" +
-                                "Content-Length: " + std::to_string(answer.body.size()) +
-                                "\r\nConnection: close\r\n" + answer.extraHeaders + "\r\n" + answer.body;
+                                "Content-Length: " + std::to_string(answer.body.size()) + "\r\nConnection: close\r\n" +
+                                answer.extraHeaders + "\r\n" + answer.body;
             ::send(client, reply.data(), reply.size(), MSG_NOSIGNAL);
             ::close(client);
         }

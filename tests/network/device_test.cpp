@@ -74,7 +74,8 @@ TEST_F(DeviceTest, WithoutAnAddressOfItsOwnTheDeviceKeepsARandomIdentifier) {
         SCOPED_TRACE(c.what);
         platform.install();
         platform.macAddress = c.address;
-        if (c.removeMethod) platform.removeMethod("com/manvex/common/DeviceInfo", "getMacAddress", "()Ljava/lang/String;");
+        if (c.removeMethod)
+            platform.removeMethod("com/manvex/common/DeviceInfo", "getMacAddress", "()Ljava/lang/String;");
         eng::UserDefault& settings = eng::UserDefault::shared();
         settings.setStringForKey("uniqueDeviceIdentifier", "");
         CDevice::purgeCachedIdentifier();

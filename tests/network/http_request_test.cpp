@@ -123,7 +123,7 @@ TEST_F(HttpRequestTest, FailuresEndInOneFailureCallback) {
     struct Case {
         const char* name;
         LoopbackServer::Answer answer;
-        bool withAnswer;      // a dictionary (with "error") rather than null
+        bool withAnswer;  // a dictionary (with "error") rather than null
         const char* logLine;
     };
     const std::string oversized = nettest::compress(std::string(200000, ' ') + "{}", nettest::Wrapper::Zlib);

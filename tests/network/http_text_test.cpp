@@ -87,9 +87,9 @@ TEST(Inflate, OutputStopsAtTheBufferAndCorruptStreamsFail) {
     std::string packed = nettest::compress(text);
     unsigned char out[1000];
     size_t length = sizeof out;
-    ASSERT_EQ(CNetData::httpgzdecompress(reinterpret_cast<const unsigned char*>(packed.data()), packed.size(), out,
-                                         &length),
-              0);
+    ASSERT_EQ(
+        CNetData::httpgzdecompress(reinterpret_cast<const unsigned char*>(packed.data()), packed.size(), out, &length),
+        0);
     EXPECT_EQ(length, sizeof out);
 
     // A stream that ends early yields what it held so far.

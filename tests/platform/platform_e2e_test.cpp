@@ -109,7 +109,7 @@ TEST(PlatformGame, BackgroundNotifiesStoresTheTimeSinceBootAndEndsTheSessionFore
     const DesktopPlatform::Event* exit = lastEvent(host, "EXIT_SESSION");
     ASSERT_NE(exit, nullptr);
     EXPECT_EQ(exit->parameterNames(), (std::vector<std::string>{"Level", "SessionTime", "Coins", "Gems", "Life",
-                                                                 "TotalTime", "SessionGameCount", "TotalStar"}));
+                                                                "TotalTime", "SessionGameCount", "TotalStar"}));
     EXPECT_EQ(exit->number("Level"), 5);
     EXPECT_EQ(exit->number("Coins"), 5);
     EXPECT_EQ(exit->number("Life"), 3);
@@ -246,8 +246,8 @@ TEST(PlatformOptions, StoreAdsOfflineAndAnalyticsFile) {
         argv.insert(argv.end(), c.args.begin(), c.args.end());
         HostOptions options;
         std::string error;
-        const bool accepted = parseHostOptions(static_cast<int>(argv.size()), const_cast<char**>(argv.data()),
-                                               options, error);
+        const bool accepted =
+            parseHostOptions(static_cast<int>(argv.size()), const_cast<char**>(argv.data()), options, error);
         std::string line;
         for (const char* a : c.args) line += std::string(a) + " ";
         ASSERT_EQ(accepted, c.accepted) << line << error;

@@ -135,7 +135,7 @@ TEST_F(RecordTest, FileLayoutIsBigEndianInFieldOrder) {
     const std::string bytes = record->serialize();
     ASSERT_EQ(bytes.size(), 780u);
     const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
-    const std::pair<int, int> head[] = {{0, 0x01020304}, {4, 11}, {8, 2},  {12, -3},
+    const std::pair<int, int> head[] = {{0, 0x01020304}, {4, 11},  {8, 2},   {12, -3},
                                         {16, 44},        {20, 55}, {24, 66}, {28, 777}};
     for (const auto& field : head) EXPECT_EQ(CTool::readInt(data, field.first), field.second) << field.first;
     EXPECT_EQ(CTool::readInt(data, 32), 0x01020304);
@@ -247,17 +247,17 @@ TEST_F(RecordTest, ShortOrOutOfRangeFilesStayUsable) {
          1000},
         {"negative unlocked level", RecordBytes().head(-5, 0, 5, 1, 2, 0, 10, 0).bytes, 0, 0, 5, 1, 2, 10, 1000},
         {"huge unlocked level", RecordBytes().head(1 << 30, 3, 5, 1, 2, 0, 10, 0).bytes, 72, 3, 5, 1, 2, 10, 1000},
-        {"current level between the ranges", RecordBytes().head(7, 500, 5, 1, 2, 0, 10, 0).bytes, 7, 7, 5, 1, 2,
-         10, 1000},
+        {"current level between the ranges", RecordBytes().head(7, 500, 5, 1, 2, 0, 10, 0).bytes, 7, 7, 5, 1, 2, 10,
+         1000},
         {"negative current level", RecordBytes().head(7, -1, 5, 1, 2, 0, 10, 0).bytes, 7, 7, 5, 1, 2, 10, 1000},
-        {"current level past the monthly range", RecordBytes().head(7, 5000, 5, 1, 2, 0, 10, 0).bytes, 7, 7, 5, 1,
-         2, 10, 1000},
+        {"current level past the monthly range", RecordBytes().head(7, 5000, 5, 1, 2, 0, 10, 0).bytes, 7, 7, 5, 1, 2,
+         10, 1000},
         {"lives above five", RecordBytes().head(1, 0, 99, 1, 2, 0, 10, 0).bytes, 1, 0, 5, 1, 2, 10, 1000},
         {"negative lives", RecordBytes().head(1, 0, -3, 1, 2, 0, 10, 0).bytes, 1, 0, 0, 1, 2, 10, 1000},
         {"huge unlocked monthly, current past the last monthly stage",
          RecordBytes().head(1, 1020, 2, 1, 2, 0, 10, 0).levels().monthly(70000).bytes, 1, 1019, 2, 1, 2, 10, 1020},
-        {"every level passed, current past the last level", RecordBytes().head(72, 72, 5, 1, 2, 0, 10, 0).bytes, 72,
-         71, 5, 1, 2, 10, 1000},
+        {"every level passed, current past the last level", RecordBytes().head(72, 72, 5, 1, 2, 0, 10, 0).bytes, 72, 71,
+         5, 1, 2, 10, 1000},
     };
     for (const Case& c : cases) {
         writeRecordFile(c.bytes);
@@ -310,7 +310,7 @@ TEST_F(RecordTest, ReadingAndSavingLogTheirSteps) {
     record->readRecord();  // no file yet: a new record is made and saved
     const std::vector<std::string> newRecord = {
         "begin read record...", recordFile(), "read record fstream open NOT   ok", "init record ",
-        "begin save record...", recordFile(), "save record fstream open ok", "record save end...",
+        "begin save record...", recordFile(), "save record fstream open ok",       "record save end...",
         "record read end"};
     EXPECT_EQ(lines, newRecord);
 

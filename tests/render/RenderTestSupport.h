@@ -66,8 +66,8 @@ std::string writePng(const TempDir& dir, const std::string& name, int width, int
 }
 
 inline bool near(const eng::Color4B& a, const eng::Color4B& b, int tolerance = 2) {
-    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
-           std::abs(a.b - b.b) <= tolerance && std::abs(a.a - b.a) <= tolerance;
+    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance &&
+           std::abs(a.a - b.a) <= tolerance;
 }
 
 inline std::string describe(const eng::Color4B& c) {

@@ -42,12 +42,21 @@ TEST_F(AudioEngineTest, SilentBackendRecordsEveryCallInOrder) {
     EXPECT_NE(pop, 0u);
     EXPECT_NE(hum, 0u);
     EXPECT_NE(pop, hum);
-    struct Expected { Kind kind; const char* name; bool loop; unsigned id; };
+    struct Expected {
+        Kind kind;
+        const char* name;
+        bool loop;
+        unsigned id;
+    };
     const Expected expected[] = {
-        {Kind::PlayMusic, "music/map.mp3", true, 0}, {Kind::PauseMusic, "", false, 0},
-        {Kind::ResumeMusic, "", false, 0},           {Kind::PlayEffect, "sfx/pop.wav", false, pop},
-        {Kind::PlayEffect, "sfx/hum.wav", true, hum}, {Kind::StopEffect, "sfx/pop.wav", false, pop},
-        {Kind::StopAllEffects, "", false, 0},        {Kind::StopMusic, "", false, 0},
+        {Kind::PlayMusic, "music/map.mp3", true, 0},
+        {Kind::PauseMusic, "", false, 0},
+        {Kind::ResumeMusic, "", false, 0},
+        {Kind::PlayEffect, "sfx/pop.wav", false, pop},
+        {Kind::PlayEffect, "sfx/hum.wav", true, hum},
+        {Kind::StopEffect, "sfx/pop.wav", false, pop},
+        {Kind::StopAllEffects, "", false, 0},
+        {Kind::StopMusic, "", false, 0},
     };
     const auto& events = audio.events();
     ASSERT_EQ(events.size(), std::size(expected));
@@ -91,11 +100,21 @@ TEST_F(AudioEngineTest, MixerPlaysAGeneratedWave) {
     // 0.2 s of 16-bit mono silence at 22050 Hz.
     const uint32_t samples = 4410, dataBytes = samples * 2;
     std::string wav = "RIFF";
-    auto u32 = [&wav](uint32_t v) { for (int i = 0; i < 4; ++i) wav.push_back(static_cast<char>(v >> (8 * i))); };
-    auto u16 = [&wav](uint16_t v) { for (int i = 0; i < 2; ++i) wav.push_back(static_cast<char>(v >> (8 * i))); };
+    auto u32 = [&wav](uint32_t v) {
+        for (int i = 0; i < 4; ++i) wav.push_back(static_cast<char>(v >> (8 * i)));
+    };
+    auto u16 = [&wav](uint16_t v) {
+        for (int i = 0; i < 2; ++i) wav.push_back(static_cast<char>(v >> (8 * i)));
+    };
     u32(36 + dataBytes);
     wav += "WAVEfmt ";
-    u32(16); u16(1); u16(1); u32(22050); u32(44100); u16(2); u16(16);
+    u32(16);
+    u16(1);
+    u16(1);
+    u32(22050);
+    u32(44100);
+    u16(2);
+    u16(16);
     wav += "data";
     u32(dataBytes);
     wav.append(dataBytes, '\0');

@@ -19,8 +19,7 @@ const Color4B kWhite(255, 255, 255, 255);
 
 struct DesignRect {
     Point corners[4];
-    DesignRect(float x, float y, float w, float h)
-        : corners{{x, y}, {x + w, y}, {x, y + h}, {x + w, y + h}} {}
+    DesignRect(float x, float y, float w, float h) : corners{{x, y}, {x + w, y}, {x, y + h}, {x + w, y + h}} {}
 };
 
 Texture* solidTexture(Color4B color) {
@@ -72,7 +71,11 @@ TEST_F(RendererTest, SameTextureBatchesIntoOneDrawCall) {
         start(target);
         Texture* a = solidTexture(kWhite);
         Texture* b = solidTexture(kWhite);
-        struct Case { const char* name; std::vector<Texture*> textures; int drawCalls; };
+        struct Case {
+            const char* name;
+            std::vector<Texture*> textures;
+            int drawCalls;
+        };
         const Case cases[] = {
             {"one texture", std::vector<Texture*>(200, a), 1},
             {"alternating", {a, b, a, b, a, b}, 6},

@@ -15,8 +15,10 @@ namespace {
 
 std::string plist(const std::string& body) {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-           "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
-           "<plist version=\"1.0\"><dict>" + body + "</dict></plist>\n";
+           "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+           "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+           "<plist version=\"1.0\"><dict>" +
+           body + "</dict></plist>\n";
 }
 
 std::string frame(const std::string& name, const std::string& entries) {
@@ -50,9 +52,10 @@ TEST_F(SpriteFrameCacheTest, LoadsEveryWellFormedFrame) {
               frame("turned.png",
                     "<key>rect</key><string>{{20,0},{30,8}}</string><key>rotated</key><true/>"
                     "<key>offset</key><string>{1.5,-2}</string><key>sourceSize</key><string>{36,14}</string>") +
-              frame("ints", "<key>x</key><integer>40</integer><key>y</key><integer>4</integer>"
-                            "<key>w</key><integer>24</integer><key>h</key><real>28</real>"
-                            "<key>rotated</key><false/>") +
+              frame("ints",
+                    "<key>x</key><integer>40</integer><key>y</key><integer>4</integer>"
+                    "<key>w</key><integer>24</integer><key>h</key><real>28</real>"
+                    "<key>rotated</key><false/>") +
               frame("short_rect", "<key>rect</key><string>{{1,2},{3}}</string>") +
               frame("outside", "<key>rect</key><string>{{60,20},{10,10}}</string>") +
               frame("turned_outside", "<key>rect</key><string>{{0,0},{40,10}}</string><key>rotated</key><true/>") +
@@ -90,8 +93,8 @@ TEST_F(SpriteFrameCacheTest, LoadsEveryWellFormedFrame) {
 TEST_F(SpriteFrameCacheTest, TextureDefaultsToThePlistNameAsPng) {
     rendertest::writePng(dir, "icons.png", 16, 16, [](int, int) { return Color4B(); });
     const std::string path = dir.write(
-        "icons.plist", plist("<key>frames</key><dict>" + frame("i", "<key>rect</key><string>{{0,0},{16,16}}</string>") +
-                             "</dict>"));
+        "icons.plist",
+        plist("<key>frames</key><dict>" + frame("i", "<key>rect</key><string>{{0,0},{16,16}}</string>") + "</dict>"));
     ASSERT_TRUE(cache.addSpriteFramesWithFile(path));
     ASSERT_NE(cache.spriteFrameByName("i"), nullptr);
     EXPECT_EQ(cache.spriteFrameByName("i")->texture()->pixelsWide(), 16);
@@ -101,7 +104,11 @@ TEST_F(SpriteFrameCacheTest, UnreadableAtlasesLoadNothing) {
     rendertest::LogCapture logs;
     const std::string frames =
         "<key>frames</key><dict>" + frame("f", "<key>rect</key><string>{{0,0},{4,4}}</string>") + "</dict>";
-    struct Case { const char* name; std::string text; const char* logged; };
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* logged;
+    };
     const Case cases[] = {
         {"missing_texture.plist", plist("<key>texture</key><string>nowhere.png</string>" + frames), "no texture"},
         {"no_frames.plist", plist("<key>texture</key><string>atlas.png</string>"), "no \"frames\""},

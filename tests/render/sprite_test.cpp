@@ -122,7 +122,10 @@ TEST_F(SpriteTest, TintAndOpacity) {
 TEST_F(SpriteTest, FlipsMirrorTheImage) {
     // Left half red, right half green; top half of the right side blue.
     auto colors = [](int x, int y) { return x < 10 ? kRed : (y < 10 ? kBlue : kGreen); };
-    struct Case { bool flipX, flipY; Color4B left, topRight, bottomRight; };
+    struct Case {
+        bool flipX, flipY;
+        Color4B left, topRight, bottomRight;
+    };
     const Case cases[] = {
         {false, false, kRed, kBlue, kGreen},
         {true, false, kGreen, kRed, kRed},
@@ -176,7 +179,8 @@ TEST_F(SpriteTest, RotatedNodeTurnsTheImageClockwise) {
 
 TEST_F(SpriteTest, TrimmedPieceKeepsItsPlaceInTheUntrimmedBox) {
     // 10 x 10 kept pixels of a 40 x 40 piece, centre moved by (10, 5) pixels.
-    SpriteFrame* frame = SpriteFrame::create(solid(10, 10, kRed), Rect(0, 0, 10, 10), false, Point(10, 5), Size(40, 40));
+    SpriteFrame* frame =
+        SpriteFrame::create(solid(10, 10, kRed), Rect(0, 0, 10, 10), false, Point(10, 5), Size(40, 40));
     Sprite* sprite = add(Sprite::createWithSpriteFrame(frame));
     EXPECT_EQ(sprite->getContentSize(), Size(20, 20));
     drawFrame();
@@ -235,7 +239,9 @@ TEST(SpriteThroughTheDirector, FrameSizeDecidesScaleAndLetterbox) {
     const float savedScale = director.getContentScaleFactor();
     director.setContentScaleFactor(2);
     director.setDesignResolutionSize(320, 480);
-    struct Case { int width, height, sampleX, sampleY; };
+    struct Case {
+        int width, height, sampleX, sampleY;
+    };
     // 640 x 960: 2x, no borders. 640 x 1000: 2x with 20-pixel bars above and
     // below. 960 x 960: 2x with 160-pixel bars left and right.
     const Case cases[] = {{640, 960, 320, 480}, {640, 1000, 320, 500}, {960, 960, 480, 480}};

@@ -111,10 +111,9 @@ TEST_F(PlatformBridgeTest, WithoutThePlatformSideCallsAreSkippedWithNeutralResul
 TEST_F(PlatformBridgeTest, AMethodWithAnotherSignatureIsMissing) {
     platform.install();
     platform.removeMethod("com/manvex/common/AppPlatform", "getRealtime", "()Ljava/lang/String;");
-    eng::JavaBridge::shared().registerStaticMethod("com/manvex/common/AppPlatform", "getRealtime", "()D",
-                                                   [](const std::vector<eng::BridgeValue>&) {
-                                                       return eng::BridgeValue::ofDouble(99);
-                                                   });
+    eng::JavaBridge::shared().registerStaticMethod(
+        "com/manvex/common/AppPlatform", "getRealtime", "()D",
+        [](const std::vector<eng::BridgeValue>&) { return eng::BridgeValue::ofDouble(99); });
     EXPECT_EQ(CAppPlatform::getElapsedRealtime(), 0.0);
 }
 
@@ -161,9 +160,15 @@ TEST_F(PlatformBridgeTest, TheTimeSinceBootIsReadWithoutTheLocaleAndOnlyAsAFinit
         double seconds;
         bool logged;
     } cases[] = {
-        {"12000.5", 12000.5, false}, {"0", 0, false},    {"1.23456789E7", 12345678.9, false},
-        {"", 0, true},               {"abc", 0, true},   {"inf", 0, true},
-        {"nan", 0, true},            {"-3", 0, true},    {"12000.5s", 0, true},
+        {"12000.5", 12000.5, false},
+        {"0", 0, false},
+        {"1.23456789E7", 12345678.9, false},
+        {"", 0, true},
+        {"abc", 0, true},
+        {"inf", 0, true},
+        {"nan", 0, true},
+        {"-3", 0, true},
+        {"12000.5s", 0, true},
     };
     platform.install();
     auto check = [&](const char* where) {

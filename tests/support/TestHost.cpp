@@ -99,8 +99,7 @@ void TestHost::touchMove(float x, float y, int finger) { m_host->touchMoved(eng:
 void TestHost::touchUp(float x, float y, int finger) { m_host->touchEnded(eng::Point(x, y), finger); }
 void TestHost::touchCancel(float x, float y, int finger) { m_host->touchCancelled(eng::Point(x, y), finger); }
 
-void TestHost::pinch(const eng::Point& a, const eng::Point& b, const eng::Point& a2, const eng::Point& b2,
-                     int steps) {
+void TestHost::pinch(const eng::Point& a, const eng::Point& b, const eng::Point& a2, const eng::Point& b2, int steps) {
     touchDown(a.x, a.y, 0);
     touchDown(b.x, b.y, 1);
     step();

@@ -19,7 +19,7 @@ public:
     struct Options {
         std::string lang = "en";
         uint32_t seed = 1;
-        bool pixels = true;          // false: null renderer (no drawing at all)
+        bool pixels = true;  // false: null renderer (no drawing at all)
         int width = 640, height = 960;
         bool online = false;
         // How the platform stand-in answers purchases and free offers, and
@@ -27,9 +27,9 @@ public:
         HostOptions::Answer store = HostOptions::Answer::Ok;
         HostOptions::Answer ads = HostOptions::Answer::Ok;
         std::string analyticsFile;
-        std::string dataDir;         // empty: a fresh temporary directory
-        bool launchNow = true;       // false: call launch() yourself
-        std::string service;         // host:port of the game service (a stand-in); empty: none
+        std::string dataDir;    // empty: a fresh temporary directory
+        bool launchNow = true;  // false: call launch() yourself
+        std::string service;    // host:port of the game service (a stand-in); empty: none
         // Scripts the platform stand-in before each launch (it is reset at
         // every boot), e.g. the time since boot the launch will read.
         std::function<void(DesktopPlatform&)> scriptPlatform;

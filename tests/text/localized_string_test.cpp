@@ -82,10 +82,10 @@ TEST(StringsFileText, SplitsAtLineFeedsOnly) {
 
 TEST(LanguageTable, DeviceLanguageChoosesTheStringsFile) {
     const std::pair<const char*, const char*> cases[] = {
-        {"zh", "Localized_zh"}, {"fr", "Localized_fr"}, {"it", "Localized_it"}, {"de", "Localized_de"},
-        {"es", "Localized_es"}, {"ko", "Localized_kr"}, {"kr", "Localized_kr"}, {"ja", "Localized_jp"},
-        {"jp", "Localized_jp"}, {"ar", "Localized_ar"}, {"en", "Localized_en"}, {"ru", "Localized_en"},
-        {"hu", "Localized_en"}, {"pt", "Localized_en"}, {"", "Localized_en"},   {"de_AT.UTF-8", "Localized_de"},
+        {"zh", "Localized_zh"},      {"fr", "Localized_fr"}, {"it", "Localized_it"}, {"de", "Localized_de"},
+        {"es", "Localized_es"},      {"ko", "Localized_kr"}, {"kr", "Localized_kr"}, {"ja", "Localized_jp"},
+        {"jp", "Localized_jp"},      {"ar", "Localized_ar"}, {"en", "Localized_en"}, {"ru", "Localized_en"},
+        {"hu", "Localized_en"},      {"pt", "Localized_en"}, {"", "Localized_en"},   {"de_AT.UTF-8", "Localized_de"},
         {"zh-Hant", "Localized_zh"},
     };
     for (const auto& c : cases) EXPECT_EQ(CLanguage::stringsFileFor(c.first), c.second) << c.first;

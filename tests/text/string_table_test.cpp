@@ -11,8 +11,8 @@
 namespace {
 
 std::vector<unsigned char> table(int count, const std::vector<std::string>& texts) {
-    std::vector<unsigned char> bytes = {static_cast<unsigned char>(count >> 8), static_cast<unsigned char>(count),
-                                        0xDE, 0xAD, 0xBE, 0xEF};
+    std::vector<unsigned char> bytes = {
+        static_cast<unsigned char>(count >> 8), static_cast<unsigned char>(count), 0xDE, 0xAD, 0xBE, 0xEF};
     for (const std::string& text : texts) {
         bytes.push_back(static_cast<unsigned char>(text.size() >> 8));
         bytes.push_back(static_cast<unsigned char>(text.size()));

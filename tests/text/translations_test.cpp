@@ -108,19 +108,29 @@ TEST_F(TranslationsTest, EveryLanguageHasItsSourceAndResources) {
 }
 
 TEST_F(TranslationsTest, EnglishDefinesTheKeysTheGameUses) {
-    const char* const stringKeys[] = {"LANGUAGE", "Story", "NETWORK_CONNECT_WAITING", "NETWORK_CONNECT_FAILED",
-                                      "NOT_ENOUGH_COINS", "NOT_ENOUGH_GEMS", "FREE_LIFE", "LIFE_FILLED",
-                                      "FILLED_LIFE", "FreeCoins_Message", "FreeGems_Message",
+    const char* const stringKeys[] = {"LANGUAGE",
+                                      "Story",
+                                      "NETWORK_CONNECT_WAITING",
+                                      "NETWORK_CONNECT_FAILED",
+                                      "NOT_ENOUGH_COINS",
+                                      "NOT_ENOUGH_GEMS",
+                                      "FREE_LIFE",
+                                      "LIFE_FILLED",
+                                      "FILLED_LIFE",
+                                      "FreeCoins_Message",
+                                      "FreeGems_Message",
                                       "CGameApp_Notification_Life"};
     for (const char* key : stringKeys) EXPECT_TRUE(m_english["strings"].isMember(key)) << key;
     for (const char* key : {"FREE_LIFE", "FreeCoins_Message", "FreeGems_Message"})
         EXPECT_EQ(placeholders(m_english["strings"][key].asString()), (std::vector<std::string>{"%d"})) << key;
 
-    std::vector<std::string> textKeys = {
-        "STAGE_AWARD_TIP", "HELP_FIRE_BUBBLE", "HELP_SWAP_BUBBLE", "HELP_BOUNCE_WALL", "HELP_ITEM_BAG",
-        "HELP_ITEM_USE", "HELP_BLOCK_BUBBLE", "HELP_ICE_BUBBLE", "HELP_VIRUS_BUBBLE", "HELP_FINISH_LEVEL",
-        "HELP_NORMAL_NINJA", "HELP_SPECIAL_NINJA", "HELP_SPIDER_BUBBLE", "HELP_WATER_BUBBLE", "HELP_ADD_BUBBLE",
-        "ITEM_BEST_SELECT", "HELP_ITEM_SELECT", "GAME_FAILED_NOT_ENOUGH_SCORE", "GAME_FAILED_NOT_CLEAR"};
+    std::vector<std::string> textKeys = {"STAGE_AWARD_TIP",      "HELP_FIRE_BUBBLE",  "HELP_SWAP_BUBBLE",
+                                         "HELP_BOUNCE_WALL",     "HELP_ITEM_BAG",     "HELP_ITEM_USE",
+                                         "HELP_BLOCK_BUBBLE",    "HELP_ICE_BUBBLE",   "HELP_VIRUS_BUBBLE",
+                                         "HELP_FINISH_LEVEL",    "HELP_NORMAL_NINJA", "HELP_SPECIAL_NINJA",
+                                         "HELP_SPIDER_BUBBLE",   "HELP_WATER_BUBBLE", "HELP_ADD_BUBBLE",
+                                         "ITEM_BEST_SELECT",     "HELP_ITEM_SELECT",  "GAME_FAILED_NOT_ENOUGH_SCORE",
+                                         "GAME_FAILED_NOT_CLEAR"};
     for (int stage = 1; stage <= 9; ++stage) textKeys.push_back("STAGE_NAME_" + std::to_string(stage));
     for (const char* item : {"item_add_bubbles", "item_bomb_bubble", "item_pulse_bubble", "item_rainbow_bubble",
                              "item_double_score", "item_immortal_ninja", "item_long_aim_line"}) {
@@ -128,8 +138,7 @@ TEST_F(TranslationsTest, EnglishDefinesTheKeysTheGameUses) {
         textKeys.push_back(std::string(item) + "_intro");
     }
     for (const std::string& key : textKeys) EXPECT_TRUE(m_english["text"].isMember(key)) << key;
-    EXPECT_EQ(placeholders(m_english["text"]["STAGE_AWARD_TIP"].asString()),
-              (std::vector<std::string>{"%s", "%d"}));
+    EXPECT_EQ(placeholders(m_english["text"]["STAGE_AWARD_TIP"].asString()), (std::vector<std::string>{"%s", "%d"}));
 }
 
 // Every label text and button title of a layout document is looked up as a

@@ -19,13 +19,9 @@ inline TestHost::Options options(bool online = false, bool pixels = false, const
     return o;
 }
 
-inline CSceneNode* currentScreen() {
-    return CSceneManager::sharedSceneManager()->currentScreen;
-}
+inline CSceneNode* currentScreen() { return CSceneManager::sharedSceneManager()->currentScreen; }
 
-inline CUINodeCache* cache() {
-    return CUINodeCache::sharedUINodeCache();
-}
+inline CUINodeCache* cache() { return CUINodeCache::sharedUINodeCache(); }
 
 inline std::string labelText(eng::Node* root, int tag) {
     eng::Node* node = root ? root->getChildByTag(tag) : nullptr;

@@ -24,9 +24,15 @@ TEST(KitSoundTable, IndexesNameTheSoundsThenTheItems) {
     struct Case {
         int index;
         const char* name;
-    } cases[] = {{0, "bubble_fire1.mp3"}, {16, "map_bg.mp3"}, {18, "button.mp3"}, {21, "stage1.mp3"},
-                 {58, "spider_virus.mp3"}, {59, "item_add_bubbles"}, {65, "item_long_aim_line"},
-                 {-1, ""}, {66, ""}};
+    } cases[] = {{0, "bubble_fire1.mp3"},
+                 {16, "map_bg.mp3"},
+                 {18, "button.mp3"},
+                 {21, "stage1.mp3"},
+                 {58, "spider_virus.mp3"},
+                 {59, "item_add_bubbles"},
+                 {65, "item_long_aim_line"},
+                 {-1, ""},
+                 {66, ""}};
     for (const Case& c : cases) EXPECT_STREQ(QPLKit::soundName(c.index), c.name) << c.index;
 }
 

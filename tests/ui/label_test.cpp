@@ -55,8 +55,8 @@ TEST_F(LabelTest, WrapsIntoItsBoxAndGrowsDownward) {
     EXPECT_FLOAT_EQ(wrapped->getContentSize().width, 120);
     EXPECT_GT(wrapped->getContentSize().height, one->getContentSize().height * 2.5f);
     // CJK text wraps without spaces.
-    eng::Label* cjk = eng::Label::create("泡泡从天而降，快来把它们全部消除吧", "MarkerFelt-Wide.ttf", 14, eng::Size(80, 0),
-                                         eng::TextHAlign::Left);
+    eng::Label* cjk = eng::Label::create("泡泡从天而降，快来把它们全部消除吧", "MarkerFelt-Wide.ttf", 14,
+                                         eng::Size(80, 0), eng::TextHAlign::Left);
     EXPECT_GE(cjk->lineCount(), 2);
     // A fixed box keeps its size whatever the text.
     eng::Label* boxed = eng::Label::create("", "MarkerFelt-Wide.ttf", 14, eng::Size(170, 80), eng::TextHAlign::Left);
@@ -65,9 +65,12 @@ TEST_F(LabelTest, WrapsIntoItsBoxAndGrowsDownward) {
 
 TEST_F(LabelTest, FallbackFacesByScript) {
     eng::FontCache& fonts = eng::FontCache::shared();
-    EXPECT_NE(fonts.resolveFontPath("MarkerFelt-Wide.ttf", eng::TextScript::CJK).find("wqy-microhei.ttc"), std::string::npos);
-    EXPECT_NE(fonts.resolveFontPath("MarkerFelt-Wide.ttf", eng::TextScript::Arabic).find("DejaVuSans.ttf"), std::string::npos);
-    EXPECT_NE(fonts.resolveFontPath("MarkerFelt-Wide.ttf", eng::TextScript::Latin).find("MarkerFelt-Wide.ttf"), std::string::npos);
+    EXPECT_NE(fonts.resolveFontPath("MarkerFelt-Wide.ttf", eng::TextScript::CJK).find("wqy-microhei.ttc"),
+              std::string::npos);
+    EXPECT_NE(fonts.resolveFontPath("MarkerFelt-Wide.ttf", eng::TextScript::Arabic).find("DejaVuSans.ttf"),
+              std::string::npos);
+    EXPECT_NE(fonts.resolveFontPath("MarkerFelt-Wide.ttf", eng::TextScript::Latin).find("MarkerFelt-Wide.ttf"),
+              std::string::npos);
     EXPECT_NE(fonts.resolveFontPath("NoSuchFace.ttf", eng::TextScript::Latin), "");
     eng::Label* unknown = eng::Label::create("still shown", "NoSuchFace.ttf", 14);
     EXPECT_GT(unknown->getContentSize().width, 0);

@@ -83,7 +83,7 @@ TEST_F(TouchLayerTest, NonSwallowingLayerClaimsButLetsOthersSeeTheTouch) {
 TEST_F(TouchLayerTest, ADestroyedLayerLeavesTheDispatcher) {
     CTouchLayer* layer = makeLayer(true);
     layer->retain();
-    layer->release();  // its creator's reference
+    layer->release();                        // its creator's reference
     eng::AutoreleasePool::shared().drain();  // and the pool's: gone
     eng::TouchDispatcher::shared().touchBegan(4, eng::Point(100, 100));
     eng::TouchDispatcher::shared().touchEnded(4, eng::Point(100, 100));

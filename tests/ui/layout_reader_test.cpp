@@ -27,8 +27,12 @@ struct Owner : eng::Ref, eng::SelectorResolver {
         if (target != this || name != "handleButton") return nullptr;
         return [this](eng::Ref*, int event) { events.push_back(event); };
     }
-    eng::ControlHandler resolveMenuItemSelector(eng::Ref* t, const std::string& n) override { return answer(t, n, "item"); }
-    eng::ControlHandler resolveControlSelector(eng::Ref* t, const std::string& n) override { return answer(t, n, "control"); }
+    eng::ControlHandler resolveMenuItemSelector(eng::Ref* t, const std::string& n) override {
+        return answer(t, n, "item");
+    }
+    eng::ControlHandler resolveControlSelector(eng::Ref* t, const std::string& n) override {
+        return answer(t, n, "control");
+    }
 };
 
 struct LogCapture {
@@ -164,7 +168,7 @@ TEST(LayoutReader, BuildsEveryKindWithItsProperties) {
     EXPECT_EQ(dynamic_cast<eng::Button*>(root->getChildByTag(7))->handledEvents(), 0);
     EXPECT_EQ(dynamic_cast<eng::Button*>(root->getChildByTag(8))->handledEvents(), 0);
     EXPECT_EQ(owner.asked, (std::vector<std::string>{"control:handleButton@owner", "control:handleButton@other",
-                                                      "control:somethingElse@owner", "item:handleButton@owner"}));
+                                                     "control:somethingElse@owner", "item:handleButton@owner"}));
     EXPECT_NE(root->getChildByTag(9), nullptr);  // missing picture: an empty placeholder
     auto* item = dynamic_cast<eng::MenuItem*>(root->getChildByTag(10)->getChildByTag(1));
     ASSERT_NE(item, nullptr);

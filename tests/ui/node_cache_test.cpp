@@ -84,7 +84,8 @@ TEST(NodeCache, AScreenSwitchRemovesEveryPanelAndAlert) {
 TEST(NodeCache, ASecondMessageReusesTheBoxAndReplacesAConnectionError) {
     TestHost host(uitest::options());
     host.step(2);
-    eng::Node* error = cache()->addAlertViewFromFile(1, nullptr, "no network", currentScreen(), nullptr, "NetworkConnectAlert");
+    eng::Node* error =
+        cache()->addAlertViewFromFile(1, nullptr, "no network", currentScreen(), nullptr, "NetworkConnectAlert");
     ASSERT_NE(error, nullptr);
     eng::Node* a = cache()->addAlertViewFromFile(3, nullptr, "first", currentScreen(), nullptr, "MessageAlert");
     eng::Node* b = cache()->addAlertViewFromFile(3, nullptr, "second", currentScreen(), nullptr, "MessageAlert");
@@ -134,7 +135,8 @@ TEST(NodeCache, AlertButtonsOfTheCacheCloseOnReleaseOnlyAndTouchesInsideAreSwall
 TEST(NodeCache, TouchesOutsideAnAlertReachTheScreen) {
     TestHost host(uitest::options());
     host.step(2);
-    ASSERT_NE(cache()->addAlertViewFromFile(1, nullptr, "oops", currentScreen(), nullptr, "NetworkConnectAlert"), nullptr);
+    ASSERT_NE(cache()->addAlertViewFromFile(1, nullptr, "oops", currentScreen(), nullptr, "NetworkConnectAlert"),
+              nullptr);
     host.tap(160, 40);
     host.step(2);
     EXPECT_TRUE(host.logContains("CMenuScene::touch end :  "));
@@ -145,7 +147,7 @@ TEST(NodeCache, AnUnreadableDocumentGivesNullAndLeavesNoTouchCatcherBehind) {
     host.step(2);
     EXPECT_EQ(cache()->addUINodeFromFile("ccbi/no_such_panel.ccbi", currentScreen(), true, "missing"), nullptr);
     EXPECT_EQ(cache()->UINodeByName("missing"), nullptr);
-    host.step(2);  // the unused catcher is released with the frame
+    host.step(2);        // the unused catcher is released with the frame
     host.tap(160, 240);  // and does not swallow (or crash on) later touches
     host.step(2);
     EXPECT_TRUE(host.logContains("CMenuScene::touch end :  "));
@@ -195,9 +197,9 @@ TEST(NodeCache, AnAlertDimsTheWholeScreenBehindItsPanel) {
 TEST(AlertShot, MessageOverTheMap) {
     TestHost host(uitest::options(false, true));
     host.step(2);
-    host.tap(160, 240);     // title -> story (first launch)
+    host.tap(160, 240);  // title -> story (first launch)
     host.stepSeconds(1);
-    host.tap(260, 60);      // skip
+    host.tap(260, 60);  // skip
     host.stepSeconds(1);
     ASSERT_EQ(currentScreen(), CMapScene::sharedScene());
     cache()->addAlertViewFromFile(3, nullptr, "You got 3 free lives!", currentScreen(), nullptr, "MessageAlert");
@@ -218,7 +220,8 @@ TEST(NodeCache, AButtonOfTheScreenBelowAnAlertDoesNotReact) {
     host.tap(160, uitest::kAlertInsideNoButtonY);
     EXPECT_EQ(presses, 1);
 
-    ASSERT_NE(cache()->addAlertViewFromFile(1, nullptr, "oops", currentScreen(), nullptr, "NetworkConnectAlert"), nullptr);
+    ASSERT_NE(cache()->addAlertViewFromFile(1, nullptr, "oops", currentScreen(), nullptr, "NetworkConnectAlert"),
+              nullptr);
     host.step(1);
     host.tap(160, uitest::kAlertInsideNoButtonY);  // on the alert, over the button
     EXPECT_EQ(presses, 1);

@@ -21,9 +21,7 @@
 
 namespace {
 
-CSceneNode* current() {
-    return CSceneManager::sharedSceneManager()->currentScreen;
-}
+CSceneNode* current() { return CSceneManager::sharedSceneManager()->currentScreen; }
 
 TestHost::Options withLanguage(const std::string& lang, bool pixels = true) {
     TestHost::Options o;

@@ -19,7 +19,7 @@ public:
                const std::string& what);
     const std::string& dir() const { return m_dir; }
     bool failed() const { return m_failed; }
-    void printListing() const;   // markdown table of every file written
+    void printListing() const;  // markdown table of every file written
 
 private:
     struct Entry {
@@ -57,16 +57,16 @@ struct Strip {
 };
 bool writeStrip(Output& out, const Strip& strip, const FrameDraw& draw);
 
-void writeTitleArt(Output& out);     // menu, titles, logos, tap prompt, loading
-void writeStoryArt(Output& out);     // story background, text frame, skip button
-void writeUiArt(Output& out);        // panels, alert buttons, spinner, icons, stars, switches
-void writeDigitAtlases(Output& out); // number0..number5
-void writeStageArt(Output& out);     // small maps and level backgrounds
-void writePlayArt(Output& out);      // level frames, signs, pointers, badges, map clouds
-void writeCharacterArt(Output& out); // the dog and the launcher character, animated
-void writeEffectArt(Output& out);    // pops, the bomb, smoke, thunder, the ceiling stars
-void writeMapArt(Output& out);       // world-map pictures, bank textures, frame atlases, bars
-void writeItemArt(Output& out);      // item badges (colour and grey), the item bag button
-void writeRopeArt(Output& out);      // the rope segment that tiles along a swinging rope
+void writeTitleArt(Output& out);      // menu, titles, logos, tap prompt, loading
+void writeStoryArt(Output& out);      // story background, text frame, skip button
+void writeUiArt(Output& out);         // panels, alert buttons, spinner, icons, stars, switches
+void writeDigitAtlases(Output& out);  // number0..number5
+void writeStageArt(Output& out);      // small maps and level backgrounds
+void writePlayArt(Output& out);       // level frames, signs, pointers, badges, map clouds
+void writeCharacterArt(Output& out);  // the dog and the launcher character, animated
+void writeEffectArt(Output& out);     // pops, the bomb, smoke, thunder, the ceiling stars
+void writeMapArt(Output& out);        // world-map pictures, bank textures, frame atlases, bars
+void writeItemArt(Output& out);       // item badges (colour and grey), the item bag button
+void writeRopeArt(Output& out);       // the rope segment that tiles along a swinging rope
 
 }  // namespace art

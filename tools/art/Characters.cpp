@@ -18,14 +18,14 @@ namespace {
 enum class Mood { Neutral, Happy, Sad };
 
 struct DogPose {
-    double scale = 1;      // pop-in size, 0..1.15
-    double squash = 1;     // > 1 wider and lower, < 1 taller
-    double lift = 0;       // px above the feet line (a jump)
+    double scale = 1;   // pop-in size, 0..1.15
+    double squash = 1;  // > 1 wider and lower, < 1 taller
+    double lift = 0;    // px above the feet line (a jump)
     Mood mood = Mood::Neutral;
-    double ears = 0;       // 0 perky, 1 drooping
-    double tail = 0;       // wag angle, radians
-    double tear = -1;      // 0..1 how far a tear has run, -1 none
-    double puff = 0;       // 0..1 the pop cloud at the feet
+    double ears = 0;   // 0 perky, 1 drooping
+    double tail = 0;   // wag angle, radians
+    double tear = -1;  // 0..1 how far a tear has run, -1 none
+    double puff = 0;   // 0..1 the pop cloud at the feet
 };
 
 constexpr double DOG_FEET = 36;
@@ -140,8 +140,8 @@ void drawDogBody(cairo_t* cr, const DogPose& pose) {
         outlined(cr, kDogEar, darken(kDogEar, 0.4), 2.2);
     }
     circlePath(cr, hx, hy, 19);
-    fillRadial(cr, hx - 7, hy - 8, 2, hx, hy, 20, {{0, lighten(kDogFur, 0.35)}, {0.8, kDogFur}, {1, darken(kDogFur, 0.15)}},
-               true);
+    fillRadial(cr, hx - 7, hy - 8, 2, hx, hy, 20,
+               {{0, lighten(kDogFur, 0.35)}, {0.8, kDogFur}, {1, darken(kDogFur, 0.15)}}, true);
     setSource(cr, kDogLine);
     cairo_set_line_width(cr, 2.4);
     cairo_stroke(cr);
@@ -247,7 +247,14 @@ void writeDog(Output& out) {
                    drawDog(cr, pose);
                });
     // Head and ears sink, a tear runs; plus the empty "dog_sad.png".
-    writeStrip(out, {"dog_sad", "dog_sad", 3, cell, cell, "dog sulks: ears droop, a tear (3 frames, run twice); dog_sad.png is empty (the hidden dog)", {"dog_sad.png"}},
+    writeStrip(out,
+               {"dog_sad",
+                "dog_sad",
+                3,
+                cell,
+                cell,
+                "dog sulks: ears droop, a tear (3 frames, run twice); dog_sad.png is empty (the hidden dog)",
+                {"dog_sad.png"}},
                [](cairo_t* cr, int f) {
                    if (f >= 3) return;
                    DogPose pose;
@@ -266,11 +273,11 @@ void writeDog(Output& out) {
 // the centre stands behind the middle basket.
 
 struct FattyTone {
-    Color fur, belly, accent;   // accent: ears' insides and the scarf
+    Color fur, belly, accent;  // accent: ears' insides and the scarf
     bool scarf;
 };
 
-constexpr double FATTY_FEET = 112;   // px below the centre: the cell's bottom edge
+constexpr double FATTY_FEET = 112;  // px below the centre: the cell's bottom edge
 
 // A tall round body with the bubble resting above its head between two
 // raised paws. The body squashes and stretches about its feet; the paws

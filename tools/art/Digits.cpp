@@ -52,8 +52,8 @@ void writeAtlas(Output& out, const Atlas& a) {
         cairo_restore(cr);
     }
     out.png(canvas, a.name,
-            std::string(a.what) + "; cell " + std::to_string(a.cellW) + " x " + std::to_string(a.cellH) + " px, '" + a.first +
-                "'..'" + a.last + "'");
+            std::string(a.what) + "; cell " + std::to_string(a.cellW) + " x " + std::to_string(a.cellH) + " px, '" +
+                a.first + "'..'" + a.last + "'");
 }
 
 }  // namespace
@@ -62,11 +62,24 @@ void writeDigitAtlases(Output& out) {
     // Sizes in pixels at content scale 2; the map counters' atlases are
     // given in points and so are doubled.
     const Atlas atlases[] = {
-        {"number0.png", 12, 17, '.', ':', "DejaVu Sans", hex(0xfff27a), hex(0xffb020), hex(0x8a4b1f), "basket score and offer countdown"},
-        {"number1.png", 20, 22, '.', ':', "DejaVu Sans", palette::kWhite, hex(0xe8f4ff), hex(0x12427a), "map gems, coins and lives"},
-        {"number2.png", 18, 18, '.', ':', "DejaVu Sans", palette::kWhite, hex(0xffe8f0), hex(0x761412), "life countdown mm:ss"},
-        {"number3.png", 10, 13, '*', ':', "DejaVu Sans", palette::kWhite, {0, 0, 0, 0}, hex(0x1c5fa8), "removed-bubble score +N"},
-        {"number5.png", 20, 35, '*', ':', "Quicksand", hex(0xfff7b0), hex(0xffa41b), hex(0x8a4b1f), "big numbers (+N and -N)"},
+        {"number0.png", 12, 17, '.', ':', "DejaVu Sans", hex(0xfff27a), hex(0xffb020), hex(0x8a4b1f),
+         "basket score and offer countdown"},
+        {"number1.png", 20, 22, '.', ':', "DejaVu Sans", palette::kWhite, hex(0xe8f4ff), hex(0x12427a),
+         "map gems, coins and lives"},
+        {"number2.png", 18, 18, '.', ':', "DejaVu Sans", palette::kWhite, hex(0xffe8f0), hex(0x761412),
+         "life countdown mm:ss"},
+        {"number3.png",
+         10,
+         13,
+         '*',
+         ':',
+         "DejaVu Sans",
+         palette::kWhite,
+         {0, 0, 0, 0},
+         hex(0x1c5fa8),
+         "removed-bubble score +N"},
+        {"number5.png", 20, 35, '*', ':', "Quicksand", hex(0xfff7b0), hex(0xffa41b), hex(0x8a4b1f),
+         "big numbers (+N and -N)"},
     };
     for (const Atlas& a : atlases) writeAtlas(out, a);
 }

@@ -34,7 +34,7 @@ void drawBreak(cairo_t* cr, int colour, int frame) {
         cairo_stroke(cr);
         return;
     }
-    const double t = frame / 5.0;                 // 0.2 .. 1
+    const double t = frame / 5.0;  // 0.2 .. 1
     const double fade = 1 - easeOut(std::max(0.0, t - 0.2) / 0.8) * 0.95;
     // The burst ring.
     const double ring = 22 + 24 * easeOut(t);
@@ -73,8 +73,7 @@ void drawBomb(cairo_t* cr, int frame) {
     if (frame <= 1) {
         const double r = frame == 0 ? 34 : 58;
         circlePath(cr, 0, 0, r);
-        fillRadial(cr, 0, 0, 0, 0, 0, r,
-                   {{0, hex(0xffffff)}, {0.45, hex(0xfff6b0, 0.95)}, {1, hex(0xffb020, 0)}});
+        fillRadial(cr, 0, 0, 0, 0, 0, r, {{0, hex(0xffffff)}, {0.45, hex(0xfff6b0, 0.95)}, {1, hex(0xffb020, 0)}});
         for (int i = 0; i < 8; ++i) {
             const double a = i * M_PI / 4 + 0.2;
             cairo_move_to(cr, std::cos(a) * r * 0.4, std::sin(a) * r * 0.4);
@@ -87,7 +86,7 @@ void drawBomb(cairo_t* cr, int frame) {
         return;
     }
     Noise noise(911);
-    const double fire = std::max(0.0, 1 - (t - 0.1) / 0.55);   // the fireball burns out by about frame 7
+    const double fire = std::max(0.0, 1 - (t - 0.1) / 0.55);  // the fireball burns out by about frame 7
     const double smoke = std::min(1.0, t * 1.6) * (1 - std::max(0.0, (t - 0.6) / 0.4));
     const double grow = easeOut(std::min(1.0, t * 1.4));
     // Smoke puffs around, rising.
@@ -181,10 +180,11 @@ void drawThunder(cairo_t* cr, int frame) {
     static const double boltAlpha[5] = {0.5, 1.0, 0.7, 1.0, 0.35};
     // The sky under the ceiling lights up, strongest at the top.
     cairo_rectangle(cr, -320, -60, 640, 120);
-    fillVertical(cr, -60, 60, {{0, hex(0xfff8d0, flash[frame])}, {0.4, hex(0xc8e0ff, flash[frame] * 0.5)}, {1, hex(0xc8e0ff, 0)}});
+    fillVertical(cr, -60, 60,
+                 {{0, hex(0xfff8d0, flash[frame])}, {0.4, hex(0xc8e0ff, flash[frame] * 0.5)}, {1, hex(0xc8e0ff, 0)}});
     static const double xs[5] = {-250, -130, -10, 110, 230};
     for (int b = 0; b < 5; ++b) {
-        if ((b + frame) % 2 == 1 && frame != 1) continue;   // alternate bolts between frames
+        if ((b + frame) % 2 == 1 && frame != 1) continue;  // alternate bolts between frames
         const unsigned seed = 100 + b * 7 + (frame % 2) * 3;
         const double x = xs[b] + (frame % 2 ? 14 : 0);
         const double length = 62 + (b % 2) * 14;
@@ -229,13 +229,23 @@ void drawTopStar(cairo_t* cr, int frame) {
 void writeEffectArt(Output& out) {
     for (int colour = 0; colour < kBubbleColorCount; ++colour) {
         const std::string name = "bubble_break" + std::to_string(colour);
-        writeStrip(out, {name, name, 6, 96, 96, std::string("pop of colour ") + std::to_string(colour) + " (" + lookName(colorLook(colour)) + "): swell, burst ring, droplets (6 frames)"},
+        writeStrip(out,
+                   {name, name, 6, 96, 96,
+                    std::string("pop of colour ") + std::to_string(colour) + " (" + lookName(colorLook(colour)) +
+                        "): swell, burst ring, droplets (6 frames)"},
                    [colour](cairo_t* cr, int f) { drawBreak(cr, colour, f); });
     }
-    writeStrip(out, {"bubble_bomb", "bubble_bomb", 12, 192, 192, "bomb blast: flash, fireball, sparks, smoke ring (12 frames)"}, drawBomb);
+    writeStrip(
+        out,
+        {"bubble_bomb", "bubble_bomb", 12, 192, 192, "bomb blast: flash, fireball, sparks, smoke ring (12 frames)"},
+        drawBomb);
     writeStrip(out, {"smoke", "smoke", 6, 128, 128, "smoke puff of a ninja's upgrade (6 frames)"}, drawSmoke);
-    writeStrip(out, {"thunder", "thunder", 5, 640, 120, "ceiling thunder across the width, centred 14.4 units under the ceiling line (5 frames)"}, drawThunder);
-    writeStrip(out, {"top_star", "top_star", 4, 32, 32, "star on the ceiling line, gentle twinkle (4 frames, loops)"}, drawTopStar);
+    writeStrip(out,
+               {"thunder", "thunder", 5, 640, 120,
+                "ceiling thunder across the width, centred 14.4 units under the ceiling line (5 frames)"},
+               drawThunder);
+    writeStrip(out, {"top_star", "top_star", 4, 32, 32, "star on the ceiling line, gentle twinkle (4 frames, loops)"},
+               drawTopStar);
 }
 
 }  // namespace art

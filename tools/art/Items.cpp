@@ -17,8 +17,9 @@ namespace {
 constexpr int kIcon = 112;
 constexpr double kPi = 3.14159265358979;
 
-const char* const kItemNames[] = {"item_add_bubbles",  "item_bomb_bubble",    "item_pulse_bubble", "item_rainbow_bubble",
-                                  "item_double_score", "item_immortal_ninja", "item_long_aim_line"};
+const char* const kItemNames[] = {"item_add_bubbles",    "item_bomb_bubble",  "item_pulse_bubble",
+                                  "item_rainbow_bubble", "item_double_score", "item_immortal_ninja",
+                                  "item_long_aim_line"};
 constexpr int kItemCount = 7;
 
 // The badge's ring colour per item.
@@ -29,7 +30,8 @@ Color ringColour(int id) {
 
 void badge(cairo_t* cr, int id) {
     const double c = kIcon / 2.0;
-    softShadow(cr, [&](cairo_t* g) { circlePath(g, c, c, 48); }, 2, 3, 5, withAlpha(hex(0x3a2410), 0.35));
+    softShadow(
+        cr, [&](cairo_t* g) { circlePath(g, c, c, 48); }, 2, 3, 5, withAlpha(hex(0x3a2410), 0.35));
     circlePath(cr, c, c, 48);
     fillRadial(cr, c - 14, c - 16, 4, c, c, 50, {{0, lighten(ringColour(id), 0.55)}, {1, ringColour(id)}});
     circlePath(cr, c, c, 40);

@@ -34,16 +34,26 @@ struct LandStyle {
 
 LandStyle landStyle(Land land) {
     switch (land) {
-    case Land::Meadow: return {0x9fd66a, 0x7cc25a, 0xf3dfa6};
-    case Land::Seaside: return {0xf2dfa4, 0xe8cf8a, 0xfff2cc};
-    case Land::Forest: return {0x5f9f57, 0x4d8a4a, 0xe0c98e};
-    case Land::Desert: return {0xf0cf82, 0xe2b768, 0xfbe7b4};
-    case Land::Snow: return {0xeef6ff, 0xd6e6f6, 0xffffff};
-    case Land::NightCity: return {0x5a5f9a, 0x474b82, 0xd8d2f0};
-    case Land::Volcano: return {0xb26a4a, 0x94503a, 0xf2c894};
-    case Land::SkyCastle: return {0xe9c98e, 0xd9b676, 0xfff0cc};
-    case Land::Space: return {0x8a6a9a, 0x6e527e, 0xf3dcb0};
-    case Land::Twilight: return {0x8e7fd0, 0x6f86c8, 0xfbe9c8};
+    case Land::Meadow:
+        return {0x9fd66a, 0x7cc25a, 0xf3dfa6};
+    case Land::Seaside:
+        return {0xf2dfa4, 0xe8cf8a, 0xfff2cc};
+    case Land::Forest:
+        return {0x5f9f57, 0x4d8a4a, 0xe0c98e};
+    case Land::Desert:
+        return {0xf0cf82, 0xe2b768, 0xfbe7b4};
+    case Land::Snow:
+        return {0xeef6ff, 0xd6e6f6, 0xffffff};
+    case Land::NightCity:
+        return {0x5a5f9a, 0x474b82, 0xd8d2f0};
+    case Land::Volcano:
+        return {0xb26a4a, 0x94503a, 0xf2c894};
+    case Land::SkyCastle:
+        return {0xe9c98e, 0xd9b676, 0xfff0cc};
+    case Land::Space:
+        return {0x8a6a9a, 0x6e527e, 0xf3dcb0};
+    case Land::Twilight:
+        return {0x8e7fd0, 0x6f86c8, 0xfbe9c8};
     }
     return {0x9fd66a, 0x7cc25a, 0xf3dfa6};
 }
@@ -165,7 +175,8 @@ void landDetails(cairo_t* cr, Land land, double w, double top, double h, uint32_
         if (nearTrail(x, y, 58 * size)) continue;
         switch (land) {
         case Land::Meadow:
-            if (i % 3 == 0) roundTree(cr, x, y, 22 * size, 0x4f9a52);
+            if (i % 3 == 0)
+                roundTree(cr, x, y, 22 * size, 0x4f9a52);
             else {
                 circlePath(cr, x, y, 4 * size);
                 setSource(cr, i % 2 ? hex(0xfff6a0) : hex(0xffb0c8));
@@ -174,17 +185,21 @@ void landDetails(cairo_t* cr, Land land, double w, double top, double h, uint32_
             break;
         case Land::Seaside:
             if (x < w * 0.32) break;  // the sea
-            if (i % 4 == 0) palm(cr, x, y, 70 * size, 0.1);
+            if (i % 4 == 0)
+                palm(cr, x, y, 70 * size, 0.1);
             else {
                 ellipsePath(cr, x, y, 7 * size, 4 * size);
                 setSource(cr, withAlpha(hex(0xc9a870), 0.6));
                 cairo_fill(cr);
             }
             break;
-        case Land::Forest: roundTree(cr, x, y, (20 + 10 * (i % 3)) * size, i % 2 ? 0x3f7f45 : 0x2f6a3c); break;
+        case Land::Forest:
+            roundTree(cr, x, y, (20 + 10 * (i % 3)) * size, i % 2 ? 0x3f7f45 : 0x2f6a3c);
+            break;
         case Land::Desert:
         case Land::SkyCastle:
-            if (i % 5 == 0) cactus(cr, x, y, 50 * size, 0);
+            if (i % 5 == 0)
+                cactus(cr, x, y, 50 * size, 0);
             else {
                 cairo_new_path(cr);
                 cairo_arc(cr, x, y + 30 * size, 40 * size, PI * 1.2, PI * 1.8);
@@ -194,12 +209,16 @@ void landDetails(cairo_t* cr, Land land, double w, double top, double h, uint32_
             }
             break;
         case Land::Snow:
-            if (i % 2 == 0) pineTree(cr, x, y, 64 * size);
-            else sparkle(cr, x, y, 8 * size, 0.9);
+            if (i % 2 == 0)
+                pineTree(cr, x, y, 64 * size);
+            else
+                sparkle(cr, x, y, 8 * size, 0.9);
             break;
         case Land::NightCity:
-            if (i % 2 == 0) house(cr, x, y, 36 * size, i % 4 ? 0x8a86c0 : 0x6f9ac8, true);
-            else sparkle(cr, x, y, 5 * size, 0.7);
+            if (i % 2 == 0)
+                house(cr, x, y, 36 * size, i % 4 ? 0x8a86c0 : 0x6f9ac8, true);
+            else
+                sparkle(cr, x, y, 5 * size, 0.7);
             break;
         case Land::Volcano:
             if (i % 3 == 0) {
@@ -261,8 +280,9 @@ void landBand(cairo_t* cr, Land land, double w, double top, double h, uint32_t s
 // Blends the seam between two bands.
 void seam(cairo_t* cr, double w, double y, uint32_t above, uint32_t below) {
     cairo_rectangle(cr, 0, y - 40, w, 80);
-    fillVertical(cr, y - 40, y + 40,
-                 {{0, withAlpha(hex(above), 0)}, {0.5, mix(hex(above), hex(below), 0.5)}, {1, withAlpha(hex(below), 0)}});
+    fillVertical(
+        cr, y - 40, y + 40,
+        {{0, withAlpha(hex(above), 0)}, {0.5, mix(hex(above), hex(below), 0.5)}, {1, withAlpha(hex(below), 0)}});
 }
 
 // The trail, in pixels: every marker and the dots between them, in order.
@@ -354,7 +374,8 @@ void writeMarkers(Output& out) {
             light = hex(0xc8c8cc);
             dark = hex(0x8a8a92);
         }
-        softShadow(cr, [&](cairo_t* c) { circlePath(c, cx, cy, r); }, 2, 3, 4);
+        softShadow(
+            cr, [&](cairo_t* c) { circlePath(c, cx, cy, r); }, 2, 3, 4);
         circlePath(cr, cx, cy, r);
         fillRadial(cr, cx - 10, cy - 12, 3, cx, cy, r, {{0, lighten(light, 0.4)}, {0.7, light}, {1, dark}});
         circlePath(cr, cx, cy, r);
@@ -720,8 +741,7 @@ void writePopups(Output& out) {
 }  // namespace
 
 void writeMapArt(Output& out) {
-    writeMapPicture(out, 0,
-                    {Land::Meadow, Land::Seaside, Land::Forest, Land::Desert, Land::Snow, Land::NightCity},
+    writeMapPicture(out, 0, {Land::Meadow, Land::Seaside, Land::Forest, Land::Desert, Land::Snow, Land::NightCity},
                     "map_bg01.jpg", "first map (levels 1..48), 1280 x 1920, the trail along the level path");
     writeMapPicture(out, 1, {Land::Volcano, Land::SkyCastle, Land::Space}, "map_bg02.jpg",
                     "second map (levels 49..72), desert lands, 1280 x 1920");

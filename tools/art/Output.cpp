@@ -81,8 +81,8 @@ bool writeStrip(Output& out, const Strip& strip, const FrameDraw& draw) {
         cairo_new_path(cr);
         draw(cr, i);
         cairo_restore(cr);
-        const std::string name =
-            i < strip.count ? strip.prefix + std::to_string(i) + ".png" : strip.extra[static_cast<size_t>(i - strip.count)];
+        const std::string name = i < strip.count ? strip.prefix + std::to_string(i) + ".png"
+                                                 : strip.extra[static_cast<size_t>(i - strip.count)];
         pieces.push_back(grid.piece(i, name));
     }
     return out.atlas(canvas, strip.atlas, pieces, strip.what);
@@ -90,7 +90,8 @@ bool writeStrip(Output& out, const Strip& strip, const FrameDraw& draw) {
 
 void Output::printListing() const {
     std::printf("| File | Size (px) | What |\n|---|---|---|\n");
-    for (const Entry& e : m_entries) std::printf("| \"%s\" | %d x %d | %s |\n", e.name.c_str(), e.width, e.height, e.what.c_str());
+    for (const Entry& e : m_entries)
+        std::printf("| \"%s\" | %d x %d | %s |\n", e.name.c_str(), e.width, e.height, e.what.c_str());
 }
 
 }  // namespace art

@@ -66,7 +66,8 @@ void writeSigns(Output& out) {
         cairo_set_line_width(cr, 4);
         setSource(cr, hex(0x880e4f));
         cairo_stroke(cr);
-        for (int i = 0; i < 5; ++i) drawGoldStar(cr, 110 + i * 75, 48 - (i == 2 ? 14 : (i % 2 ? 6 : 0)), i == 2 ? 34 : 26);
+        for (int i = 0; i < 5; ++i)
+            drawGoldStar(cr, 110 + i * 75, 48 - (i == 2 ? 14 : (i % 2 ? 6 : 0)), i == 2 ? 34 : 26);
         signText(cr, "WELL DONE!", 260, 124, 64, 400, palette::kWhite, hex(0xffe6f0), hex(0x880e4f));
         out.png(c, "win_tip.png", "win sign (ribbon with stars)");
     }
@@ -131,7 +132,8 @@ void writeBadges(Output& out) {
         style.label = "x" + std::to_string(n);
         style.fontSize = 36;
         drawButton(cr, 6, 4, 82, 52, style);
-        out.png(c, n == 2 ? "ninja_double.png" : "ninja_tripple.png", n == 2 ? "blinking x2 badge of a normal ninja" : "blinking x3 badge of a special ninja");
+        out.png(c, n == 2 ? "ninja_double.png" : "ninja_tripple.png",
+                n == 2 ? "blinking x2 badge of a normal ninja" : "blinking x3 badge of a special ninja");
     }
 }
 
@@ -147,8 +149,8 @@ void arrowPath(cairo_t* cr, double cx, double top, double w, double h) {
 }
 
 // A downward arrow w wide and h tall, outlined and filled top to bottom.
-void writeArrow(Output& out, const char* name, const char* what, double w, double h, Color outline,
-                Color top, Color bottom) {
+void writeArrow(Output& out, const char* name, const char* what, double w, double h, Color outline, Color top,
+                Color bottom) {
     Canvas c(72, 84);
     cairo_t* cr = c.cr();
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
@@ -252,10 +254,10 @@ void writeClouds(Output& out) {
 // the frame pictures are drawn around these, so that what the player sees
 // is where the walls, the floor and the baskets act.
 namespace field {
-constexpr double kScale = 2;               // content scale of the art
-constexpr double kWallInset = 2;           // the side walls stand at x = 2 and x = W - 2
-constexpr double kTopBand = 30;            // the ceiling line starts 30 units under the top
-constexpr double kBottomPictureY = -15;    // "game_bottom%d.png" stands at (0, -15)
+constexpr double kScale = 2;             // content scale of the art
+constexpr double kWallInset = 2;         // the side walls stand at x = 2 and x = W - 2
+constexpr double kTopBand = 30;          // the ceiling line starts 30 units under the top
+constexpr double kBottomPictureY = -15;  // "game_bottom%d.png" stands at (0, -15)
 constexpr double kBottomPictureHeight = 80;
 // The five basket points, and a basket's bowl: 25 units either side at its
 // bottom, 20 units under its point.
@@ -265,8 +267,8 @@ constexpr double kBowlHalfBottom = 25, kBowlDepth = 20;
 // The swap picture stands at the counter point; the counter label 25 units
 // to its right shows the bubbles left.
 constexpr double kCounterOffset = 25;
-constexpr double kNextBubbleRadius = 14.4 * 0.7;   // the waiting bubble is drawn at 70 %
-constexpr double kGround = 9;              // the grass reaches this far over the floor (y = 0)
+constexpr double kNextBubbleRadius = 14.4 * 0.7;  // the waiting bubble is drawn at 70 %
+constexpr double kGround = 9;                     // the grass reaches this far over the floor (y = 0)
 
 // Pixel row of "game_bottom%d.png" (from its top) for a design y.
 inline double bottomRow(double y) { return (kBottomPictureHeight - (y - kBottomPictureY)) * kScale; }
@@ -276,7 +278,7 @@ inline double bottomRow(double y) { return (kBottomPictureHeight - (y - kBottomP
 // the ceiling line, so the top row hangs from it; the bar's score, track,
 // stars and pause button sit in the band's middle, clear of the lip.
 void drawTopFrame(cairo_t* cr, Color accent) {
-    const double w = 640, band = field::kTopBand * field::kScale;   // 60 px
+    const double w = 640, band = field::kTopBand * field::kScale;  // 60 px
     cairo_rectangle(cr, 0, 0, w, band - 8);
     fillVertical(cr, 0, band - 8, {{0, lighten(accent, 0.3)}, {0.6, accent}, {1, darken(accent, 0.12)}});
     cairo_rectangle(cr, 0, 4, w, 3);
@@ -438,26 +440,32 @@ void writeFrames(Output& out) {
             Canvas c(640, static_cast<int>(field::kTopBand * field::kScale));
             drawTopFrame(c.cr(), accent);
             out.png(c, "game_top" + n + ".png",
-                    std::string("top band, ") + themeName(theme) + ": ends in a scalloped lip on the ceiling line (H - 30); the bar sits in its upper 24 px");
+                    std::string("top band, ") + themeName(theme) +
+                        ": ends in a scalloped lip on the ceiling line (H - 30); the bar sits in its upper 24 px");
         }
         {
             Canvas c(640, static_cast<int>(field::kBottomPictureHeight * field::kScale));
             drawGround(c.cr(), accent, theme);
             out.png(c, "game_bottom" + n + ".png",
                     std::string("ground, ") + themeName(theme) +
-                        ": grass up to 9 units over the floor and a stand under each basket (the middle one wider); clear above the stands");
+                        ": grass up to 9 units over the floor and a stand under each basket (the middle one wider); "
+                        "clear above the stands");
         }
         {
             Canvas c(148, 68);
             drawSwapPicture(c.cr(), accent, c.width(), c.height());
-            out.png(c, "swap_bubble" + n + ".png",
-                    std::string("swap ring around the waiting bubble and the counter's plaque 25 units to the right, ") + themeName(theme));
+            out.png(
+                c, "swap_bubble" + n + ".png",
+                std::string("swap ring around the waiting bubble and the counter's plaque 25 units to the right, ") +
+                    themeName(theme));
         }
     }
     {
         Canvas c(28, 960);
         drawSideRail(c.cr(), c.width(), c.height());
-        out.png(c, "game_side.png", "right wall's rail (4 px at the right edge, the wall at W - 2) and its shade into the field; mirrored for the left wall");
+        out.png(c, "game_side.png",
+                "right wall's rail (4 px at the right edge, the wall at W - 2) and its shade into the field; mirrored "
+                "for the left wall");
     }
     {
         Canvas c(256, 32);
@@ -485,7 +493,8 @@ void writeFrames(Output& out) {
         }
         Noise noise(777);
         for (int i = 0; i < 30; ++i)
-            drawBubble(cr, noise.range(20, 620), noise.range(20, 940), noise.range(10, 26), colorLook(i % kBubbleColorCount));
+            drawBubble(cr, noise.range(20, 620), noise.range(20, 940), noise.range(10, 26),
+                       colorLook(i % kBubbleColorCount));
         out.png(c, "map_change_load.png", "map-change curtain (full screen)");
     }
 }

@@ -27,11 +27,13 @@ void writeStageArt(Output& out) {
         cairo_set_line_width(cr, 3);
         setSource(cr, withAlpha(palette::kBrown, 0.6));
         cairo_stroke(cr);
-        out.png(small, "smallMap" + std::to_string(theme) + ".png", std::string("small picture of stage ") + std::to_string(theme) + " (" + themeName(theme) + ")");
+        out.png(small, "smallMap" + std::to_string(theme) + ".png",
+                std::string("small picture of stage ") + std::to_string(theme) + " (" + themeName(theme) + ")");
 
         Canvas bg(640, 960);
         drawThemeScene(bg.cr(), 640, 960, theme, true);
-        out.jpg(bg, "game_bg" + std::to_string(theme) + ".jpg", std::string("level background, ") + themeName(theme) + "; calm bottom fifth");
+        out.jpg(bg, "game_bg" + std::to_string(theme) + ".jpg",
+                std::string("level background, ") + themeName(theme) + "; calm bottom fifth");
     }
 }
 

@@ -63,7 +63,8 @@ void hiddenSun(cairo_t* cr, double cx, double cy) {
         fillRadial(cr, cx, cy, 60, cx, cy, 260, {{0, hex(0xffe89a, 0.55)}, {1, hex(0xffe89a, 0)}});
     }
     circlePath(cr, cx, cy, 150);
-    fillRadial(cr, cx, cy, 40, cx, cy, 150, {{0, hex(0xfff3b0, 0.9)}, {0.5, hex(0xffd870, 0.5)}, {1, hex(0xffd870, 0)}});
+    fillRadial(cr, cx, cy, 40, cx, cy, 150,
+               {{0, hex(0xfff3b0, 0.9)}, {0.5, hex(0xffd870, 0.5)}, {1, hex(0xffd870, 0)}});
     cairo_restore(cr);
 }
 
@@ -133,13 +134,15 @@ void storyPicture(cairo_t* cr) {
         setSource(cr, hex(0xe8e2f4, 0.85));
         cairo_fill(cr);
     }
-    const int colours[] = {2, 0, 3, 5, 1, 4, 2, 3, 4, 1, 0, 5, 2, 3, 5, 0, 1, 4, 2, 1, 3, 0, 4, 5, 2, 3, 1, 0, 5, 4, 2, 1, 3, 0, 4, 5};
+    const int colours[] = {2, 0, 3, 5, 1, 4, 2, 3, 4, 1, 0, 5, 2, 3, 5, 0, 1, 4,
+                           2, 1, 3, 0, 4, 5, 2, 3, 1, 0, 5, 4, 2, 1, 3, 0, 4, 5};
     for (size_t i = 0; i < placed.size(); ++i)
         drawBubble(cr, placed[i].x, placed[i].y, placed[i].r, colorLook(colours[i % 36]), {true, -1, 5, 1, false});
     // The launcher on the meadow, and loose bubbles resting on the grass.
     launcher(cr, 300, 836, -0.18, 3);
     placed.push_back({300, 836, 46});
-    const Placed loose[] = {{92, 874, 26}, {158, 896, 18}, {206, 870, 14}, {410, 900, 16}, {52, 720, 12}, {590, 700, 14}};
+    const Placed loose[] = {{92, 874, 26},  {158, 896, 18}, {206, 870, 14},
+                            {410, 900, 16}, {52, 720, 12},  {590, 700, 14}};
     const int looseColours[] = {0, 4, 1, 5, 3, 2};
     for (size_t i = 0; i < std::size(loose); ++i) {
         if (overlapsAny(placed, loose[i])) {
@@ -162,7 +165,8 @@ void writeStoryArt(Output& out) {
         cairo_rectangle(cr, 0, 0, 640, 960);
         fillVertical(cr, 0, 960, {{0, hex(0x3a2a6e, 0.45)}, {0.5, hex(0xff9a6e, 0.18)}, {1, hex(0x000000, 0.1)}});
         storyPicture(cr);
-        out.png(canvas, "story_bg.png", "story screen background (full screen): the tangled cluster hiding the sun, the launcher below");
+        out.png(canvas, "story_bg.png",
+                "story screen background (full screen): the tangled cluster hiding the sun, the launcher below");
     }
     {
         // The clip window is 100 design units high below the top 50: the
@@ -187,14 +191,17 @@ void writeStoryArt(Output& out) {
         cairo_rectangle(cr, 24, 24, 560, fade);
         fillVertical(cr, 24, 24 + fade, {{0, kPaperTop}, {1, withAlpha(mix(kPaperTop, kPaperBottom, fade / 200), 0)}});
         cairo_rectangle(cr, 24, 224 - fade, 560, fade);
-        fillVertical(cr, 224 - fade, 224, {{0, withAlpha(mix(kPaperTop, kPaperBottom, 1 - fade / 200), 0)}, {1, kPaperBottom}});
+        fillVertical(cr, 224 - fade, 224,
+                     {{0, withAlpha(mix(kPaperTop, kPaperBottom, 1 - fade / 200), 0)}, {1, kPaperBottom}});
         roundedRectPath(cr, 24, 24, 560, 200, 14);
         cairo_set_line_width(cr, 3);
         setSource(cr, hex(0xc98a4a));
         cairo_stroke(cr);
         for (double x : {18.0, 590.0})
             for (double y : {18.0, 230.0}) drawBubble(cr, x, y, 12, colorLook(static_cast<int>(x + y) % 6));
-        out.png(canvas, "story_frame.png", "frame around the story text window; 560 x 200 opening at (24, 24), its top and bottom rows fading into the paper");
+        out.png(canvas, "story_frame.png",
+                "frame around the story text window; 560 x 200 opening at (24, 24), its top and bottom rows fading "
+                "into the paper");
     }
     {
         Canvas canvas(560, 200);
@@ -210,7 +217,8 @@ void writeStoryArt(Output& out) {
         style.pressed = pressed;
         drawButton(canvas.cr(), 6, 4, 160, 78, style);
         skipArrows(canvas.cr(), 86, 38 + (pressed ? 4 : 0), 22, buttonColors(ButtonColor::Blue).dark);
-        out.png(canvas, pressed ? "story_skip_pressed.png" : "story_skip.png", "story skip button (blue pill with a fast-forward mark)");
+        out.png(canvas, pressed ? "story_skip_pressed.png" : "story_skip.png",
+                "story skip button (blue pill with a fast-forward mark)");
     }
 }
 

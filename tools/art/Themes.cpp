@@ -30,9 +30,7 @@ const Theme kThemes[kThemeCount] = {
 };
 
 // Softens a silhouette tone towards the sky so the play field reads.
-Color layerTone(const Theme& t, uint32_t tone, double haze) {
-    return mix(hex(tone), hex(t.skyBottom), haze);
-}
+Color layerTone(const Theme& t, uint32_t tone, double haze) { return mix(hex(tone), hex(t.skyBottom), haze); }
 
 // Fills from the bottom edge up to a noisy ridge line.
 void ridge(cairo_t* cr, double w, double h, double baseY, double amp, double freq, uint32_t seed, Color c,
@@ -58,7 +56,8 @@ void cloud(cairo_t* cr, double x, double y, double s, double alpha) {
 
 void sunGlow(cairo_t* cr, double x, double y, double r, Color core) {
     circlePath(cr, x, y, r * 3);
-    fillRadial(cr, x, y, 0, x, y, r * 3, {{0, withAlpha(core, 0.55)}, {0.33, withAlpha(core, 0.25)}, {1, withAlpha(core, 0)}});
+    fillRadial(cr, x, y, 0, x, y, r * 3,
+               {{0, withAlpha(core, 0.55)}, {0.33, withAlpha(core, 0.25)}, {1, withAlpha(core, 0)}});
     circlePath(cr, x, y, r);
     fillRadial(cr, x - r * 0.3, y - r * 0.3, 0, x, y, r, {{0, lighten(core, 0.6)}, {1, core}});
 }
@@ -211,7 +210,7 @@ void drawThemeScene(cairo_t* cr, double w, double h, int index, bool calm) {
     cairo_clip(cr);
     cairo_rectangle(cr, 0, 0, w, h);
     fillVertical(cr, 0, h * 0.8, {{0, hex(t.skyTop)}, {1, hex(t.skyBottom)}});
-    double u = w / 640.0;   // features scale with the picture width
+    double u = w / 640.0;  // features scale with the picture width
     double horizon = h * 0.62;
     switch (t.feature) {
     case Feature::Meadow:
@@ -220,7 +219,8 @@ void drawThemeScene(cairo_t* cr, double w, double h, int index, bool calm) {
         cloud(cr, w * 0.55, h * 0.33, 90 * u, 0.6);
         ridge(cr, w, h, horizon, 70 * u, 0.004 / u, seed, layerTone(t, t.far, 0.35));
         ridge(cr, w, h, horizon + 70 * u, 60 * u, 0.006 / u, seed + 1, layerTone(t, t.mid, 0.25));
-        roundTrees(cr, w, horizon + 60 * u, 34 * u, seed + 5, layerTone(t, 0x4f9a52, 0.35), layerTone(t, 0x7a5a3a, 0.35));
+        roundTrees(cr, w, horizon + 60 * u, 34 * u, seed + 5, layerTone(t, 0x4f9a52, 0.35),
+                   layerTone(t, 0x7a5a3a, 0.35));
         ridge(cr, w, h, horizon + 140 * u, 40 * u, 0.008 / u, seed + 2, layerTone(t, t.nearTone, 0.2));
         break;
     case Feature::Seaside: {
@@ -261,7 +261,7 @@ void drawThemeScene(cairo_t* cr, double w, double h, int index, bool calm) {
         pines(cr, w, horizon + 150 * u, 40 * u, seed + 2, layerTone(t, 0x7fa0bf, 0.3));
         ridge(cr, w, h, horizon + 175 * u, 26 * u, 0.006 / u, seed + 3, hex(t.nearTone));
         snowman(cr, w * 0.8, horizon + 180 * u, 40 * u, hex(0xffffff));
-        stars(cr, w, h * 0.8, seed + 9, static_cast<int>(60 * u));   // falling snow
+        stars(cr, w, h * 0.8, seed + 9, static_cast<int>(60 * u));  // falling snow
         break;
     case Feature::City:
         stars(cr, w, h * 0.5, seed, static_cast<int>(90 * u));
@@ -281,7 +281,8 @@ void drawThemeScene(cairo_t* cr, double w, double h, int index, bool calm) {
         cairo_close_path(cr);
         setSource(cr, layerTone(t, t.far, 0.25));
         cairo_fill(cr);
-        for (int i = 0; i < 3; ++i) cloud(cr, vx - 60 * u + i * 30 * u, vy - (40 + i * 45) * u, (60 + i * 20) * u, 0.35);
+        for (int i = 0; i < 3; ++i)
+            cloud(cr, vx - 60 * u + i * 30 * u, vy - (40 + i * 45) * u, (60 + i * 20) * u, 0.35);
         ridge(cr, w, h, horizon + 90 * u, 50 * u, 0.005 / u, seed + 1, layerTone(t, t.mid, 0.2), true);
         ridge(cr, w, h, horizon + 160 * u, 30 * u, 0.007 / u, seed + 2, layerTone(t, t.nearTone, 0.2));
         break;

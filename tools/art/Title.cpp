@@ -25,8 +25,8 @@ std::vector<std::string> characters(const std::string& utf8) {
 
 // Glossy bubble letters: each character in its own bubble tone, bouncing
 // along a gentle arc, with a white sticker edge, a dark outline and gloss.
-void bubbleWord(cairo_t* cr, const std::string& text, double cx, double baseline, double size, const std::string& family,
-                double arc, double maxWidth) {
+void bubbleWord(cairo_t* cr, const std::string& text, double cx, double baseline, double size,
+                const std::string& family, double arc, double maxWidth) {
     TextStyle style;
     style.family = family;
     style.size = size;
@@ -52,7 +52,7 @@ void bubbleWord(cairo_t* cr, const std::string& text, double cx, double baseline
     double x = cx - total / 2;
     for (size_t i = 0; i < chars.size(); ++i) {
         double mid = x + advances[i] / 2;
-        double t = total > 0 ? (mid - cx) / (total / 2) : 0;   // -1 .. 1
+        double t = total > 0 ? (mid - cx) / (total / 2) : 0;  // -1 .. 1
         double y = baseline + arc * t * t + ((i % 2) ? size * 0.04 : -size * 0.04);
         placed.push_back({mid, y, t * 0.10 + ((i % 2) ? 0.05 : -0.05)});
         x += advances[i];
@@ -72,12 +72,15 @@ void bubbleWord(cairo_t* cr, const std::string& text, double cx, double baseline
     double edge = size * 0.11;
     cairo_save(cr);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-    softShadow(cr, [&](cairo_t* c) {
-        wordPath(c);
-        cairo_set_line_width(c, edge * 2.6);
-        cairo_set_line_join(c, CAIRO_LINE_JOIN_ROUND);
-        cairo_stroke_preserve(c);
-    }, 4, 7, 8, withAlpha(hex(0x3a1a40), 0.35));
+    softShadow(
+        cr,
+        [&](cairo_t* c) {
+            wordPath(c);
+            cairo_set_line_width(c, edge * 2.6);
+            cairo_set_line_join(c, CAIRO_LINE_JOIN_ROUND);
+            cairo_stroke_preserve(c);
+        },
+        4, 7, 8, withAlpha(hex(0x3a1a40), 0.35));
     // White sticker edge around the whole word.
     wordPath(cr);
     cairo_set_line_width(cr, edge * 2.6);
@@ -92,7 +95,8 @@ void bubbleWord(cairo_t* cr, const std::string& text, double cx, double baseline
         setSource(cr, dark);
         cairo_stroke_preserve(cr);
         double top = placed[i].y - size * 0.78;
-        fillVertical(cr, top, placed[i].y + size * 0.1, {{0, lighten(base, 0.5)}, {0.5, base}, {1, darken(base, 0.2)}}, true);
+        fillVertical(cr, top, placed[i].y + size * 0.1, {{0, lighten(base, 0.5)}, {0.5, base}, {1, darken(base, 0.2)}},
+                     true);
         // Gloss: a soft white band over the upper half of the letter.
         cairo_save(cr);
         cairo_clip(cr);
@@ -146,7 +150,8 @@ const char* langName(Lang lang) {
 void soapBubble(cairo_t* cr, double cx, double cy, double r, double alpha) {
     circlePath(cr, cx, cy, r);
     fillRadial(cr, cx, cy, r * 0.6, cx, cy, r,
-               {{0, withAlpha(palette::kWhite, 0.04 * alpha)}, {0.85, withAlpha(hex(0xd8f0ff), 0.25 * alpha)},
+               {{0, withAlpha(palette::kWhite, 0.04 * alpha)},
+                {0.85, withAlpha(hex(0xd8f0ff), 0.25 * alpha)},
                 {1, withAlpha(hex(0xb8a8ff), 0.55 * alpha)}});
     cairo_save(cr);
     cairo_push_group(cr);
@@ -196,7 +201,8 @@ void writeMenu(Output& out) {
     auto hill = [&](double baseY, double amp, double phase, Color top, Color bottom) {
         cairo_move_to(cr, 0, 960);
         for (double x = 0; x <= 644; x += 4)
-            cairo_line_to(cr, x, baseY - amp * std::sin(x / 640 * M_PI * 1.4 + phase) - amp * 0.3 * std::sin(x / 97 + phase));
+            cairo_line_to(cr, x,
+                          baseY - amp * std::sin(x / 640 * M_PI * 1.4 + phase) - amp * 0.3 * std::sin(x / 97 + phase));
         cairo_line_to(cr, 640, 960);
         cairo_close_path(cr);
         fillVertical(cr, baseY - amp, 960, {{0, top}, {1, bottom}});
@@ -223,7 +229,7 @@ void writeMenu(Output& out) {
         double x, y, r;
         int look;
     };
-    const Spot spots[] = {{70, 790, 40, 0}, {150, 760, 28, 3}, {560, 770, 44, 1}, {480, 812, 30, 4},
+    const Spot spots[] = {{70, 790, 40, 0},  {150, 760, 28, 3}, {560, 770, 44, 1}, {480, 812, 30, 4},
                           {250, 880, 34, 2}, {400, 872, 26, 5}, {610, 880, 24, 2}, {30, 890, 26, 5},
                           {520, 560, 22, 0}, {110, 600, 18, 4}, {590, 440, 16, 3}};
     for (const Spot& s : spots) {
@@ -233,7 +239,9 @@ void writeMenu(Output& out) {
     }
     drawBubble(cr, 330, 790, 30, BubbleLook::Rainbow, {true, -1, 5, 1, true});
     for (int i = 0; i < 12; ++i) sparkle(cr, noise.range(20, 620), noise.range(250, 700), noise.range(6, 14), 0.8);
-    out.png(canvas, "menu.png", "title artwork, full-screen scene (anchor lower left at (0, 0)); logo centre at (310, 140) px from the top left");
+    out.png(canvas, "menu.png",
+            "title artwork, full-screen scene (anchor lower left at (0, 0)); logo centre at (310, 140) px from the top "
+            "left");
 }
 
 void writeTitles(Output& out) {

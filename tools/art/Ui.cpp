@@ -13,7 +13,9 @@ namespace {
 void writePanels(Output& out) {
     Canvas nine(128, 128);
     drawPanel(nine.cr(), 8, 8, 104, 104);
-    out.png(nine, "panel9.png", "nine-patch panel: insets 40 px on every side (centre 48 x 48 stretches); panel edge 8 px in, shadow in the margin");
+    out.png(nine, "panel9.png",
+            "nine-patch panel: insets 40 px on every side (centre 48 x 48 stretches); panel edge 8 px in, shadow in "
+            "the margin");
     Canvas box(576, 416);
     drawPanel(box.cr(), 8, 8, 552, 392);
     out.png(box, "alert_box.png", "alert panel 552 x 392 (design 276 x 196) drawn at (8, 8), shadow in the margin");
@@ -30,8 +32,10 @@ void writeAlertButtons(Output& out) {
         const char* name;
         ButtonColor color;
     };
-    const Kind kinds[] = {{"green", ButtonColor::Green}, {"orange", ButtonColor::Orange},
-                          {"blue", ButtonColor::Blue}, {"red", ButtonColor::Red}};
+    const Kind kinds[] = {{"green", ButtonColor::Green},
+                          {"orange", ButtonColor::Orange},
+                          {"blue", ButtonColor::Blue},
+                          {"red", ButtonColor::Red}};
     for (const Kind& k : kinds) {
         for (bool pressed : {false, true}) {
             Canvas canvas(240, 100);
@@ -40,8 +44,9 @@ void writeAlertButtons(Output& out) {
             style.pressed = pressed;
             drawButton(canvas.cr(), 6, 4, 224, 84, style);
             std::string name = std::string("btn_") + k.name + (pressed ? "_pressed" : "") + ".png";
-            out.png(canvas, name, std::string("blank ") + k.name + " pill button, body (6, 4, 224, 84)" + (pressed ? ", pressed (4 px lower, darker)" : "") +
-                                      "; the label is the layout's text");
+            out.png(canvas, name,
+                    std::string("blank ") + k.name + " pill button, body (6, 4, 224, 84)" +
+                        (pressed ? ", pressed (4 px lower, darker)" : "") + "; the label is the layout's text");
         }
     }
 }
@@ -68,7 +73,8 @@ void writeCloseButton(Output& out) {
         style.pressed = pressed;
         drawButton(canvas.cr(), 6, 4, 70, 74, style);
         closeCross(canvas.cr(), 41, 38 + (pressed ? 4 : 0), 12);
-        out.png(canvas, pressed ? "btn_close_pressed.png" : "btn_close.png", "round close button (red, white cross), body (6, 4, 70, 74)");
+        out.png(canvas, pressed ? "btn_close_pressed.png" : "btn_close.png",
+                "round close button (red, white cross), body (6, 4, 70, 74)");
     }
 }
 
@@ -141,7 +147,8 @@ void drawHeartIcon(cairo_t* cr, double cx, double cy, double s) {
     cairo_set_line_width(cr, std::max(2.0, s * 0.12));
     setSource(cr, hex(0x8a0f2c));
     cairo_stroke_preserve(cr);
-    fillRadial(cr, cx - s * 0.35, cy - s * 0.4, 0, cx, cy, s * 1.1, {{0, hex(0xff9ab0)}, {0.5, hex(0xf0284f)}, {1, hex(0xb0163a)}});
+    fillRadial(cr, cx - s * 0.35, cy - s * 0.4, 0, cx, cy, s * 1.1,
+               {{0, hex(0xff9ab0)}, {0.5, hex(0xf0284f)}, {1, hex(0xb0163a)}});
     ellipsePath(cr, cx - s * 0.45, cy - s * 0.4, s * 0.25, s * 0.14, -0.7);
     setSource(cr, withAlpha(palette::kWhite, 0.8));
     cairo_fill(cr);
@@ -217,8 +224,10 @@ void writeSwitches(Output& out) {
             cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
             for (int pass = 0; pass < 2; ++pass) {
                 cairo_new_path(cr);
-                if (music) noteIcon(cr, cx, cy, s);
-                else speakerIcon(cr, cx, cy, s);
+                if (music)
+                    noteIcon(cr, cx, cy, s);
+                else
+                    speakerIcon(cr, cx, cy, s);
                 setSource(cr, pass == 0 ? buttonColors(style.color).dark : palette::kWhite);
                 cairo_set_line_width(cr, pass == 0 ? 9 : 4.5);
                 if (pass == 1) cairo_fill_preserve(cr);
@@ -236,7 +245,9 @@ void writeSwitches(Output& out) {
             }
             cairo_restore(cr);
             std::string name = std::string(music ? "music" : "sound") + (on ? "_on" : "_off") + ".png";
-            out.png(canvas, name, std::string(music ? "music" : "sound") + " switch background, " + (on ? "on (blue)" : "off (grey, struck through)"));
+            out.png(canvas, name,
+                    std::string(music ? "music" : "sound") + " switch background, " +
+                        (on ? "on (blue)" : "off (grey, struck through)"));
         }
     }
 }

@@ -7,8 +7,8 @@
 namespace artkit {
 
 struct AtlasPiece {
-    std::string name;   // the sprite frame's name, e.g. "smoke3.png"
-    int x, y, w, h;     // pixels of the atlas image, y down from the top left
+    std::string name;  // the sprite frame's name, e.g. "smoke3.png"
+    int x, y, w, h;    // pixels of the atlas image, y down from the top left
 };
 
 // The property list of an atlas whose image is `texture`.

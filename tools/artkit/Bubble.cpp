@@ -15,9 +15,7 @@ Symbol symbolFor(int colorCode) {
     return static_cast<Symbol>(index);
 }
 
-BubbleLook colorLook(int colorCode) {
-    return static_cast<BubbleLook>(static_cast<int>(symbolFor(colorCode)));
-}
+BubbleLook colorLook(int colorCode) { return static_cast<BubbleLook>(static_cast<int>(symbolFor(colorCode))); }
 
 BubbleLook virusLook(int colorCode) {
     return static_cast<BubbleLook>(static_cast<int>(BubbleLook::VirusAmber) + static_cast<int>(symbolFor(colorCode)));
@@ -25,9 +23,9 @@ BubbleLook virusLook(int colorCode) {
 
 const char* lookName(BubbleLook look) {
     static const char* names[kBubbleLookCount] = {
-        "amber", "violet", "raspberry", "ocean", "lime", "aqua", "ice", "fog", "pulse", "bomb", "rainbow",
-        "coin", "spider", "virus_amber", "virus_violet", "virus_raspberry", "virus_ocean", "virus_lime",
-        "virus_aqua", "extra"};
+        "amber",        "violet",          "raspberry",   "ocean",      "lime",       "aqua",   "ice",
+        "fog",          "pulse",           "bomb",        "rainbow",    "coin",       "spider", "virus_amber",
+        "virus_violet", "virus_raspberry", "virus_ocean", "virus_lime", "virus_aqua", "extra"};
     int index = static_cast<int>(look);
     return (index >= 0 && index < kBubbleLookCount) ? names[index] : "unknown";
 }
@@ -99,17 +97,17 @@ static cairo_pattern_t* symbolMask(cairo_t* cr, Symbol symbol, double cx, double
         symbolPath(cr, symbol, cx, cy, s);
         if (symbol == Symbol::Star) {
             cairo_set_line_width(cr, s * 0.12);
-            cairo_stroke_preserve(cr);   // rounds the tips a little
+            cairo_stroke_preserve(cr);  // rounds the tips a little
         }
         cairo_fill(cr);
         cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
         cairo_set_line_width(cr, std::max(0.8, s * 0.11));
         cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-        if (symbol == Symbol::Leaf) {   // midrib
+        if (symbol == Symbol::Leaf) {  // midrib
             cairo_move_to(cr, cx - s * 0.55, cy + s * 0.55);
             cairo_curve_to(cr, cx - s * 0.1, cy + s * 0.05, cx + s * 0.3, cy - s * 0.4, cx + s * 0.7, cy - s * 0.7);
             cairo_stroke(cr);
-        } else if (symbol == Symbol::Diamond) {   // one facet line
+        } else if (symbol == Symbol::Diamond) {  // one facet line
             cairo_move_to(cr, cx - s * 0.78, cy);
             cairo_line_to(cr, cx + s * 0.78, cy);
             cairo_stroke(cr);
@@ -336,15 +334,18 @@ static void drawRainbow(cairo_t* cr, double cx, double cy, double r) {
         double a0 = i * 2 * M_PI / slices - M_PI / 2, a1 = (i + 1) * 2 * M_PI / slices - M_PI / 2;
         Color c0 = lighten(bubbleColor(i / 2), (i % 2) ? 0.1 : 0.0);
         Color c1 = lighten(bubbleColor((i + 1) / 2 % kBubbleColorCount), ((i + 1) % 2) ? 0.1 : 0.0);
-        if (i % 2 == 0) c1 = mix(bubbleColor(i / 2), bubbleColor((i / 2 + 1) % kBubbleColorCount), 0.5);
-        else c0 = mix(bubbleColor(i / 2), bubbleColor((i / 2 + 1) % kBubbleColorCount), 0.5);
+        if (i % 2 == 0)
+            c1 = mix(bubbleColor(i / 2), bubbleColor((i / 2 + 1) % kBubbleColorCount), 0.5);
+        else
+            c0 = mix(bubbleColor(i / 2), bubbleColor((i / 2 + 1) % kBubbleColorCount), 0.5);
         double k = 4.0 / 3.0 * std::tan((a1 - a0) / 4) * r;
         cairo_mesh_pattern_begin_patch(mesh);
         cairo_mesh_pattern_move_to(mesh, cx, cy);
         cairo_mesh_pattern_line_to(mesh, cx + r * std::cos(a0), cy + r * std::sin(a0));
-        cairo_mesh_pattern_curve_to(mesh, cx + r * std::cos(a0) - k * std::sin(a0), cy + r * std::sin(a0) + k * std::cos(a0),
-                                    cx + r * std::cos(a1) + k * std::sin(a1), cy + r * std::sin(a1) - k * std::cos(a1),
-                                    cx + r * std::cos(a1), cy + r * std::sin(a1));
+        cairo_mesh_pattern_curve_to(mesh, cx + r * std::cos(a0) - k * std::sin(a0),
+                                    cy + r * std::sin(a0) + k * std::cos(a0), cx + r * std::cos(a1) + k * std::sin(a1),
+                                    cy + r * std::sin(a1) - k * std::cos(a1), cx + r * std::cos(a1),
+                                    cy + r * std::sin(a1));
         cairo_mesh_pattern_line_to(mesh, cx, cy);
         Color centre0 = lighten(c0, 0.5), centre1 = lighten(c1, 0.5);
         cairo_mesh_pattern_set_corner_color_rgb(mesh, 0, centre0.r, centre0.g, centre0.b);
@@ -501,8 +502,9 @@ void drawExtraBadge(cairo_t* cr, double cx, double cy, double radius, int count)
 void drawBubble(cairo_t* cr, double cx, double cy, double r, BubbleLook look, const BubbleOptions& o) {
     cairo_save(cr);
     if (o.shadow) {
-        softShadow(cr, [&](cairo_t* c) { circlePath(c, cx, cy, r); }, r * 0.1, r * 0.14, std::max(2.0, r * 0.2),
-                   withAlpha(palette::kShadow, 0.25));
+        softShadow(
+            cr, [&](cairo_t* c) { circlePath(c, cx, cy, r); }, r * 0.1, r * 0.14, std::max(2.0, r * 0.2),
+            withAlpha(palette::kShadow, 0.25));
     }
     int index = static_cast<int>(look);
     bool gloss = true;
@@ -515,15 +517,33 @@ void drawBubble(cairo_t* cr, double cx, double cy, double r, BubbleLook look, co
         drawVirus(cr, cx, cy, r, index - static_cast<int>(BubbleLook::VirusAmber), o);
     } else {
         switch (look) {
-        case BubbleLook::Ice: drawIce(cr, cx, cy, r, o); break;
-        case BubbleLook::Fog: drawFog(cr, cx, cy, r, o); break;
-        case BubbleLook::Pulse: drawPulse(cr, cx, cy, r); break;
-        case BubbleLook::Bomb: drawBomb(cr, cx, cy, r); break;
-        case BubbleLook::Rainbow: drawRainbow(cr, cx, cy, r); break;
-        case BubbleLook::Coin: drawCoin(cr, cx, cy, r); break;
-        case BubbleLook::Spider: drawSpider(cr, cx, cy, r); gloss = false; break;
-        case BubbleLook::Extra: drawExtra(cr, cx, cy, r, o.extraCount); break;
-        default: break;
+        case BubbleLook::Ice:
+            drawIce(cr, cx, cy, r, o);
+            break;
+        case BubbleLook::Fog:
+            drawFog(cr, cx, cy, r, o);
+            break;
+        case BubbleLook::Pulse:
+            drawPulse(cr, cx, cy, r);
+            break;
+        case BubbleLook::Bomb:
+            drawBomb(cr, cx, cy, r);
+            break;
+        case BubbleLook::Rainbow:
+            drawRainbow(cr, cx, cy, r);
+            break;
+        case BubbleLook::Coin:
+            drawCoin(cr, cx, cy, r);
+            break;
+        case BubbleLook::Spider:
+            drawSpider(cr, cx, cy, r);
+            gloss = false;
+            break;
+        case BubbleLook::Extra:
+            drawExtra(cr, cx, cy, r, o.extraCount);
+            break;
+        default:
+            break;
         }
     }
     if (gloss) drawSphereGloss(cr, cx, cy, r);

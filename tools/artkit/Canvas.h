@@ -7,7 +7,7 @@ namespace artkit {
 
 class Canvas {
 public:
-    Canvas(int width, int height);   // fully transparent
+    Canvas(int width, int height);  // fully transparent
     ~Canvas();
     Canvas(const Canvas&) = delete;
     Canvas& operator=(const Canvas&) = delete;

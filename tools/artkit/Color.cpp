@@ -24,8 +24,7 @@ void addStop(cairo_pattern_t* pattern, double offset, Color c) {
 Color bubbleColor(int code) {
     // Base tones chosen to stay apart under protan, deutan and tritan vision
     // (closest pair above 33 delta E in every case).
-    static const uint32_t tones[kBubbleColorCount] = {0xbf7a13, 0x7624f2, 0xbf1357,
-                                                      0x137abf, 0xc6ff72, 0x36d8d8};
+    static const uint32_t tones[kBubbleColorCount] = {0xbf7a13, 0x7624f2, 0xbf1357, 0x137abf, 0xc6ff72, 0x36d8d8};
     int index = ((code % kBubbleColorCount) + kBubbleColorCount) % kBubbleColorCount;
     return hex(tones[index]);
 }

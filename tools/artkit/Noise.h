@@ -9,8 +9,8 @@ class Noise {
 public:
     explicit Noise(uint32_t seed);
 
-    uint32_t next();                       // uniform 32-bit
-    double unit();                         // uniform in [0, 1)
+    uint32_t next();  // uniform 32-bit
+    double unit();    // uniform in [0, 1)
     double range(double lo, double hi);
 
     // Smooth value noise in [0, 1] on a unit lattice, and its fractal sum.

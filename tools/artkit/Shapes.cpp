@@ -56,8 +56,10 @@ void starPath(cairo_t* cr, double cx, double cy, double outer, double inner, int
 static void fillWith(cairo_t* cr, cairo_pattern_t* pattern, const std::vector<Stop>& stops, bool preserve) {
     for (const Stop& stop : stops) addStop(pattern, stop.offset, stop.color);
     cairo_set_source(cr, pattern);
-    if (preserve) cairo_fill_preserve(cr);
-    else cairo_fill(cr);
+    if (preserve)
+        cairo_fill_preserve(cr);
+    else
+        cairo_fill(cr);
     cairo_pattern_destroy(pattern);
 }
 
@@ -94,7 +96,8 @@ static void boxBlurA8(unsigned char* data, int width, int height, int stride, in
             for (int i = -radius; i <= radius; ++i) sum += data[std::clamp(i, 0, height - 1) * stride + x];
             for (int y = 0; y < height; ++y) {
                 line[y] = static_cast<unsigned char>(sum / (2 * radius + 1));
-                sum += data[std::min(y + radius + 1, height - 1) * stride + x] - data[std::max(y - radius, 0) * stride + x];
+                sum += data[std::min(y + radius + 1, height - 1) * stride + x] -
+                       data[std::max(y - radius, 0) * stride + x];
             }
             for (int y = 0; y < height; ++y) data[y * stride + x] = line[y];
         }
@@ -183,12 +186,18 @@ void drawPanel(cairo_t* cr, double x, double y, double w, double h, const PanelS
 
 ButtonColors buttonColors(ButtonColor color) {
     switch (color) {
-    case ButtonColor::Green: return {hex(0x9be15d), hex(0x3fae2a), hex(0x2a7a1c), hex(0x1f5e14)};
-    case ButtonColor::Orange: return {hex(0xffc350), hex(0xff8a1e), hex(0xc25a0a), hex(0x8f3f05)};
-    case ButtonColor::Blue: return {hex(0x7fd0ff), hex(0x2f8fe0), hex(0x1c5fa8), hex(0x12427a)};
-    case ButtonColor::Red: return {hex(0xff8a7a), hex(0xe53935), hex(0xa31f1c), hex(0x761412)};
-    case ButtonColor::Purple: return {hex(0xd3a2ff), hex(0x9146e0), hex(0x5f2aa0), hex(0x441c78)};
-    case ButtonColor::Grey: return {hex(0xe0e0e0), hex(0xa8a8a8), hex(0x767676), hex(0x555555)};
+    case ButtonColor::Green:
+        return {hex(0x9be15d), hex(0x3fae2a), hex(0x2a7a1c), hex(0x1f5e14)};
+    case ButtonColor::Orange:
+        return {hex(0xffc350), hex(0xff8a1e), hex(0xc25a0a), hex(0x8f3f05)};
+    case ButtonColor::Blue:
+        return {hex(0x7fd0ff), hex(0x2f8fe0), hex(0x1c5fa8), hex(0x12427a)};
+    case ButtonColor::Red:
+        return {hex(0xff8a7a), hex(0xe53935), hex(0xa31f1c), hex(0x761412)};
+    case ButtonColor::Purple:
+        return {hex(0xd3a2ff), hex(0x9146e0), hex(0x5f2aa0), hex(0x441c78)};
+    case ButtonColor::Grey:
+        return {hex(0xe0e0e0), hex(0xa8a8a8), hex(0x767676), hex(0x555555)};
     }
     return buttonColors(ButtonColor::Green);
 }

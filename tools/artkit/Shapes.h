@@ -11,7 +11,7 @@ namespace artkit {
 
 // --- paths (they only build the current path) ---
 void roundedRectPath(cairo_t* cr, double x, double y, double w, double h, double radius);
-void pillPath(cairo_t* cr, double x, double y, double w, double h);   // radius = h / 2
+void pillPath(cairo_t* cr, double x, double y, double w, double h);  // radius = h / 2
 void circlePath(cairo_t* cr, double cx, double cy, double radius);
 void ellipsePath(cairo_t* cr, double cx, double cy, double rx, double ry, double angle = 0);
 // A star with `points` tips; the first tip points straight up.
@@ -60,16 +60,16 @@ void drawPanel(cairo_t* cr, double x, double y, double w, double h, const PanelS
 enum class ButtonColor { Green, Orange, Blue, Red, Purple, Grey };
 enum class ButtonShape { Pill, RoundedSquare };
 struct ButtonColors {
-    Color top, bottom, edge, dark;   // face gradient, lower edge, outline and label outline
+    Color top, bottom, edge, dark;  // face gradient, lower edge, outline and label outline
 };
 ButtonColors buttonColors(ButtonColor color);
 
 struct ButtonStyle {
     ButtonColor color = ButtonColor::Green;
     ButtonShape shape = ButtonShape::Pill;
-    bool pressed = false;            // 4 px lower and darker
-    std::string label;               // drawn white with an outline in the button's dark tone
-    double fontSize = 0;             // 0: 45 % of the face height
+    bool pressed = false;  // 4 px lower and darker
+    std::string label;     // drawn white with an outline in the button's dark tone
+    double fontSize = 0;   // 0: 45 % of the face height
     std::string fontFamily = "Quicksand";
     bool shadow = true;
 };

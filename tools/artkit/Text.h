@@ -11,18 +11,18 @@ namespace artkit {
 
 struct TextStyle {
     std::string family = "Quicksand";
-    double size = 24;                 // pixels
+    double size = 24;  // pixels
     bool bold = true;
     Color fill = palette::kWhite;
     Color fillBottom = {0, 0, 0, 0};  // alpha > 0: vertical gradient fill -> fillBottom
     Color outline = palette::kBrown;
-    double outlineWidth = 0;          // visible width outside the glyphs; 0 = none
-    bool shadow = true;               // soft drop shadow (3, 4), blur 6
+    double outlineWidth = 0;  // visible width outside the glyphs; 0 = none
+    bool shadow = true;       // soft drop shadow (3, 4), blur 6
 };
 
 struct TextBox {
-    double width, height;             // ink size
-    double bearingX, bearingY;        // ink offset from the pen position
+    double width, height;       // ink size
+    double bearingX, bearingY;  // ink offset from the pen position
     double advance;
 };
 

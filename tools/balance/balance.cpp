@@ -85,12 +85,18 @@ bool parseOptions(int argc, char** argv, Options& o) {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
-        if (arg == "--game" && hasValue) o.game = argv[++i];
-        else if (arg == "--seeds" && hasValue) o.seeds = std::atoi(argv[++i]);
-        else if (arg == "--jobs" && hasValue) o.jobs = std::atoi(argv[++i]);
-        else if (arg == "--report" && hasValue) o.report = argv[++i];
-        else if (arg == "--chart" && hasValue) o.chart = argv[++i];
-        else if (arg == "--runs" && hasValue) o.runsFile = argv[++i];
+        if (arg == "--game" && hasValue)
+            o.game = argv[++i];
+        else if (arg == "--seeds" && hasValue)
+            o.seeds = std::atoi(argv[++i]);
+        else if (arg == "--jobs" && hasValue)
+            o.jobs = std::atoi(argv[++i]);
+        else if (arg == "--report" && hasValue)
+            o.report = argv[++i];
+        else if (arg == "--chart" && hasValue)
+            o.chart = argv[++i];
+        else if (arg == "--runs" && hasValue)
+            o.runsFile = argv[++i];
         else if (arg == "--levels" && hasValue) {
             if (!parseLevels(argv[++i], o.levels)) return false;
         } else
@@ -117,9 +123,9 @@ Run play(const Options& o, const std::filesystem::path& scratch, int level, unsi
     std::filesystem::create_directories(dir);
     const std::string dump = (dir / "state.json").string(), log = (dir / "log.txt").string();
     const std::string levelText = std::to_string(level), seedText = std::to_string(seed), data = dir.string();
-    std::vector<const char*> args = {o.game.c_str(), "--headless", "--null-render", "--offline", "--autoplay",
-                                     "--level", levelText.c_str(), "--seed", seedText.c_str(), "--data",
-                                     data.c_str(), "--dump-state", dump.c_str(), nullptr};
+    std::vector<const char*> args = {o.game.c_str(), "--headless",      "--null-render", "--offline",      "--autoplay",
+                                     "--level",      levelText.c_str(), "--seed",        seedText.c_str(), "--data",
+                                     data.c_str(),   "--dump-state",    dump.c_str(),    nullptr};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -190,11 +196,13 @@ void writeReport(const std::string& path, const std::vector<LevelRow>& rows, int
         << "Win: the field cleared with at least one star. Stars 0-3: % of runs. Ran out: runs that spent every\n"
         << "bubble (viruses cost two) with bubbles left on the field; tight %: runs that ran out or ended with\n"
         << TIGHT_LEFT << " shots or fewer to spare.\n\n"
-        << "| Level | Win % | 0* | 1* | 2* | 3* | Median score | Target | Score/target | Median shots | Most shots | Budget | Ran out | Tight % |\n"
+        << "| Level | Win % | 0* | 1* | 2* | 3* | Median score | Target | Score/target | Median shots | Most shots | "
+           "Budget | Ran out | Tight % |\n"
         << "|---|---|---|---|---|---|---|---|---|---|---|---|---|---|\n";
     char line[512];
     for (const LevelRow& r : rows) {
-        std::snprintf(line, sizeof line, "| %s | %.0f | %.0f | %.0f | %.0f | %.0f | %d | %d | %.2f | %d | %d | %d | %d | %.0f |\n",
+        std::snprintf(line, sizeof line,
+                      "| %s | %.0f | %.0f | %.0f | %.0f | %.0f | %d | %d | %.2f | %d | %d | %d | %d | %.0f |\n",
                       levelName(r.level).c_str(), rate(r.wins, r.runs), rate(r.starCount[0], r.runs),
                       rate(r.starCount[1], r.runs), rate(r.starCount[2], r.runs), rate(r.starCount[3], r.runs),
                       r.medianScore, r.target, r.target > 0 ? double(r.medianScore) / r.target : 0.0, r.medianShots,
@@ -227,9 +235,12 @@ void writeChart(const std::string& path, const std::vector<LevelRow>& rows) {
     cairo_set_source_rgb(cr, 0.1, 0.3, 0.8);
     cairo_set_line_width(cr, 2);
     for (size_t i = 0; i < rows.size(); ++i) {
-        const double x = left + barWidth * (i + 0.5), y = top + plotHeight * (1 - rate(rows[i].wins, rows[i].runs) / 100);
-        if (i == 0) cairo_move_to(cr, x, y);
-        else cairo_line_to(cr, x, y);
+        const double x = left + barWidth * (i + 0.5),
+                     y = top + plotHeight * (1 - rate(rows[i].wins, rows[i].runs) / 100);
+        if (i == 0)
+            cairo_move_to(cr, x, y);
+        else
+            cairo_line_to(cr, x, y);
     }
     cairo_stroke(cr);
     // Axes, the 70 % line, stage marks and labels.
@@ -318,8 +329,8 @@ int main(int argc, char** argv) {
         std::ofstream csv(o.runsFile);
         csv << "level,seed,played,won,cleared,stars,score,target,budget,shots\n";
         for (const Run& r : runs)
-            csv << r.level << ',' << r.seed << ',' << r.played << ',' << r.won << ',' << r.cleared << ',' << r.stars << ',' << r.score << ','
-                << r.target << ',' << r.budget << ',' << r.shots << '\n';
+            csv << r.level << ',' << r.seed << ',' << r.played << ',' << r.won << ',' << r.cleared << ',' << r.stars
+                << ',' << r.score << ',' << r.target << ',' << r.budget << ',' << r.shots << '\n';
     }
     writeChart(o.chart, rows);
     std::fprintf(stderr, "wrote %s and %s (%d runs without a summary)\n", o.report.c_str(), o.chart.c_str(), unplayed);

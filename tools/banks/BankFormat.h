@@ -60,7 +60,7 @@ struct ActionDesc {
 
 struct TextureDesc {
     std::string file;
-    int width = 0, height = 0;  // height 0: as many shelves as the modules need
+    int width = 0, height = 0;    // height 0: as many shelves as the modules need
     bool drawnElsewhere = false;  // another generator draws the picture; modules only cut it
 };
 
@@ -243,8 +243,7 @@ private:
         std::string part;
         while (words >> part) {
             const size_t at = part.find('@'), comma = part.find(',');
-            if (at == std::string::npos || comma == std::string::npos || comma < at)
-                return "bad part '" + part + "'";
+            if (at == std::string::npos || comma == std::string::npos || comma < at) return "bad part '" + part + "'";
             const std::string module = part.substr(0, at);
             if (!m_moduleIds.count(module)) return "unknown module '" + module + "'";
             PartDesc p;

@@ -69,8 +69,8 @@ bool writeFile(const std::string& path, const std::string& bytes) {
 }
 
 // The text of member `key`; a value that is no text is left out with a warning.
-bool textOf(const Json::Value& members, const char* memberName, const std::string& key,
-            const std::string& sourceName, int& skipped, std::string& text) {
+bool textOf(const Json::Value& members, const char* memberName, const std::string& key, const std::string& sourceName,
+            int& skipped, std::string& text) {
     const Json::Value& value = members[key];
     if (!value.isString()) {
         std::cerr << sourceName << ": warning: " << memberName << "." << key << " is not a text; left out\n";

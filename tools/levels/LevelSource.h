@@ -31,14 +31,22 @@ inline int codeForChar(char c) {
     if (c >= 'a' && c <= 'f') return 13 + (c - 'a');  // virus of colour c - 'a'
     if (c >= 'u' && c <= 'z') return 20 + (c - 'u');  // extra bubbles of colour c - 'u'
     switch (c) {
-        case 'I': return 7;   // ice
-        case 'F': return 8;   // fog
-        case 'P': return 9;   // pulse
-        case 'B': return 10;  // bomb
-        case 'R': return 11;  // rainbow
-        case 'C': return 12;  // coin
-        case 'S': return 19;  // spider
-        default: return -2;
+    case 'I':
+        return 7;  // ice
+    case 'F':
+        return 8;  // fog
+    case 'P':
+        return 9;  // pulse
+    case 'B':
+        return 10;  // bomb
+    case 'R':
+        return 11;  // rainbow
+    case 'C':
+        return 12;  // coin
+    case 'S':
+        return 19;  // spider
+    default:
+        return -2;
     }
 }
 
@@ -105,7 +113,8 @@ inline std::string headerLine(const std::string& line, Level& level, bool& inFie
     if (!(words >> value) || value < -1000000 || value > 1000000) return "expected '" + key + " <number>'";
     if (key == "colours") {
         long most = 0;
-        if (!(words >> most) || value < 1 || most < value || most > 6) return "expected 'colours <least> <most>' within 1..6";
+        if (!(words >> most) || value < 1 || most < value || most > 6)
+            return "expected 'colours <least> <most>' within 1..6";
         level.minColours = static_cast<int>(value);
         level.maxColours = static_cast<int>(most);
         return "";
@@ -170,7 +179,7 @@ inline bool parseLevel(const std::string& text, Level& level, std::string& error
             if (!std::isspace(static_cast<unsigned char>(c))) compact += c;
         if (compact.empty()) continue;
         const bool place = compact.compare(0, 5, "place") == 0;
-        const std::string problem = place     ? (inField ? placeLine(line, level, lineNo) : "'place' belongs after 'field'")
+        const std::string problem = place ? (inField ? placeLine(line, level, lineNo) : "'place' belongs after 'field'")
                                     : inField ? fieldRow(compact, level, lineNo)
                                               : headerLine(line, level, inField, haveBubbles, haveTarget);
         if (!problem.empty()) {
@@ -208,7 +217,8 @@ inline std::string checkLevel(const Level& level, bool playable = true) {
     for (size_t i = 0; i < level.bubbles.size(); ++i) {
         const Bubble& b = level.bubbles[i];
         if (b.row < 0 || b.row >= MAX_ROWS || b.column < 0 || b.column >= rowCells(b.row))
-            return cellName(b.row, b.column) + ": off the grid (rows 1, 3, 5 ... hold 10 cells, rows 2, 4 ... hold 9, at most " +
+            return cellName(b.row, b.column) +
+                   ": off the grid (rows 1, 3, 5 ... hold 10 cells, rows 2, 4 ... hold 9, at most " +
                    std::to_string(MAX_ROWS) + " rows)";
         int& cell = cells[static_cast<size_t>(b.row)][static_cast<size_t>(b.column)];
         if (cell >= 0) return cellName(b.row, b.column) + ": two bubbles in one cell";
@@ -230,7 +240,9 @@ inline std::string checkLevel(const Level& level, bool playable = true) {
         for (const auto& d : near) {
             const int r = row + d[0], c = column + d[1];
             if (r < 0 || r >= MAX_ROWS || c < 0 || c >= FIELD_COLUMNS) continue;
-            if (cells[static_cast<size_t>(r)][static_cast<size_t>(c)] < 0 || held[static_cast<size_t>(r)][static_cast<size_t>(c)]) continue;
+            if (cells[static_cast<size_t>(r)][static_cast<size_t>(c)] < 0 ||
+                held[static_cast<size_t>(r)][static_cast<size_t>(c)])
+                continue;
             held[static_cast<size_t>(r)][static_cast<size_t>(c)] = true;
             open.push_back({r, c});
         }

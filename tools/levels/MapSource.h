@@ -216,13 +216,13 @@ inline std::string checkMap(const MapPage& page, const std::map<int, LevelData>&
     for (const auto& entry : byId)
         if (entry.first != last && !next.count(entry.first))
             return detail::markerName(*entry.second) + ": broken chain, no path to the next level";
-    if (next.count(last)) return detail::markerName(*byId.at(last)) + ": the page's last marker leads on (cyclic chain)";
+    if (next.count(last))
+        return detail::markerName(*byId.at(last)) + ": the page's last marker leads on (cyclic chain)";
     // Every walk ends at the last marker; one that comes back is a cycle.
     for (const auto& entry : next) {
         std::set<int> seen{entry.first};
         for (int at = entry.second; next.count(at); at = next.at(at))
-            if (!seen.insert(at).second)
-                return detail::markerName(*byId.at(entry.first)) + ": cyclic chain";
+            if (!seen.insert(at).second) return detail::markerName(*byId.at(entry.first)) + ": cyclic chain";
     }
     return "";
 }

@@ -25,7 +25,8 @@ int main(int argc, char** argv) {
         if (std::strcmp(argv[i], "--monthly") == 0 && split < 0) monthly = i;
     }
     if (argc < 4 || split < 0 || split == argc - 1) {
-        std::fprintf(stderr, "usage: mapc <out.bin> <level source>... [--monthly <stage source>...] -- <map page>...\n");
+        std::fprintf(stderr,
+                     "usage: mapc <out.bin> <level source>... [--monthly <stage source>...] -- <map page>...\n");
         return 2;
     }
     std::map<int, levels::LevelData> levelData;

@@ -24,10 +24,10 @@ struct ScriptNameEntry {
 };
 
 const ScriptNameEntry kScriptNames[] = {
-    {Script::Gzip, "gzip"},           {Script::Zlib, "zlib"},         {Script::Raw, "raw"},
-    {Script::Empty, "empty"},         {Script::Garbage, "garbage"},   {Script::NotJson, "notjson"},
-    {Script::Oversize, "oversize"},   {Script::Truncated, "truncated"}, {Script::Status500, "500"},
-    {Script::CloseMidBody, "close"},  {Script::NoAnswer, "noanswer"}, {Script::DeepNesting, "deep"},
+    {Script::Gzip, "gzip"},          {Script::Zlib, "zlib"},           {Script::Raw, "raw"},
+    {Script::Empty, "empty"},        {Script::Garbage, "garbage"},     {Script::NotJson, "notjson"},
+    {Script::Oversize, "oversize"},  {Script::Truncated, "truncated"}, {Script::Status500, "500"},
+    {Script::CloseMidBody, "close"}, {Script::NoAnswer, "noanswer"},   {Script::DeepNesting, "deep"},
 };
 
 constexpr size_t kMaxRequestBytes = 1 << 20;
@@ -156,8 +156,7 @@ std::string formDecode(const std::string& text) {
     for (size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '+') {
             decoded += ' ';
-        } else if (text[i] == '%' && i + 2 < text.size() && hexValue(text[i + 1]) >= 0 &&
-                   hexValue(text[i + 2]) >= 0) {
+        } else if (text[i] == '%' && i + 2 < text.size() && hexValue(text[i + 1]) >= 0 && hexValue(text[i + 2]) >= 0) {
             decoded += static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2]));
             i += 2;
         } else {
@@ -177,8 +176,7 @@ ServiceStandIn::ServiceStandIn(int port) {
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);  // never any other interface
     address.sin_port = htons(static_cast<uint16_t>(port));
     socklen_t length = sizeof address;
-    if (::bind(m_socket, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        ::listen(m_socket, 16) != 0 ||
+    if (::bind(m_socket, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(m_socket, 16) != 0 ||
         ::getsockname(m_socket, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
         ::close(m_socket);
         m_socket = -1;
@@ -225,8 +223,10 @@ void ServiceStandIn::setClock(int64_t milliseconds) {
 
 void ServiceStandIn::advanceClock(int64_t milliseconds) {
     std::lock_guard<std::mutex> lock(m_mutex);
-    if (m_followWallClock) m_wallOffset += milliseconds;
-    else m_clock += milliseconds;
+    if (m_followWallClock)
+        m_wallOffset += milliseconds;
+    else
+        m_clock += milliseconds;
 }
 
 void ServiceStandIn::followWallClock(bool follow) {
@@ -306,8 +306,8 @@ std::string ServiceStandIn::answerFor(const Json::Value& message) {
         std::lock_guard<std::mutex> lock(m_mutex);
         if (!m_removalsIgnored)
             m_saleLogs.erase(std::remove_if(m_saleLogs.begin(), m_saleLogs.end(),
-                                        [&](const SaleLog& log) { return log.uuid == uuid; }),
-                         m_saleLogs.end());
+                                            [&](const SaleLog& log) { return log.uuid == uuid; }),
+                             m_saleLogs.end());
     }
     return "{}";
 }
@@ -353,65 +353,65 @@ void ServiceStandIn::handle(int client) {
     const Script script = nextScript();
     std::string reply;
     switch (script) {
-        case Script::Gzip:
-            reply = response(200, gzipText(answerFor(request.message)));
-            break;
-        case Script::Zlib:
-            reply = response(200, gzipText(answerFor(request.message), true));
-            break;
-        case Script::Raw:
-            reply = response(200, answerFor(request.message), "application/json");
-            break;
-        case Script::Empty:
-            reply = response(200, "");
-            break;
-        case Script::Garbage: {
-            static const char kGarbage[] = "\x13\x37garbage\x00\xff\xfe not a stream";
-            reply = response(200, std::string(kGarbage, sizeof kGarbage - 1));
-            break;
+    case Script::Gzip:
+        reply = response(200, gzipText(answerFor(request.message)));
+        break;
+    case Script::Zlib:
+        reply = response(200, gzipText(answerFor(request.message), true));
+        break;
+    case Script::Raw:
+        reply = response(200, answerFor(request.message), "application/json");
+        break;
+    case Script::Empty:
+        reply = response(200, "");
+        break;
+    case Script::Garbage: {
+        static const char kGarbage[] = "\x13\x37garbage\x00\xff\xfe not a stream";
+        reply = response(200, std::string(kGarbage, sizeof kGarbage - 1));
+        break;
+    }
+    case Script::NotJson:
+        reply = response(200, gzipText("<html>Service unavailable</html>"));
+        break;
+    case Script::Oversize: {
+        // Real entries: a client that credited a cut answer would pay.
+        Json::Value answer(Json::objectValue);
+        Json::Value out(Json::arrayValue);
+        for (int i = 0; out.size() * 40 < 130000; ++i) {
+            Json::Value entry(Json::objectValue);
+            entry["pid"] = "free_coins";
+            entry["UUID"] = "oversize-" + std::to_string(i);
+            out.append(entry);
         }
-        case Script::NotJson:
-            reply = response(200, gzipText("<html>Service unavailable</html>"));
-            break;
-        case Script::Oversize: {
-            // Real entries: a client that credited a cut answer would pay.
-            Json::Value answer(Json::objectValue);
-            Json::Value out(Json::arrayValue);
-            for (int i = 0; out.size() * 40 < 130000; ++i) {
-                Json::Value entry(Json::objectValue);
-                entry["pid"] = "free_coins";
-                entry["UUID"] = "oversize-" + std::to_string(i);
-                out.append(entry);
-            }
-            answer["out"] = out;
-            answer["tm"] = Json::Int64(clock());
-            reply = response(200, gzipText(compact(answer)));
-            break;
-        }
-        case Script::Truncated: {
-            std::string whole = gzipText(saleLogAnswer());
-            reply = response(200, whole.substr(0, whole.size() / 2));
-            break;
-        }
-        case Script::Status500:
-            reply = response(500, gzipText(saleLogAnswer()));
-            break;
-        case Script::CloseMidBody: {
-            std::string whole = gzipText(saleLogAnswer());
-            reply = response(200, whole.substr(0, whole.size() / 2), kGzipType, whole.size());
-            break;
-        }
-        case Script::NoAnswer: {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_held.push_back(client);
-            return;
-        }
-        case Script::DeepNesting: {
-            std::string nested = "{\"out\":" + std::string(1000, '[') + std::string(1000, ']') +
-                                 ",\"tm\":" + std::to_string(clock()) + "}";
-            reply = response(200, gzipText(nested));
-            break;
-        }
+        answer["out"] = out;
+        answer["tm"] = Json::Int64(clock());
+        reply = response(200, gzipText(compact(answer)));
+        break;
+    }
+    case Script::Truncated: {
+        std::string whole = gzipText(saleLogAnswer());
+        reply = response(200, whole.substr(0, whole.size() / 2));
+        break;
+    }
+    case Script::Status500:
+        reply = response(500, gzipText(saleLogAnswer()));
+        break;
+    case Script::CloseMidBody: {
+        std::string whole = gzipText(saleLogAnswer());
+        reply = response(200, whole.substr(0, whole.size() / 2), kGzipType, whole.size());
+        break;
+    }
+    case Script::NoAnswer: {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_held.push_back(client);
+        return;
+    }
+    case Script::DeepNesting: {
+        std::string nested =
+            "{\"out\":" + std::string(1000, '[') + std::string(1000, ']') + ",\"tm\":" + std::to_string(clock()) + "}";
+        reply = response(200, gzipText(nested));
+        break;
+    }
     }
     sendAll(client, reply);
     ::shutdown(client, SHUT_WR);

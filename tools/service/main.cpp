@@ -70,10 +70,14 @@ int main(int argc, char** argv) {
     long port = 0, coins = 0, gems = 0;
     for (int i = 1; i < argc; ++i) {
         bool ok = true;
-        if (!std::strcmp(argv[i], "--port")) ok = numberArgument(argc, argv, i, port) && port <= 65535;
-        else if (!std::strcmp(argv[i], "--coins")) ok = numberArgument(argc, argv, i, coins);
-        else if (!std::strcmp(argv[i], "--gems")) ok = numberArgument(argc, argv, i, gems);
-        else ok = false;
+        if (!std::strcmp(argv[i], "--port"))
+            ok = numberArgument(argc, argv, i, port) && port <= 65535;
+        else if (!std::strcmp(argv[i], "--coins"))
+            ok = numberArgument(argc, argv, i, coins);
+        else if (!std::strcmp(argv[i], "--gems"))
+            ok = numberArgument(argc, argv, i, gems);
+        else
+            ok = false;
         if (!ok) {
             std::fprintf(stderr, "usage: gd_service [--port N] [--coins N] [--gems N]\n");
             return 2;

@@ -16,8 +16,8 @@
 
 namespace {
 
-constexpr double SCALE = 2;        // content scale of the art
-constexpr double PTM_RATIO = 32;   // document units per physics metre (design units)
+constexpr double SCALE = 2;       // content scale of the art
+constexpr double PTM_RATIO = 32;  // document units per physics metre (design units)
 constexpr int BASKET_CATCH_GROUP = 10;
 
 struct Vec {
@@ -112,8 +112,8 @@ std::string shapeDocument(const std::vector<Body>& bodies) {
     o << "  <key>bodies</key>\n  <dict>\n";
     for (const Body& b : bodies) {
         o << "    <key>" << b.name << "</key>\n    <dict>\n";
-        o << "      <key>anchorpoint</key><dict><key>x</key><real>" << num(b.anchorX)
-          << "</real><key>y</key><real>" << num(b.anchorY) << "</real></dict>\n";
+        o << "      <key>anchorpoint</key><dict><key>x</key><real>" << num(b.anchorX) << "</real><key>y</key><real>"
+          << num(b.anchorY) << "</real></dict>\n";
         o << "      <key>fixtures</key>\n      <array>\n";
         for (const Fixture& f : b.fixtures) {
             o << "        <dict>\n";
@@ -174,23 +174,24 @@ void polyPath(cairo_t* cr, const Cell& c, const std::vector<Vec>& poly) {
 artkit::Color basketTone(int index) {
     static const int grade[5] = {1, 2, 3, 2, 1};
     switch (grade[index]) {
-        case 3: return artkit::hex(0xe8a21c);  // gold: the richest basket in the middle
-        case 2: return artkit::hex(0x2f8fd0);  // blue
-        default: return artkit::hex(0xb8672e);  // wicker
+    case 3:
+        return artkit::hex(0xe8a21c);  // gold: the richest basket in the middle
+    case 2:
+        return artkit::hex(0x2f8fd0);  // blue
+    default:
+        return artkit::hex(0xb8672e);  // wicker
     }
 }
 
 // The bowl: the walls' outer edges joined across the bottom.
-std::vector<Vec> bowlOutline() {
-    return {{-30, 14}, {30, 14}, {25, -20}, {-25, -20}};
-}
+std::vector<Vec> bowlOutline() { return {{-30, 14}, {30, 14}, {25, -20}, {-25, -20}}; }
 
 void drawBasketFront(cairo_t* cr, const Cell& c, int index) {
     const artkit::Color tone = basketTone(index);
     const std::vector<Vec> bowl = {{-30, 10}, {30, 10}, {25, -20}, {-25, -20}};
     polyPath(cr, c, bowl);
-    artkit::fillVertical(cr, c.py(10), c.py(-20),
-                         {{0, artkit::lighten(tone, 0.25)}, {1, artkit::darken(tone, 0.25)}}, true);
+    artkit::fillVertical(cr, c.py(10), c.py(-20), {{0, artkit::lighten(tone, 0.25)}, {1, artkit::darken(tone, 0.25)}},
+                         true);
     artkit::setSource(cr, artkit::darken(tone, 0.45));
     cairo_set_line_width(cr, 2.5);
     cairo_stroke(cr);
@@ -230,8 +231,8 @@ void drawBasketBack(cairo_t* cr, const Cell& c, int index) {
     const artkit::Color tone = basketTone(index);
     // The inside seen through the opening, darker, and the back of the rim.
     polyPath(cr, c, bowlOutline());
-    artkit::fillVertical(cr, c.py(14), c.py(-20),
-                         {{0, artkit::darken(tone, 0.55)}, {1, artkit::darken(tone, 0.35)}}, true);
+    artkit::fillVertical(cr, c.py(14), c.py(-20), {{0, artkit::darken(tone, 0.55)}, {1, artkit::darken(tone, 0.35)}},
+                         true);
     artkit::setSource(cr, artkit::darken(tone, 0.6));
     cairo_set_line_width(cr, 2);
     cairo_stroke(cr);
@@ -298,7 +299,8 @@ bool writeBaskets(const std::string& dir) {
         pieces.push_back({"basket0" + std::to_string(i) + ".png", i * cw, 0, cw, ch});
         pieces.push_back({"basket1" + std::to_string(i) + ".png", i * cw, ch, cw, ch});
     }
-    return canvas.savePng(dir + "/basket.png") && writeText(dir + "/basket.plist", artkit::atlasDocument("basket.png", pieces));
+    return canvas.savePng(dir + "/basket.png") &&
+           writeText(dir + "/basket.plist", artkit::atlasDocument("basket.png", pieces));
 }
 
 bool writeNinjaAtlas(const std::string& dir, const std::string& atlas, const std::string& framePrefix,

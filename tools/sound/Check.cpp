@@ -78,8 +78,8 @@ bool checkShippedSounds(const std::string& outDir, const std::string& workDir, c
             continue;
         }
         const Loudness l = measureLoudness(samples);
-        const bool fine = std::fabs(l.momentaryMax - kEffectLoudness.lufs) <= kEffectToleranceLu &&
-                          l.truePeak < kShippedTruePeakDb;
+        const bool fine =
+            std::fabs(l.momentaryMax - kEffectLoudness.lufs) <= kEffectToleranceLu && l.truePeak < kShippedTruePeakDb;
         quietest = std::min(quietest, l.momentaryMax);
         loudest = std::max(loudest, l.momentaryMax);
         std::printf("%-24s %7.3f   %6.1f LUFS     %5.1f dBTP%s\n", file.c_str(), samples.size() / double(kRate),

@@ -11,7 +11,6 @@
 namespace snd {
 namespace {
 
-
 // Frequently used shapes.
 Voice blip(double start, double length, double f0, double f1, double amp, Wave wave = Wave::Sine, double decay = 0) {
     Voice v;
@@ -23,7 +22,7 @@ Voice blip(double start, double length, double f0, double f1, double amp, Wave w
     v.wave = wave;
     v.decay = decay;
     v.attack = 0.002;
-    v.release = std::max(0.015, length * 0.2);   // long notes fade out, never cut
+    v.release = std::max(0.015, length * 0.2);  // long notes fade out, never cut
     return v;
 }
 
@@ -47,11 +46,14 @@ void coin(Buffer& b, double start, double amp) {
     play(b, hi);
 }
 
-void arpeggio(Buffer& b, double start, const std::vector<double>& notes, double step, double amp, double decay, bool bells) {
+void arpeggio(Buffer& b, double start, const std::vector<double>& notes, double step, double amp, double decay,
+              bool bells) {
     for (size_t i = 0; i < notes.size(); ++i) {
         double t = start + i * step;
-        if (bells) bell(b, t, midiHz(notes[i]), amp, decay);
-        else fm(b, t, step * 1.5 + decay, midiHz(notes[i]), 1.0, 1.6, amp, decay);
+        if (bells)
+            bell(b, t, midiHz(notes[i]), amp, decay);
+        else
+            fm(b, t, step * 1.5 + decay, midiHz(notes[i]), 1.0, 1.6, amp, decay);
     }
 }
 
@@ -259,7 +261,8 @@ std::vector<Entry> recipes() {
     add("game_failed.mp3", [](Buffer& b) {
         // A gentle falling figure, soft and round.
         const double notes[] = {67, 65, 64, 62, 60};
-        for (int i = 0; i < 5; ++i) fm(b, i * 0.22, i == 4 ? 0.9 : 0.25, midiHz(notes[i]), 1.0, 0.8, 0.32, i == 4 ? 0.6 : 0.25);
+        for (int i = 0; i < 5; ++i)
+            fm(b, i * 0.22, i == 4 ? 0.9 : 0.25, midiHz(notes[i]), 1.0, 0.8, 0.32, i == 4 ? 0.6 : 0.25);
         play(b, blip(0.88, 0.9, midiHz(48), -1, 0.25, Wave::Sine, 0.6));
     });
     add("score_star.mp3", [](Buffer& b) {

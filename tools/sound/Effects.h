@@ -8,8 +8,8 @@
 namespace snd {
 
 struct Effect {
-    std::string file;    // name in the sound table, e.g. "button.mp3"
-    Buffer samples;      // normalised, ready to encode
+    std::string file;  // name in the sound table, e.g. "button.mp3"
+    Buffer samples;    // normalised, ready to encode
 };
 
 // Every effect of the sound table (the four music loops excluded).

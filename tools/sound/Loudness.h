@@ -8,10 +8,10 @@
 namespace snd {
 
 struct Loudness {
-    double integrated = -100;   // LUFS, gated, over the whole sound
-    double momentaryMax = -100; // LUFS, the loudest 400 ms window
-    double shortTermMax = -100; // LUFS, the loudest 3 s window
-    double truePeak = -100;     // dBTP
+    double integrated = -100;    // LUFS, gated, over the whole sound
+    double momentaryMax = -100;  // LUFS, the loudest 400 ms window
+    double shortTermMax = -100;  // LUFS, the loudest 3 s window
+    double truePeak = -100;      // dBTP
 };
 
 // `loop`: the sound repeats, so its start follows its end (a loop is
@@ -22,8 +22,8 @@ enum class LoudnessMeasure { Integrated, MomentaryMax };
 
 struct LoudnessTarget {
     LoudnessMeasure measure;
-    double lufs;           // the loudness to reach
-    double truePeakDb;     // the ceiling the true peak stays under
+    double lufs;        // the loudness to reach
+    double truePeakDb;  // the ceiling the true peak stays under
 };
 
 // What the game's sounds are normalised to. Effects last well under the

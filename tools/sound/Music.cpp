@@ -8,16 +8,15 @@
 namespace snd {
 namespace {
 
-
 enum class Lead { Marimba, Pluck, ElectricPiano, Chip };
 enum class Groove { Light, Bouncy, Mellow, Driving };
 
 struct Song {
     const char* file;
     double bpm;
-    int tonic;                  // MIDI note of the key's tonic (lead register)
+    int tonic;  // MIDI note of the key's tonic (lead register)
     bool minor;
-    std::vector<int> chords;    // scale degree (0-based) per bar
+    std::vector<int> chords;  // scale degree (0-based) per bar
     Lead lead;
     Groove groove;
     uint64_t seed;
@@ -140,7 +139,7 @@ void writeMelody(const Song& s, Buffer& lead, double eighth) {
                 pitchDegree = best;
             }
             int len = step.len;
-            if (last && i == motif.size() - 1) pitchDegree = 0;   // cadence home
+            if (last && i == motif.size() - 1) pitchDegree = 0;  // cadence home
             if (last && i == motif.size() - 1) len = 8 - step.at;
             double start = (bar * 8 + step.at) * eighth;
             Buffer note = leadNote(s, midiHz(scaleNote(s, pitchDegree)), len * eighth * 0.95, seed + i);
@@ -274,10 +273,38 @@ Loop render(const Song& s) {
 const std::vector<Song>& songs() {
     // Degrees: 0 = I, 3 = IV, 4 = V, 5 = vi (in minor: 0 = i, 5 = VI, 2 = III, 6 = VII).
     static const std::vector<Song> list = {
-        {"map_bg.mp3", 108, 72, false, {0, 4, 5, 3, 0, 4, 3, 4, 5, 3, 0, 4, 3, 4, 0, 0}, Lead::Marimba, Groove::Light, 3},
-        {"stage1.mp3", 120, 67, false, {0, 3, 4, 3, 0, 3, 4, 4, 5, 3, 0, 4, 0, 3, 4, 0}, Lead::Pluck, Groove::Bouncy, 5},
-        {"stage2.mp3", 100, 69, true, {0, 5, 2, 6, 0, 5, 3, 4, 5, 6, 0, 0, 3, 5, 4, 0}, Lead::ElectricPiano, Groove::Mellow, 8},
-        {"stage3.mp3", 126, 74, false, {0, 0, 3, 4, 5, 3, 4, 4, 0, 0, 3, 4, 5, 3, 4, 0}, Lead::Chip, Groove::Driving, 12},
+        {"map_bg.mp3",
+         108,
+         72,
+         false,
+         {0, 4, 5, 3, 0, 4, 3, 4, 5, 3, 0, 4, 3, 4, 0, 0},
+         Lead::Marimba,
+         Groove::Light,
+         3},
+        {"stage1.mp3",
+         120,
+         67,
+         false,
+         {0, 3, 4, 3, 0, 3, 4, 4, 5, 3, 0, 4, 0, 3, 4, 0},
+         Lead::Pluck,
+         Groove::Bouncy,
+         5},
+        {"stage2.mp3",
+         100,
+         69,
+         true,
+         {0, 5, 2, 6, 0, 5, 3, 4, 5, 6, 0, 0, 3, 5, 4, 0},
+         Lead::ElectricPiano,
+         Groove::Mellow,
+         8},
+        {"stage3.mp3",
+         126,
+         74,
+         false,
+         {0, 0, 3, 4, 5, 3, 4, 4, 0, 0, 3, 4, 5, 3, 4, 0},
+         Lead::Chip,
+         Groove::Driving,
+         12},
     };
     return list;
 }
@@ -290,9 +317,7 @@ std::vector<Loop> makeMusic() {
     return loops;
 }
 
-size_t LoopShape::samples() const {
-    return static_cast<size_t>(std::lround(bars * 4 * 60.0 / bpm * kRate));
-}
+size_t LoopShape::samples() const { return static_cast<size_t>(std::lround(bars * 4 * 60.0 / bpm * kRate)); }
 
 std::vector<LoopShape> musicShapes() {
     std::vector<LoopShape> shapes;

@@ -10,7 +10,7 @@
 namespace snd {
 
 struct Loop {
-    std::string file;   // "map_bg.mp3", "stage1.mp3", ...
+    std::string file;  // "map_bg.mp3", "stage1.mp3", ...
     Buffer samples;
     double bpm;
     int bars;

@@ -39,9 +39,12 @@ struct Svf {
         ic1 = 2 * v1 - ic1;
         ic2 = 2 * v2 - ic2;
         switch (mode) {
-        case FilterMode::LowPass: return v2;
-        case FilterMode::BandPass: return v1;
-        case FilterMode::HighPass: return x - k * v1 - v2;
+        case FilterMode::LowPass:
+            return v2;
+        case FilterMode::BandPass:
+            return v1;
+        case FilterMode::HighPass:
+            return x - k * v1 - v2;
         }
         return v2;
     }
@@ -63,11 +66,21 @@ void play(Buffer& buf, const Voice& v) {
         phase -= std::floor(phase);
         double s = 0;
         switch (v.wave) {
-        case Wave::Sine: s = std::sin(2 * M_PI * phase); break;
-        case Wave::Triangle: s = 4 * std::fabs(phase - 0.5) - 1; break;
-        case Wave::Square: s = phase < v.pulseWidth ? 0.8 : -0.8; break;
-        case Wave::Saw: s = (2 * phase - 1) * 0.8; break;
-        case Wave::Noise: s = rng.white(); break;
+        case Wave::Sine:
+            s = std::sin(2 * M_PI * phase);
+            break;
+        case Wave::Triangle:
+            s = 4 * std::fabs(phase - 0.5) - 1;
+            break;
+        case Wave::Square:
+            s = phase < v.pulseWidth ? 0.8 : -0.8;
+            break;
+        case Wave::Saw:
+            s = (2 * phase - 1) * 0.8;
+            break;
+        case Wave::Noise:
+            s = rng.white();
+            break;
         }
         buf[begin + i] += static_cast<float>(s * v.amp * envelope(t, v.length, v.attack, v.decay, v.release));
     }

@@ -17,7 +17,7 @@ class Rng {
 public:
     explicit Rng(uint64_t seed) : m_state(seed * 0x9E3779B97F4A7C15ull + 1) {}
     uint32_t next();
-    double unit();                      // [0, 1)
+    double unit();  // [0, 1)
     double range(double lo, double hi);
     float white() { return static_cast<float>(unit() * 2 - 1); }
 
@@ -32,11 +32,11 @@ struct Voice {
     double f0 = 440, f1 = -1;  // Hz; f1 > 0 glides exponentially to f1 over the length
     double amp = 0.5;
     double attack = 0.002;
-    double decay = 0;          // > 0: exponential decay time constant (s) after the attack
-    double release = 0.02;     // fade after the length
-    double vibratoHz = 0, vibratoDepth = 0;   // depth in semitones
-    double pulseWidth = 0.5;   // square duty cycle
-    uint64_t seed = 1;         // noise voices
+    double decay = 0;                        // > 0: exponential decay time constant (s) after the attack
+    double release = 0.02;                   // fade after the length
+    double vibratoHz = 0, vibratoDepth = 0;  // depth in semitones
+    double pulseWidth = 0.5;                 // square duty cycle
+    uint64_t seed = 1;                       // noise voices
 };
 
 // Adds a voice into buf (growing it as needed).

@@ -37,7 +37,8 @@ bool encodeAll(const std::vector<Job>& jobs, const std::string& lame) {
         pool.emplace_back([&] {
             for (size_t i; (i = next++) < jobs.size();) {
                 const Job& j = jobs[i];
-                std::string cmd = "'" + lame + "' --quiet --noreplaygain -b " + j.bitrate + " '" + j.wav + "' '" + j.mp3 + "'";
+                std::string cmd =
+                    "'" + lame + "' --quiet --noreplaygain -b " + j.bitrate + " '" + j.wav + "' '" + j.mp3 + "'";
                 if (std::system(cmd.c_str()) != 0) {
                     std::fprintf(stderr, "gd_sound: encoding %s failed\n", j.mp3.c_str());
                     ok = false;

@@ -65,7 +65,8 @@ void MixerAudioBackend::playMusic(const std::string& path, bool loop) {
         log("Audio: cannot load music %s (%s)", path.c_str(), Mix_GetError());
         return;
     }
-    if (Mix_PlayMusic(m_music, loop ? -1 : 0) != 0) log("Audio: cannot play music %s (%s)", path.c_str(), Mix_GetError());
+    if (Mix_PlayMusic(m_music, loop ? -1 : 0) != 0)
+        log("Audio: cannot play music %s (%s)", path.c_str(), Mix_GetError());
 }
 
 void MixerAudioBackend::stopMusic() {
