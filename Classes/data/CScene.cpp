@@ -228,6 +228,14 @@ void CScene::update(float dt) {
     }
 }
 
+void CScene::drawActors(eng::Renderer& renderer, const eng::AffineTransform& transform, float opacity) const {
+    const bool anyDead = m_deadList && m_deadList->count() > 0;
+    for (eng::Ref* r : *m_actorList) {
+        if (anyDead && m_deadList->containsObject(r)) continue;
+        static_cast<CActor*>(r)->visit(renderer, transform, opacity);
+    }
+}
+
 void CScene::releaseActor(CActor* actor) {
     actor->onExit();
     // Pausing is not enough: the action manager would hold the action, and

@@ -20,6 +20,10 @@
 #include "engine/base/Ref.h"
 
 class CActor;
+namespace eng {
+class Renderer;
+struct AffineTransform;
+}  // namespace eng
 
 class CScene : public eng::Ref {
 public:
@@ -79,6 +83,9 @@ public:
     eng::Array* actorList() const { return m_actorList; }
     eng::Array* deadList() const { return m_deadList; }
     const std::string& fileName() const { return m_fileName; }
+    // Draws the live actors in list order (the screens keep it in Z order);
+    // actors waiting in the dead list are skipped.
+    void drawActors(eng::Renderer& renderer, const eng::AffineTransform& transform, float opacity) const;
 
     ~CScene() override;
 

@@ -146,13 +146,7 @@ void CGameScene::drawFireArrow(eng::Renderer& renderer, const eng::AffineTransfo
 
 void CGameScene::draw(eng::Renderer& renderer, const eng::AffineTransform& transform, float opacity) {
     if (isState(GAME_STATE_NONE) || isState(GAME_STATE_LOAD)) return;
-    CScene* scene = CScene::sharedScene();
-    eng::Array* dead = scene->deadList();
-    const bool anyDead = dead && dead->count() > 0;
-    for (eng::Ref* r : *scene->actorList()) {
-        if (anyDead && dead->containsObject(r)) continue;
-        static_cast<CActor*>(r)->visit(renderer, transform, opacity);
-    }
+    CScene::sharedScene()->drawActors(renderer, transform, opacity);
     drawFireArrow(renderer, transform, opacity);
     if (!m_shooterQueue) return;
     // The next bubble over the launcher's front; a last single bubble too,

@@ -470,13 +470,7 @@ bool CMapScene::updateScene(float dt) {
 
 void CMapScene::draw(eng::Renderer& renderer, const eng::AffineTransform& transform, float opacity) {
     if (isState(STATE_INIT)) return;
-    CScene* scene = CScene::sharedScene();
-    eng::Array* dead = scene->deadList();
-    const bool anyDead = dead && dead->count() > 0;
-    for (eng::Ref* r : *scene->actorList()) {
-        if (anyDead && dead->containsObject(r)) continue;
-        static_cast<CActor*>(r)->visit(renderer, transform, opacity);
-    }
+    CScene::sharedScene()->drawActors(renderer, transform, opacity);
 }
 
 void CMapScene::changeMap() {
