@@ -194,13 +194,16 @@ private:
     }
 
     void mapVisit() {
-        const CacheCounts counts = countCaches();
+        CacheCounts counts = countCaches();
+        counts.afterBreak = m_breakSinceVisit;
+        m_breakSinceVisit = false;
         m_report.mapVisits.push_back(counts);
         std::printf(
             "soak: map visit %zu at %s: nodes %zu (%s), actors %zu (live %zu, dead %zu; %zu decoration "
-            "in flight besides), textures %zu\n",
+            "in flight besides), textures %zu%s\n",
             m_report.mapVisits.size(), clockText(elapsed()).c_str(), counts.nodes, counts.nodeNames.c_str(),
-            counts.actors, counts.liveActors, counts.deadActors, counts.decoration, counts.textures);
+            counts.actors, counts.liveActors, counts.deadActors, counts.decoration, counts.textures,
+            counts.afterBreak ? " (after a break)" : "");
         std::fflush(stdout);
         forgetStandInRecords(m_standIn);
     }
@@ -209,6 +212,7 @@ private:
     // a free-coins sale log waits there, the game comes back and asks.
     void takeBreak(double seconds) {
         ++m_report.breaks;
+        m_breakSinceVisit = true;
         const std::string uuid = "soak-" + std::to_string(m_report.breaks);
         m_standIn.addSaleLog("free_coins", uuid);
         m_offered.insert(uuid);
@@ -255,7 +259,7 @@ private:
         const std::vector<CacheCounts>& visits = m_report.mapVisits;
         const CacheCounts* first = nullptr;
         for (size_t i = 1; i < visits.size() && m_options.level > 0; ++i) {
-            if (visits[i].decoration > 0) continue;
+            if (visits[i].decoration > 0 || visits[i].afterBreak) continue;
             ++m_report.visitsCompared;
             if (!first) first = &visits[i];
             m_report.countsSteady &= visits[i] == *first;
@@ -274,9 +278,11 @@ private:
                     clockText(r.seconds).c_str(), r.frames, r.levels, r.wins, r.stalls, r.shots);
         std::printf("soak: %d breaks, %d of %d free-coins sale logs credited, %ld messages closed\n", r.breaks,
                     r.saleLogsCredited, r.saleLogsOffered, r.messagesClosed);
-        std::printf("soak: %zu map visits, %zu compared (after the first, without decoration in flight): counts %s\n",
-                    r.mapVisits.size(), r.visitsCompared,
-                    r.visitsCompared < 2 ? "not judged" : (r.countsSteady ? "the same at every one" : "CHANGED"));
+        std::printf(
+            "soak: %zu map visits, %zu compared (after the first, without decoration in flight or a break just "
+            "before): counts %s\n",
+            r.mapVisits.size(), r.visitsCompared,
+            r.visitsCompared < 2 ? "not judged" : (r.countsSteady ? "the same at every one" : "CHANGED"));
         std::printf("soak: resident set after warm-up spread %.1f MB (limit %.1f)%s\n", r.rssBand,
                     m_options.rssBandMegabytes,
                     !rssJudged() ? ", not judged: AddressSanitizer's quarantine swings it"
@@ -296,6 +302,7 @@ private:
     std::unique_ptr<SoakPlayer> m_player;
     Clock::time_point m_start = Clock::now();
     std::set<std::string> m_offered;
+    bool m_breakSinceVisit = false;
     std::deque<std::string> m_lastLines;
 };
 

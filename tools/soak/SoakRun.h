@@ -38,6 +38,9 @@ const char* soakUsage();
 struct CacheCounts {
     size_t nodes = 0, actors = 0, liveActors = 0, deadActors = 0, textures = 0;
     size_t decoration = 0;
+    // A break came since the last visit: its notices (free coins, lives)
+    // bring pictures the texture cache lets go of only later.
+    bool afterBreak = false;
     std::string nodeNames;  // for the log, "a, b, c"
     bool operator==(const CacheCounts& o) const {
         return nodes == o.nodes && actors == o.actors && liveActors == o.liveActors && deadActors == o.deadActors &&
