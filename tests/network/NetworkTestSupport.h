@@ -2,7 +2,6 @@
 // Shared pieces of the network tests: compressing answers as the service
 // does, stepping frames until callbacks arrive, and a receiver that records
 // which callback ran, with what, and on which thread.
-#include <zlib.h>
 
 #include <chrono>
 #include <string>
@@ -11,23 +10,15 @@
 #include "engine/base/Dictionary.h"
 #include "engine/base/Ref.h"
 #include "engine/scheduler/Scheduler.h"
+#include "service/ServiceStandIn.h"
 
 namespace nettest {
 
 enum class Wrapper { Gzip, Zlib };
 
+// The answer body as the service stand-in compresses it.
 inline std::string compress(const std::string& text, Wrapper wrapper = Wrapper::Gzip) {
-    z_stream stream{};
-    deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, wrapper == Wrapper::Gzip ? 31 : 15, 8, Z_DEFAULT_STRATEGY);
-    std::string out(deflateBound(&stream, text.size()), '\0');
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
-    stream.avail_in = static_cast<uInt>(text.size());
-    stream.next_out = reinterpret_cast<Bytef*>(&out[0]);
-    stream.avail_out = static_cast<uInt>(out.size());
-    deflate(&stream, Z_FINISH);
-    out.resize(stream.total_out);
-    deflateEnd(&stream);
-    return out;
+    return service::gzipText(text, wrapper == Wrapper::Zlib);
 }
 
 // Frames of 1/60 s until `done` holds or a few seconds of wall time pass.
