@@ -24,6 +24,8 @@ public:
     void preloadEffect(const std::string& path) override {}
     void setMusicVolume(float volume) override {}
     void setEffectsVolume(float volume) override {}
+    // Effects whose names are kept for their stop events.
+    size_t effectsRemembered() const { return m_effects.size(); }
 
 private:
     void record(AudioEvent::Kind kind, const std::string& name, bool loop = false, unsigned id = 0);
@@ -32,7 +34,15 @@ private:
     bool m_musicStarted = false;
     bool m_musicPaused = false;
     unsigned m_nextEffectId = 1;
-    std::map<unsigned, std::string> m_effectNames;  // by id, for the stop events
+    // By id, for the stop events. A one-shot effect is never stopped by
+    // most callers (on a device it just ends), so only the latest ones are
+    // remembered; looping effects are kept until they are stopped.
+    struct PlayingEffect {
+        std::string name;
+        bool loop = false;
+    };
+    void forgetOldEffects();
+    std::map<unsigned, PlayingEffect> m_effects;
 };
 
 }  // namespace eng

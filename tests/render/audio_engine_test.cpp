@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "engine/audio/AudioEngine.h"
+#include "engine/audio/SilentAudioBackend.h"
 #include "render/RenderTestSupport.h"
 
 using namespace eng;
@@ -66,6 +67,24 @@ TEST_F(AudioEngineTest, SilentBackendRecordsEveryCallInOrder) {
         EXPECT_EQ(events[i].loop, expected[i].loop) << i;
         EXPECT_EQ(events[i].id, expected[i].id) << i;
     }
+}
+
+TEST(SilentAudioBackend, KeepsLoopsAndTheLatestOneShotsOverALongRun) {
+    // A long headless run plays one-shot effects nobody stops; the backend
+    // must not keep every one, yet a loop started first still stops by name.
+    std::vector<AudioEvent> stops;
+    SilentAudioBackend backend([&](const AudioEvent& e) {
+        if (e.kind == Kind::StopEffect) stops.push_back(e);
+    });
+    const unsigned hum = backend.playEffect("sfx/hum.wav", true);
+    unsigned last = 0;
+    for (int i = 0; i < 100000; ++i) last = backend.playEffect("sfx/pop.wav", false);
+    EXPECT_LE(backend.effectsRemembered(), 300u);
+    backend.stopEffect(hum);
+    backend.stopEffect(last);
+    ASSERT_EQ(stops.size(), 2u);
+    EXPECT_EQ(stops[0].name, "sfx/hum.wav");
+    EXPECT_EQ(stops[1].name, "sfx/pop.wav");
 }
 
 TEST_F(AudioEngineTest, MixerOnTheDummyDriverSurvivesMissingFiles) {
