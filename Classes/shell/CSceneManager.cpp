@@ -59,7 +59,9 @@ void CSceneManager::changeScene() {
     if (!pendingScreen) return;
     CUINodeCache::sharedUINodeCache()->removeAllNodes();
     eng::Director& director = eng::Director::shared();
-    director.purgeCachedData();
+    // The textures the old screen drew go once it has left, not now while
+    // it still holds them.
+    director.purgeCachedDataAfterSceneChange();
     CAnimation::purgeAnimations();
 
     CSceneNode* screen = pendingScreen;

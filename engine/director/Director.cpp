@@ -173,6 +173,10 @@ void Director::drawScene(float dt) {
     renderer.endFrame();
 
     AutoreleasePool::shared().drain();
+    if (m_purgeAfterChange && !m_nextScene && !m_fadeScene) {
+        m_purgeAfterChange = false;
+        purgeCachedData();
+    }
     ++m_totalFrames;
     m_totalTime += dt;
 }
@@ -187,6 +191,7 @@ void Director::purgeCachedData() {
 }
 
 void Director::end() {
+    m_purgeAfterChange = false;  // purged below
     if (m_fadeScene) finishCrossFade();
     releaseAndNull(m_nextScene);
     m_nextFade = 0;

@@ -73,6 +73,12 @@ public:
 
     // Drops textures, frames and cached file paths nobody uses.
     void purgeCachedData();
+    // The same, once the scene being replaced has left: at the end of the
+    // frame that switches (after its cross-fade, if one runs), when the old
+    // scene and the frame's autoreleased objects have let go of their
+    // textures. Purging before the switch would keep the old scene's
+    // pictures in memory for as long as the new one shows.
+    void purgeCachedDataAfterSceneChange() { m_purgeAfterChange = true; }
     // Tears the running scene down (exit notifications, cleanup) and empties
     // caches. Timers and actions of nodes outside the scene stay scheduled.
     void end();
@@ -101,6 +107,7 @@ private:
     Scene* m_fadeScene = nullptr;  // outgoing scene while a cross-fade runs
     float m_fadeElapsed = 0, m_fadeDuration = 0;
     bool m_dispatchBeforeFade = true;
+    bool m_purgeAfterChange = false;
     unsigned long m_totalFrames = 0;
     double m_totalTime = 0;
     Color4B m_clearColor{0, 0, 0, 255};
