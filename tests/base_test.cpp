@@ -9,15 +9,18 @@
 using namespace eng;
 
 TEST(Containers, ArrayRetainsAndReleasesItsObjects) {
+    const size_t alive = Ref::liveCount();
     auto* s = new String("x");
     {
         auto* a = new Array();
         a->addObject(s);
         EXPECT_EQ(s->referenceCount(), 2u);
+        EXPECT_EQ(Ref::liveCount(), alive + 2);
         a->release();
     }
     EXPECT_EQ(s->referenceCount(), 1u);
     s->release();
+    EXPECT_EQ(Ref::liveCount(), alive);
 }
 
 TEST(Containers, StringConversions) {

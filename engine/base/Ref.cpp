@@ -2,7 +2,9 @@
 
 namespace eng {
 
-Ref::~Ref() = default;
+std::atomic<size_t> Ref::s_live{0};
+
+Ref::~Ref() { --s_live; }
 
 void Ref::retain() {
     assert(m_refCount > 0 && "retain of a released object");

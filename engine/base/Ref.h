@@ -5,6 +5,7 @@
 // hands that reference to the pool, which the director drains once per frame,
 // so `create()` factories return objects that live until the end of the frame
 // unless somebody retains them.
+#include <atomic>
 #include <cassert>
 #include <cstddef>
 #include <vector>
@@ -13,7 +14,7 @@ namespace eng {
 
 class Ref {
 public:
-    Ref() = default;
+    Ref() { ++s_live; }
     Ref(const Ref&) = delete;
     Ref& operator=(const Ref&) = delete;
     virtual ~Ref();
@@ -23,8 +24,13 @@ public:
     Ref* autorelease();
     unsigned referenceCount() const { return m_refCount; }
 
+    // Objects alive in the process right now: a long run that keeps playing
+    // the same screens should come back to the same number.
+    static size_t liveCount() { return s_live.load(std::memory_order_relaxed); }
+
 private:
     unsigned m_refCount = 1;
+    static std::atomic<size_t> s_live;
 };
 
 class AutoreleasePool {

@@ -58,6 +58,12 @@ public:
 
     size_t size() const { return m_entries.size(); }
 
+    // Calls `visit(key, object)` for each entry in key order.
+    template <typename Visit>
+    void forEach(Visit visit) const {
+        for (const auto& entry : m_entries) visit(entry.first, entry.second);
+    }
+
 private:
     std::map<std::string, T*> m_entries;
 };

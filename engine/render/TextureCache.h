@@ -21,6 +21,13 @@ public:
     void removeUnusedTextures();
     void removeAllTextures();
     size_t count() const { return m_textures.size(); }
+    // Calls `visit(name, texture)` for each texture held, in name order; a
+    // texture whose reference count is 1 is held by the cache alone and goes
+    // at the next `removeUnusedTextures`.
+    template <typename Visit>
+    void forEachTexture(Visit visit) const {
+        m_textures.forEach(visit);
+    }
 
 private:
     RetainedMap<Texture> m_textures;

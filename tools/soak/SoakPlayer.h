@@ -27,6 +27,9 @@ public:
     Where where() const { return m_where; }
     // A map visit begins (the map is up and browsing); called once per visit.
     void setOnMapVisit(std::function<void()> hook) { m_onMapVisit = std::move(hook); }
+    // On the map and not yet looked at: the moment a player who comes back
+    // from a level puts the phone away.
+    bool arrivingOnMap() const { return m_where == Where::Map && m_mapStep == 0; }
     // The map found the player without lives to start a level.
     bool needsLives() const { return m_needsLives; }
     void livesGiven() { m_needsLives = false; }

@@ -1,5 +1,6 @@
 #include "soak/SoakRun.h"
 
+#include <malloc.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -11,13 +12,17 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <set>
 
 #include "actors/CActor.h"
 #include "data/CScene.h"
 #include "desktop/DesktopHost.h"
 #include "desktop/DesktopPlatform.h"
+#include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
+#include "engine/base/Ref.h"
+#include "engine/render/Texture.h"
 #include "engine/render/TextureCache.h"
 #include "map/CMapScene.h"
 #include "record/CRecordManager.h"
@@ -61,13 +66,19 @@ private:
     std::string m_path;
 };
 
+std::string joined(const std::vector<std::string>& names) {
+    std::string text;
+    for (const std::string& name : names) text += (text.empty() ? "" : ", ") + name;
+    return text;
+}
+
 CacheCounts countCaches() {
     CacheCounts counts;
     CUINodeCache* nodes = CUINodeCache::sharedUINodeCache();
     counts.nodes = nodes->nodeCount();
     std::vector<std::string> names = nodes->nodes ? nodes->nodes->allKeys() : std::vector<std::string>();
     std::sort(names.begin(), names.end());
-    for (const std::string& name : names) counts.nodeNames += (counts.nodeNames.empty() ? "" : ", ") + name;
+    counts.nodeNames = joined(names);
     CScene* scene = CScene::sharedScene();
     if (scene->actorList())
         for (eng::Ref* r : *scene->actorList()) {
@@ -78,13 +89,23 @@ CacheCounts countCaches() {
     counts.liveActors =
         static_cast<size_t>(scene->liveCount()) - std::min(counts.decoration, size_t(scene->liveCount()));
     counts.deadActors = scene->deadList() ? scene->deadList()->count() : 0;
-    counts.textures = eng::TextureCache::shared().count();
+    size_t bytes = 0;
+    eng::TextureCache::shared().forEachTexture([&](const std::string& name, const eng::Texture* texture) {
+        const bool inUse = texture->referenceCount() > 1;
+        (inUse ? counts.textureNames : counts.unusedTextureNames).push_back(name.empty() ? "(unnamed)" : name);
+        bytes += size_t(texture->pixelsWide()) * size_t(texture->pixelsHigh()) * 4;
+    });
+    counts.textures = counts.textureNames.size();
+    counts.textureMegabytes = double(bytes) / (1024.0 * 1024.0);
+    counts.objects = eng::Ref::liveCount() - counts.unusedTextureNames.size();
     return counts;
 }
 
-// What the platform stand-in and the service stand-in keep of a run only
-// grows; it is theirs, not the game's, so it is dropped at every map visit.
+// What the platform stand-in, the service stand-in and the silent sound
+// backend keep of a run only grows; it is theirs, not the game's, so it is
+// dropped at every map visit.
 void forgetStandInRecords(service::ServiceStandIn& standIn) {
+    eng::AudioEngine::shared().clearEvents();
     DesktopPlatform& platform = DesktopPlatform::shared();
     platform.events.clear();
     platform.firedAlarms.clear();
@@ -101,6 +122,18 @@ bool rssJudged() {
 #else
     return true;
 #endif
+}
+
+// What the allocator has handed out and holds free: with the resident set
+// it tells growth from fragmentation. Empty where the allocator cannot say
+// (the sanitizers' own allocators report nothing).
+std::string heapText() {
+    const struct mallinfo2 heap = mallinfo2();
+    if (heap.uordblks == 0) return "";
+    char text[80];
+    std::snprintf(text, sizeof text, " (heap in use %.1f MB, free %.1f MB)", double(heap.uordblks) / 1048576.0,
+                  double(heap.fordblks) / 1048576.0);
+    return text;
 }
 
 std::string clockText(double seconds) {
@@ -169,17 +202,16 @@ private:
             m_host->stepFrame();
             const double now = elapsed();
             if (now >= nextSample) {
-                sample();
+                m_sampleDue = true;  // taken at the next map visit
                 nextSample += m_options.sampleSeconds;
             }
             if (m_player->needsLives()) {
                 takeBreak(kBreakForLivesSeconds);
-            } else if (now >= nextBreak) {
+            } else if (now >= nextBreak && (m_report.breaks % 2 == 1 || m_player->arrivingOnMap())) {
                 takeBreak(kBreakSeconds);
                 nextBreak += m_options.breakMinutes * 60;
             }
         }
-        sample();
     }
 
     void sample() {
@@ -188,8 +220,9 @@ private:
         m_report.rssMegabytes.push_back(rss);
         if (at < m_options.minutes * 60 * m_options.warmUpFraction)
             m_report.warmUpSamples = m_report.rssMegabytes.size();
-        std::printf("soak: %s resident %.1f MB, frames %lu, levels %ld (won %ld), shots %ld\n", clockText(at).c_str(),
-                    rss, m_host->framesRun(), m_player->levelsPlayed(), m_player->levelsWon(), m_player->shotsFired());
+        std::printf("soak: %s resident %.1f MB%s, frames %lu, levels %ld (won %ld), shots %ld, objects %zu\n",
+                    clockText(at).c_str(), rss, heapText().c_str(), m_host->framesRun(), m_player->levelsPlayed(),
+                    m_player->levelsWon(), m_player->shotsFired(), eng::Ref::liveCount());
         std::fflush(stdout);
     }
 
@@ -197,15 +230,35 @@ private:
         CacheCounts counts = countCaches();
         counts.afterBreak = m_breakSinceVisit;
         m_breakSinceVisit = false;
-        m_report.mapVisits.push_back(counts);
         std::printf(
             "soak: map visit %zu at %s: nodes %zu (%s), actors %zu (live %zu, dead %zu; %zu decoration "
-            "in flight besides), textures %zu%s\n",
-            m_report.mapVisits.size(), clockText(elapsed()).c_str(), counts.nodes, counts.nodeNames.c_str(),
+            "in flight besides), textures %zu in use (+%zu unused, %.1f MB in all), objects %zu%s\n",
+            m_report.mapVisits.size() + 1, clockText(elapsed()).c_str(), counts.nodes, counts.nodeNames.c_str(),
             counts.actors, counts.liveActors, counts.deadActors, counts.decoration, counts.textures,
+            counts.unusedTextureNames.size(), counts.textureMegabytes, counts.objects,
             counts.afterBreak ? " (after a break)" : "");
-        std::fflush(stdout);
+        if (!m_report.mapVisits.empty()) logTextureChanges(m_report.mapVisits.back(), counts);
+        m_report.mapVisits.push_back(counts);
         forgetStandInRecords(m_standIn);
+        if (m_sampleDue) sample();
+        m_sampleDue = false;
+        std::fflush(stdout);
+    }
+
+    // Which pictures in use came or went since the visit before, and which
+    // the cache holds unused when their number changed, so a change of
+    // count says what it was.
+    static void logTextureChanges(const CacheCounts& before, const CacheCounts& now) {
+        std::vector<std::string> came, went;
+        std::set_difference(now.textureNames.begin(), now.textureNames.end(), before.textureNames.begin(),
+                            before.textureNames.end(), std::back_inserter(came));
+        std::set_difference(before.textureNames.begin(), before.textureNames.end(), now.textureNames.begin(),
+                            now.textureNames.end(), std::back_inserter(went));
+        if (!came.empty()) std::printf("soak:   textures in use since the visit before: %s\n", joined(came).c_str());
+        if (!went.empty()) std::printf("soak:   textures no longer in use: %s\n", joined(went).c_str());
+        if (now.unusedTextureNames.size() != before.unusedTextureNames.size())
+            std::printf("soak:   held unused until the next change of screen: %s\n",
+                        joined(now.unusedTextureNames).c_str());
     }
 
     // A trip to the background: time passes on the device and the service,
@@ -259,7 +312,7 @@ private:
         const std::vector<CacheCounts>& visits = m_report.mapVisits;
         const CacheCounts* first = nullptr;
         for (size_t i = 1; i < visits.size() && m_options.level > 0; ++i) {
-            if (visits[i].decoration > 0 || visits[i].afterBreak) continue;
+            if (visits[i].decoration > 0) continue;
             ++m_report.visitsCompared;
             if (!first) first = &visits[i];
             m_report.countsSteady &= visits[i] == *first;
@@ -278,11 +331,9 @@ private:
                     clockText(r.seconds).c_str(), r.frames, r.levels, r.wins, r.stalls, r.shots);
         std::printf("soak: %d breaks, %d of %d free-coins sale logs credited, %ld messages closed\n", r.breaks,
                     r.saleLogsCredited, r.saleLogsOffered, r.messagesClosed);
-        std::printf(
-            "soak: %zu map visits, %zu compared (after the first, without decoration in flight or a break just "
-            "before): counts %s\n",
-            r.mapVisits.size(), r.visitsCompared,
-            r.visitsCompared < 2 ? "not judged" : (r.countsSteady ? "the same at every one" : "CHANGED"));
+        std::printf("soak: %zu map visits, %zu compared (after the first, without decoration in flight): counts %s\n",
+                    r.mapVisits.size(), r.visitsCompared,
+                    r.visitsCompared < 2 ? "not judged" : (r.countsSteady ? "the same at every one" : "CHANGED"));
         std::printf("soak: resident set after warm-up spread %.1f MB (limit %.1f)%s\n", r.rssBand,
                     m_options.rssBandMegabytes,
                     !rssJudged() ? ", not judged: AddressSanitizer's quarantine swings it"
@@ -303,6 +354,7 @@ private:
     Clock::time_point m_start = Clock::now();
     std::set<std::string> m_offered;
     bool m_breakSinceVisit = false;
+    bool m_sampleDue = false;
     std::deque<std::string> m_lastLines;
 };
 

@@ -2,11 +2,13 @@
 // A soak run: the game played headless by SoakPlayer for a span of wall
 // time, against the service stand-in on 127.0.0.1 and a scripted platform,
 // with a trip to the background and back every few minutes (the clocks
-// moved on, a free-coins sale log waiting on the service). It samples the
-// resident set every minute and logs what the node cache, the actor pool
-// and the texture cache hold at each visit of the map, then judges the run:
-// the counts the same at every visit after the first, the resident set
-// within a band after warm-up.
+// moved on, a free-coins sale log waiting on the service). It logs what the
+// node cache, the actor pool, the texture cache and the engine's objects
+// hold at each visit of the map, and samples the resident set every minute,
+// at the first map visit after the minute is up: the map frees the level's
+// pictures, so samples taken on any screen would swing with the screen.
+// Then it judges the run: the counts the same at every visit after the
+// first, the resident set within a band after warm-up.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -35,16 +37,23 @@ const char* soakUsage();
 // gone). The map's decoration (birds, clouds, sand gusts) comes and goes on
 // its own random timers and brings its textures: a visit with decoration
 // already in flight is logged but not compared.
+//
+// Textures count when something besides the cache holds them. The cache
+// lets go of the ones nobody uses at the next change of screen, so a notice
+// closed on the map (a free gift after a break) leaves its pictures there
+// until the next level starts; those are listed apart and not compared.
 struct CacheCounts {
     size_t nodes = 0, actors = 0, liveActors = 0, deadActors = 0, textures = 0;
     size_t decoration = 0;
-    // A break came since the last visit: its notices (free coins, lives)
-    // bring pictures the texture cache lets go of only later.
-    bool afterBreak = false;
-    std::string nodeNames;  // for the log, "a, b, c"
+    size_t objects = 0;                     // engine objects alive, besides the cache's unused textures
+    std::vector<std::string> textureNames;  // in use
+    std::vector<std::string> unusedTextureNames;
+    double textureMegabytes = 0;  // pixels of every texture held, 4 bytes each
+    bool afterBreak = false;      // a break came since the last visit
+    std::string nodeNames;        // for the log, "a, b, c"
     bool operator==(const CacheCounts& o) const {
         return nodes == o.nodes && actors == o.actors && liveActors == o.liveActors && deadActors == o.deadActors &&
-               textures == o.textures;
+               textures == o.textures && objects == o.objects;
     }
     bool operator!=(const CacheCounts& o) const { return !(*this == o); }
 };
