@@ -237,7 +237,13 @@ private:
             counts.actors, counts.liveActors, counts.deadActors, counts.decoration, counts.textures,
             counts.unusedTextureNames.size(), counts.textureMegabytes, counts.objects,
             counts.afterBreak ? " (after a break)" : "");
-        if (!m_report.mapVisits.empty()) logTextureChanges(m_report.mapVisits.back(), counts);
+        if (!m_report.mapVisits.empty()) logTextureChanges(m_lastVisit, counts);
+        m_lastVisit = counts;
+        // The report keeps the numbers; the names, a few kilobytes a visit,
+        // would grow the run's own memory.
+        counts.textureNames.clear();
+        counts.unusedTextureNames.clear();
+        counts.nodeNames.clear();
         m_report.mapVisits.push_back(counts);
         forgetStandInRecords(m_standIn);
         if (m_sampleDue) sample();
@@ -355,6 +361,7 @@ private:
     std::set<std::string> m_offered;
     bool m_breakSinceVisit = false;
     bool m_sampleDue = false;
+    CacheCounts m_lastVisit;  // with its names
     std::deque<std::string> m_lastLines;
 };
 

@@ -46,7 +46,7 @@ struct CacheCounts {
     size_t nodes = 0, actors = 0, liveActors = 0, deadActors = 0, textures = 0;
     size_t decoration = 0;
     size_t objects = 0;                     // engine objects alive, besides the cache's unused textures
-    std::vector<std::string> textureNames;  // in use
+    std::vector<std::string> textureNames;  // in use; names are for the log, not kept in the report
     std::vector<std::string> unusedTextureNames;
     double textureMegabytes = 0;  // pixels of every texture held, 4 bytes each
     bool afterBreak = false;      // a break came since the last visit
