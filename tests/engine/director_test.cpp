@@ -7,7 +7,10 @@
 #include "engine/director/Director.h"
 #include "engine/input/TouchDispatcher.h"
 #include "engine/nodes/Layer.h"
+#include "engine/nodes/Sprite.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/Texture.h"
+#include "engine/render/TextureCache.h"
 
 using namespace eng;
 using enginetest::kFrame;
@@ -142,6 +145,34 @@ TEST_F(DirectorTest, CrossFadeMakesTheNewSceneCurrentAtOnceAndRetiresTheOldAfter
     EXPECT_FALSE(director.isInTransition());
     EXPECT_EQ(journal, (Journal{"enter old", "enter new", "exit old"}));
     EXPECT_TRUE(TouchDispatcher::shared().isDispatchEnabled());
+}
+
+TEST_F(DirectorTest, APurgeAskedForAtASceneChangeDropsTheOldScenesTexturesOnceItHasLeft) {
+    TextureCache& cache = TextureCache::shared();
+    const std::vector<uint8_t> pixels(4 * 4 * 4, 255);
+    auto sceneShowing = [&](const std::string& name) {
+        Texture* texture = Texture::createWithRGBA(pixels.data(), 4, 4);
+        cache.addTexture(texture, name);
+        Scene* scene = makeScene(name, journal);
+        scene->addChild(Sprite::createWithTexture(texture));
+        return scene;
+    };
+    for (const float fade : {0.0f, 0.5f}) {
+        SCOPED_TRACE(fade);
+        director.end();
+        director.runWithScene(sceneShowing("old.png"));
+        frames(1);
+        director.purgeCachedDataAfterSceneChange();
+        director.replaceSceneWithCrossFade(sceneShowing("new.png"), fade);
+        frames(1);
+        // The old scene still draws during a cross-fade.
+        EXPECT_EQ(cache.textureForKey("old.png") != nullptr, fade > 0);
+        frames(30);
+        EXPECT_EQ(cache.textureForKey("old.png"), nullptr);
+        EXPECT_NE(cache.textureForKey("new.png"), nullptr);
+    }
+    director.end();
+    cache.removeAllTextures();
 }
 
 TEST_F(DirectorTest, PauseStopsTimersAndActionsButFramesGoOn) {
