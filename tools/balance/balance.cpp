@@ -145,8 +145,8 @@ Run play(const Options& o, const std::filesystem::path& scratch, int level, unsi
     const Json::Value& l = summary["level"];
     run.played = true;
     run.won = l["won"].asBool();
-    // Only a cleared field wins; a bubble still falling (or resting on a
-    // ninja) when the summary is written does not make a won run one that ran out.
+    // Only a cleared field wins; a bubble of the final fire still in the air
+    // when the summary is written does not make a won run one that ran out.
     run.cleared = run.won || l["bubbles"].empty();
     run.stars = run.won ? l["stars"].asInt() : 0;
     run.score = l["score"].asInt();
