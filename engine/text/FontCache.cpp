@@ -67,21 +67,22 @@ FontCache& FontCache::shared() {
 
 std::string FontCache::findFile(const std::string& name) {
     if (name.empty()) return "";
-    auto cached = m_paths.find(name);
-    if (cached != m_paths.end()) return cached->second;
+    // Resources through the file utilities, whose answers go with the
+    // resource root: a root of an earlier boot may be gone.
     FileUtils& files = FileUtils::shared();
     std::string path = files.fullPathForFilename(name);
     if (path.empty()) path = files.fullPathForFilename("fonts/" + name);
-    if (path.empty()) {
-        for (const char* folder : kSystemFolders) {
-            std::string candidate = std::string(folder) + name;
-            if (fileExists(candidate)) {
-                path = candidate;
-                break;
-            }
+    if (!path.empty()) return path;
+    auto cached = m_systemPaths.find(name);
+    if (cached != m_systemPaths.end()) return cached->second;
+    for (const char* folder : kSystemFolders) {
+        std::string candidate = std::string(folder) + name;
+        if (fileExists(candidate)) {
+            path = candidate;
+            break;
         }
     }
-    m_paths[name] = path;
+    m_systemPaths[name] = path;
     return path;
 }
 
@@ -124,7 +125,7 @@ void FontCache::clear() {
         delete entry.second;
     }
     m_fonts.clear();
-    m_paths.clear();
+    m_systemPaths.clear();
 }
 
 }  // namespace eng
