@@ -53,7 +53,6 @@ constexpr int DIALOG_Z = 20;
 constexpr int ARROW_Z = 6;
 constexpr int PAGE_MONTHLY = 2;
 constexpr int MONTHLY_UNLOCK_LEVELS = 16;
-constexpr int MARKER_PARAMS = 5;
 const eng::Point NO_POINT(-1, -1);
 
 // Bank ids of the map.
@@ -367,7 +366,7 @@ void CMapScene::createMapActors() {
         actor->setPosition(eng::Point(actor->getPositionX(), float(NORMAL_HEIGHT) - actor->getPositionY()));
         if (actor->m_kind == KIND_MONTHLY_VERSION && actor->m_recordParamCount > 0)
             checkMonthlyVersion(actor->m_recordParams[0]);
-        if (actor->m_kind != 4 || actor->m_action < 1 || actor->m_action > 6) continue;
+        if (actor->m_kind != KIND_MARKER || actor->m_action < 1 || actor->m_action > 6) continue;
         if (!markerIdUsable(actor)) {
             eng::log("CMapScene: marker record %d has no level id of this map (%d parameters), it stays locked", i,
                      actor->m_recordParamCount);

@@ -54,6 +54,10 @@ public:
     static constexpr int MONTHLY_REWARD_COINS = 3000;
     // The kind of the map actor that carries the monthly set's version.
     static constexpr int KIND_MONTHLY_VERSION = 3;
+    // A level marker: its parameters are the level id, its first path dot,
+    // the target score, the bubble budget and the items offered.
+    static constexpr int KIND_MARKER = 4;
+    static constexpr int MARKER_PARAMS = 5;
     static constexpr int NORMAL_STAR_TOTAL = 216;
     // Kinds of the actors the map makes itself.
     static constexpr int KIND_LEVEL_STAR = 12;
