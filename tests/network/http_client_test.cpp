@@ -3,7 +3,9 @@
 // target afterwards.
 #include <thread>
 
+#include "engine/base/MainThread.h"
 #include "engine/net/HttpClient.h"
+#include "engine/scheduler/Scheduler.h"
 #include "network/LoopbackServer.h"
 #include "network/NetworkFixture.h"
 #include "network/NetworkTestSupport.h"
@@ -84,4 +86,41 @@ TEST_F(HttpClientTest, OnlyWebUrlsAreFetched) {
     }
     ASSERT_TRUE(nettest::stepUntil([&] { return errors.size() == 3; }));
     for (const std::string& error : errors) EXPECT_EQ(error, "unsupported URL");
+}
+
+TEST_F(HttpClientTest, AnswersWaitWhileTheEngineIsPausedAndKeepTheirOrder) {
+    std::vector<std::string> order;
+    for (const char* tag : {"first", "second", "third"}) {
+        eng::HttpRequest* request = eng::HttpRequest::create();
+        request->setUrl("ftp://127.0.0.1/");  // fails without the network
+        request->setTag(tag);
+        request->setResponseCallback(nullptr, [&](eng::HttpClient*, eng::HttpResponse* response) {
+            order.push_back(response->request->getTag());
+        });
+        eng::HttpClient::shared().send(request);
+    }
+    eng::Scheduler::shared().setPaused(true);
+    for (int frame = 0; frame < 3; ++frame) eng::runMainThreadTasks();
+    EXPECT_TRUE(order.empty());
+    EXPECT_EQ(eng::HttpClient::shared().pendingCount(), 3u);
+    eng::Scheduler::shared().setPaused(false);
+    eng::runMainThreadTasks();
+    EXPECT_EQ(order, (std::vector<std::string>{"first", "second", "third"}));
+    EXPECT_EQ(eng::HttpClient::shared().pendingCount(), 0u);
+}
+
+TEST_F(HttpClientTest, ShutdownDropsAnswersAlreadyQueuedForTheMainThread) {
+    auto* target = new eng::Ref();
+    bool called = false;
+    eng::HttpRequest* request = eng::HttpRequest::create();
+    request->setUrl("ftp://127.0.0.1/");  // its answer is queued at once
+    request->setResponseCallback(target, [&](eng::HttpClient*, eng::HttpResponse*) { called = true; });
+    eng::HttpClient::shared().send(request);
+    eng::HttpClient::shared().shutdown();
+    eng::AutoreleasePool::shared().drain();  // the request is gone now
+    EXPECT_EQ(target->referenceCount(), 1u);
+    eng::runMainThreadTasks();
+    EXPECT_FALSE(called);
+    EXPECT_EQ(eng::HttpClient::shared().pendingCount(), 0u);
+    target->release();
 }
