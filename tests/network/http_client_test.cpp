@@ -6,7 +6,6 @@
 #include "engine/base/MainThread.h"
 #include "engine/net/HttpClient.h"
 #include "engine/scheduler/Scheduler.h"
-#include "network/LoopbackServer.h"
 #include "network/NetworkFixture.h"
 #include "network/NetworkTestSupport.h"
 
@@ -25,7 +24,9 @@ class HttpClientTest : public NetworkTest {};
 }  // namespace
 
 TEST_F(HttpClientTest, AnswersArriveOnlyWithAFrameAndOnTheMainThread) {
-    LoopbackServer server({{200, "first"}, {404, "second"}, {201, ""}});
+    service::ServiceStandIn server;
+    for (const service::Answer& answer : {service::Answer{200, "first"}, {404, "second"}, {201, ""}})
+        server.answerNext(answer);
     std::vector<Delivery> deliveries;
     auto* target = new eng::Ref();
     const std::thread::id mainThread = std::this_thread::get_id();
@@ -47,7 +48,7 @@ TEST_F(HttpClientTest, AnswersArriveOnlyWithAFrameAndOnTheMainThread) {
     EXPECT_EQ(eng::HttpClient::shared().pendingCount(), 3u);
 
     // The server answers all three; without a frame nobody hears of it.
-    for (int i = 0; i < 100 && server.received().size() < 3; ++i)
+    for (int i = 0; i < 100 && server.requests().size() < 3; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     EXPECT_TRUE(deliveries.empty());
