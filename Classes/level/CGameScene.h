@@ -237,6 +237,8 @@ public:
     // --- buttons, pause menu, out-of-bubbles offer (CGameSceneButtons.cpp) ----------------
     void handleButton(eng::Ref* sender, int event) override;
     void pauseGame();
+    // The level's stage music (one of three, by level), looping.
+    void playStageMusic() const;
     // The frame loop's part of the button lock.
     static void updateButtonLock(float dt);
 

@@ -34,7 +34,6 @@ constexpr int ALERT_SHOP_TAG = 3;
 constexpr int BAG_BUTTON_TAG = 0;
 constexpr int BUBBLES_BOUGHT = 10;
 constexpr int BUBBLES_PRICE_GEMS = 8;
-constexpr int STAGE_MUSIC_FIRST = 21;  // sound table: "stage1.mp3" .. "stage3.mp3"
 constexpr int DIALOG_Z = 50;
 
 eng::Node* named(const char* name) { return CUINodeCache::sharedUINodeCache()->UINodeByName(name); }
@@ -93,7 +92,7 @@ void CGameScene::handleButton(eng::Ref* sender, int event) {
                 store.flush();
                 showSwitch(parent, PAUSE_MUSIC, on ? "music_on.png" : "music_off.png");
                 if (on)
-                    QPLKit::playBackgroundMusic(QPLKit::soundName(STAGE_MUSIC_FIRST + std::abs(m_curLevel % 3)), true);
+                    playStageMusic();
                 else
                     QPLKit::stopBackgroundMusic();
             } else if (tag == PAUSE_RESUME) {
@@ -136,6 +135,11 @@ void CGameScene::handleButton(eng::Ref* sender, int event) {
         gtimer_running = true;
         gclickedButton = nullptr;
     }
+}
+
+void CGameScene::playStageMusic() const {
+    constexpr int STAGE_MUSIC_FIRST = 21;  // sound table: "stage1.mp3" .. "stage3.mp3"
+    QPLKit::playBackgroundMusic(QPLKit::soundName(STAGE_MUSIC_FIRST + std::abs(m_curLevel % 3)), true);
 }
 
 void CGameScene::pauseGame() {

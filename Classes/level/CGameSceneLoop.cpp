@@ -38,7 +38,6 @@ float helpStepTime = 0;
 
 namespace {
 
-constexpr int STAGE_MUSIC_FIRST = 21;  // sound table: "stage1.mp3" .. "stage3.mp3"
 constexpr int PREVIEW_STEP = 4;
 constexpr int PREVIEW_LAST_STEP = 5;  // a rest below this is moved at once
 constexpr float PREVIEW_DROP = 100;   // the intro starts this far below the top line
@@ -102,7 +101,7 @@ bool CGameScene::updateScene(float dt) {
             break;
         }
         loadScene();
-        QPLKit::playBackgroundMusic(QPLKit::soundName(STAGE_MUSIC_FIRST + std::abs(m_curLevel % 3)), true);
+        playStageMusic();
         previewActorPositionOffset();
         nextState(GAME_STATE_PREVIEW);
         break;

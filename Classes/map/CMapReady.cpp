@@ -27,7 +27,6 @@
 
 namespace {
 
-constexpr int DIALOG_Z = 20;
 constexpr int SEVENTH_LEVEL = 6;
 constexpr int FIRST_ADVISED_LEVEL = 7;
 constexpr int TAG_FIRST_SLOT = 6;

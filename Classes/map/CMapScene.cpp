@@ -49,7 +49,6 @@ constexpr float COVER_HOLD_SECONDS = 1.0f;
 constexpr float CURTAIN_SECONDS = 1.0f;
 constexpr int LOADING_PICTURES = 9;
 constexpr int BAR_Z = 10;
-constexpr int DIALOG_Z = 20;
 constexpr int ARROW_Z = 6;
 constexpr int PAGE_MONTHLY = 2;
 constexpr int MONTHLY_UNLOCK_LEVELS = 16;

@@ -48,8 +48,8 @@ public:
     static constexpr int MONTHLY_WIDTH = 320;
     static constexpr int MONTHLY_HEIGHT = 480;
     static constexpr int LEVELS_PER_STAGE = 8;
-    static constexpr float MIN_ZOOM = 0.5f;
-    static constexpr float MAX_ZOOM = 1.0f;
+    // Z order of the map's dialogs above the map and its bars.
+    static constexpr int DIALOG_Z = 20;
     static constexpr int STAGE_AWARD_COINS = 1000;
     static constexpr int MONTHLY_REWARD_COINS = 3000;
     // The kind of the map actor that carries the monthly set's version.

@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr int DIALOG_Z = 20;
 constexpr int SHOP_ROWS = 6;
 constexpr int FREE_ROW = 1;
 constexpr int TAG_AMOUNT = 1;
