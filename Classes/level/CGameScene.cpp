@@ -19,9 +19,7 @@
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/director/Director.h"
-#include "engine/nodes/Layer.h"
 #include "engine/nodes/Sprite.h"
-#include "engine/platform/Device.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/Animation.h"
 #include "engine/render/SpriteFrameCache.h"
@@ -98,11 +96,6 @@ void addFrameAnimation(const std::string& name, const std::string& plist, const 
     eng::AnimationCache::shared().addAnimation(animation, name);
 }
 
-const char* logoForLanguage(const std::string& language) {
-    if (language == "zh") return "bubble_logo_Chinese.png";
-    if (language == "ja" || language == "jp") return "bubble_logo_Japanese.png";
-    return "bubble_logo_English.png";
-}
 }  // namespace
 
 CGameScene* CGameScene::sharedScene() {
@@ -248,31 +241,7 @@ void CGameScene::initScene() {
 }
 
 void CGameScene::buildLoadingCover() {
-    const float W = winSize.width, H = winSize.height;
-    eng::ColorLayer* cover = eng::ColorLayer::create(eng::Color4B(0, 0, 0, 255), W, H);
-    cover->setPosition(getPosition());
-    const int picture = isMonthly() ? MONTHLY_PICTURE : m_curLevel / 8;
-    float mapHeight = 0;
-    if (eng::Sprite* map = eng::Sprite::create(eng::format("smallMap%d.png", picture))) {
-        map->setPosition(W / 2, H / 2 + 50);
-        mapHeight = map->getContentSize().height;
-        cover->addChild(map);
-    }
-    if (eng::Sprite* caption = eng::Sprite::create("loading3.png")) {
-        caption->setPosition(W / 2, H / 2 + 50 - mapHeight / 2 - 40);
-        caption->setTag(1);
-        cover->addChild(caption, 0);
-    }
-    if (eng::Sprite* logo = eng::Sprite::create(logoForLanguage(eng::Device::getLanguage()))) {
-        logo->setAnchorPoint(eng::Point(1, 0));
-        logo->setPosition(W - 10, 10);
-        cover->addChild(logo);
-    }
-    loadingLayer = cover;
-    if (getParent())
-        getParent()->addChild(cover, 99);
-    else
-        addChild(cover, 99);  // no container yet: the cover still hides the screen
+    showLoadingCover(isMonthly() ? MONTHLY_PICTURE : m_curLevel / 8, winSize, getPosition());
 }
 
 void CGameScene::loadScene() {
@@ -314,12 +283,7 @@ void CGameScene::loadScene() {
     initItemBag();
 
     // The cover stays up for a second after the load.
-    scheduleOnce(
-        [this](float) {
-            if (loadingLayer) loadingLayer->removeFromParentAndCleanup(true);
-            loadingLayer = nullptr;
-        },
-        "removeLoadingCover", COVER_SECONDS);
+    removeLoadingCoverAfter(COVER_SECONDS);
 }
 
 void CGameScene::showBubbleCount() {
@@ -452,9 +416,7 @@ void CGameScene::releaseScene() {
 void CGameScene::releaseLevel() {
     if (!m_levelLive) return;
     m_levelLive = false;
-    if (loadingLayer) loadingLayer->removeFromParentAndCleanup(true);
-    loadingLayer = nullptr;
-    unschedule("removeLoadingCover");
+    removeLoadingCover();
     if (m_ceilingActor && m_ceilingActor->m_contactList) m_ceilingActor->m_contactList->removeAllObjects();
     if (m_bubbleList) m_bubbleList->removeAllObjects();
     if (m_shooterQueue) m_shooterQueue->removeAllObjects();

@@ -13,10 +13,8 @@
 #include "engine/controls/Button.h"
 #include "engine/director/Director.h"
 #include "engine/input/Touch.h"
-#include "engine/nodes/Layer.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/particles/ParticleSystem.h"
-#include "engine/platform/Device.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/render/Animation.h"
 #include "engine/render/SpriteFrameCache.h"
@@ -62,12 +60,6 @@ constexpr int BANK_WISP = 6;
 constexpr int BANK_DOT = 7;
 constexpr int BANK_COVER = 8;
 constexpr int COVER_TEXTURES = 5;
-
-const char* logoForLanguage(const std::string& language) {
-    if (language == "zh") return "bubble_logo_Chinese.png";
-    if (language == "ja" || language == "jp") return "bubble_logo_Japanese.png";
-    return "bubble_logo_English.png";
-}
 
 void bindTexture(int bank, const char* image) {
     CAnimation* animation = CAnimation::AnimationForId(bank);
@@ -168,31 +160,8 @@ void CMapScene::recoverLostPass(CRecordManager* record) {
 }
 
 void CMapScene::buildLoadingCover() {
-    const eng::Size win = eng::Director::shared().getWinSize();
-    eng::ColorLayer* cover = eng::ColorLayer::create(eng::Color4B(0, 0, 0, 255), win.width, win.height);
-    cover->setPosition(0, 0);
-    const int picture = static_cast<int>(eng::Random::below(LOADING_PICTURES));
-    float pictureHeight = 0;
-    if (eng::Sprite* map = eng::Sprite::create(eng::format("smallMap%d.png", picture))) {
-        map->setPosition(win.width / 2, win.height / 2 + 50);
-        pictureHeight = map->getContentSize().height;
-        cover->addChild(map);
-    }
-    if (eng::Sprite* caption = eng::Sprite::create("loading3.png")) {
-        caption->setPosition(win.width / 2, win.height / 2 + 50 - pictureHeight / 2 - 40);
-        cover->addChild(caption);
-    }
-    if (eng::Sprite* logo = eng::Sprite::create(logoForLanguage(eng::Device::getLanguage()))) {
-        logo->setAnchorPoint(eng::Point(1, 0));
-        logo->setPosition(win.width - 10, 10);
-        cover->addChild(logo);
-    }
-    if (loadingLayer) loadingLayer->removeFromParentAndCleanup(true);
-    loadingLayer = cover;
-    if (getParent())
-        getParent()->addChild(cover, 99);
-    else
-        addChild(cover, 99);
+    showLoadingCover(static_cast<int>(eng::Random::below(LOADING_PICTURES)), eng::Director::shared().getWinSize(),
+                     eng::Point(0, 0));
 }
 
 void CMapScene::loadScene() {
@@ -252,12 +221,7 @@ void CMapScene::loadScene() {
     if (game->m_stars > 2) game->m_stars = 0;
 
     mapUpdate(0);
-    scheduleOnce(
-        [this](float) {
-            if (loadingLayer) loadingLayer->removeFromParentAndCleanup(true);
-            loadingLayer = nullptr;
-        },
-        "removeLoadingCover", COVER_HOLD_SECONDS);
+    removeLoadingCoverAfter(COVER_HOLD_SECONDS);
 }
 
 void CMapScene::loadMapScene() {
@@ -488,9 +452,7 @@ void CMapScene::changeMap() {
 }
 
 void CMapScene::releaseScene() {
-    unschedule("removeLoadingCover");
-    if (loadingLayer) loadingLayer->removeFromParentAndCleanup(true);
-    loadingLayer = nullptr;
+    removeLoadingCover();
     if (m_changeSprite) m_changeSprite->removeFromParentAndCleanup(true);
     eng::releaseAndNull(m_changeSprite);
     CScene::sharedScene()->ActorListRelease();
