@@ -26,6 +26,7 @@
 class CActor;
 class CBodyContactListener;
 namespace eng {
+class Action;
 class Sprite;
 class Touch;
 }  // namespace eng
@@ -270,6 +271,9 @@ public:
     void startTutorial();
     // Takes the tip's frame, label and pointer off the screen.
     void clearHelpTip();
+    // Fades out and in again, half a second each, for ever: the tips'
+    // pointers and the ninjas' badges.
+    static eng::Action* blinkForever();
     // The tutorial row of a level (0-based index or monthly id), -1 for none.
     static int tutorialRow(int curLevel);
     // The tip id at `step` of tutorial row `row`, -1 past its end.

@@ -30,7 +30,6 @@ constexpr int PAUSE_TAG = 5;
 constexpr int PAUSE_SOUND = 1, PAUSE_MUSIC = 2, PAUSE_RESUME = 3, PAUSE_LEAVE = 4;
 constexpr int RESULT_MAP_TAG = 4;
 constexpr int OFFER_BUY = 0, OFFER_GIVE_UP = 1;
-constexpr int ALERT_SHOP_TAG = 3;
 constexpr int BAG_BUTTON_TAG = 0;
 constexpr int BUBBLES_BOUGHT = 10;
 constexpr int BUBBLES_PRICE_GEMS = 8;

@@ -26,7 +26,6 @@ constexpr int HELP_ADD_BUBBLE = 11;
 constexpr int HELP_FINISH_LEVEL = 100, HELP_NORMAL_NINJA = 101, HELP_SPECIAL_NINJA = 102;
 constexpr int ONE_OFF_FIRST = 100;
 constexpr float ONE_OFF_MIN_SECONDS = 1;
-constexpr float BLINK_SECONDS = 0.5f;
 constexpr float BOB_SECONDS = 0.8f;
 constexpr float BOB_DROP = 20;
 constexpr float NINJA_POINTER_RISE = 60;
@@ -83,11 +82,6 @@ const Tip* tipFor(int id) {
     for (const Tip& tip : TIPS)
         if (tip.id == id) return &tip;
     return nullptr;
-}
-
-eng::Action* blinkForever() {
-    return eng::RepeatForever::create(
-        eng::Sequence::createWith(eng::FadeOut::create(BLINK_SECONDS), eng::FadeIn::create(BLINK_SECONDS)));
 }
 
 }  // namespace
@@ -203,3 +197,9 @@ void CGameScene::helpStepNext(bool advance) {
 }
 
 void CGameScene::showNinjaTip(int helpId, CActor* ninja) { setHelpStep(helpId, ninja); }
+
+eng::Action* CGameScene::blinkForever() {
+    constexpr float BLINK_SECONDS = 0.5f;
+    return eng::RepeatForever::create(
+        eng::Sequence::createWith(eng::FadeOut::create(BLINK_SECONDS), eng::FadeIn::create(BLINK_SECONDS)));
+}

@@ -50,6 +50,10 @@ public:
     static constexpr int LEVELS_PER_STAGE = 8;
     // Z order of the map's dialogs above the map and its bars.
     static constexpr int DIALOG_Z = 20;
+    // The gem and coin shops (the level screen opens the map's gem shop):
+    // rows 1..6 by tag, row 1 the free offer.
+    static constexpr int SHOP_ROWS = 6;
+    static constexpr int SHOP_FREE_ROW = 1;
     static constexpr int STAGE_AWARD_COINS = 1000;
     static constexpr int MONTHLY_REWARD_COINS = 3000;
     // The kind of the map actor that carries the monthly set's version.
