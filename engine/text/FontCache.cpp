@@ -2,8 +2,6 @@
 
 #include <SDL_ttf.h>
 
-#include <sys/stat.h>
-
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/text/sdl/TtfFace.h"
@@ -20,11 +18,6 @@ const char* const kSystemFolders[] = {
     "/usr/share/fonts/truetype/wqy/",  "/usr/share/fonts/truetype/dejavu/", "/usr/share/fonts/truetype/quicksand/",
     "/usr/share/fonts/truetype/noto/", "/usr/share/fonts/opentype/noto/",
 };
-
-bool fileExists(const std::string& path) {
-    struct stat st;
-    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
 
 bool ensureTtf() {
     if (TTF_WasInit()) return true;
@@ -76,11 +69,8 @@ std::string FontCache::findFile(const std::string& name) {
     auto cached = m_systemPaths.find(name);
     if (cached != m_systemPaths.end()) return cached->second;
     for (const char* folder : kSystemFolders) {
-        std::string candidate = std::string(folder) + name;
-        if (fileExists(candidate)) {
-            path = candidate;
-            break;
-        }
+        path = files.fullPathForFilename(std::string(folder) + name);  // an absolute path: found as it is
+        if (!path.empty()) break;
     }
     m_systemPaths[name] = path;
     return path;
