@@ -35,8 +35,6 @@ constexpr int BUBBLES_BOUGHT = 10;
 constexpr int BUBBLES_PRICE_GEMS = 8;
 constexpr int DIALOG_Z = 50;
 
-eng::Node* named(const char* name) { return CUINodeCache::sharedUINodeCache()->UINodeByName(name); }
-
 void showSwitch(eng::Node* menu, int tag, const char* image) {
     if (auto* button = dynamic_cast<eng::Button*>(menu ? menu->getChildByTag(tag) : nullptr))
         button->setBackgroundImageForState(image, eng::ControlState::Normal);
@@ -68,7 +66,7 @@ void CGameScene::handleButton(eng::Ref* sender, int event) {
         eng::Node* parent = button->getParent();
         const int tag = button->getTag();
         CUINodeCache* nodes = CUINodeCache::sharedUINodeCache();
-        eng::Node* bag = named("item_bag");
+        eng::Node* bag = nodeNamed("item_bag");
         switch (state) {
         case GAME_STATE_NORMAL:
             if (parent && parent == gameTopLayer && tag == PAUSE_TAG)
@@ -77,7 +75,7 @@ void CGameScene::handleButton(eng::Ref* sender, int event) {
                 openItemBag();
             break;
         case GAME_STATE_PAUSE:
-            if (parent != named("pause_menu")) break;
+            if (parent != nodeNamed("pause_menu")) break;
             if (tag == PAUSE_SOUND) {
                 eng::UserDefault& store = eng::UserDefault::shared();
                 const bool on = !store.getBoolForKey("MySoundOn", true);
@@ -108,11 +106,12 @@ void CGameScene::handleButton(eng::Ref* sender, int event) {
             break;
         case GAME_STATE_WIN_RESULT:
         case GAME_STATE_FAIL_RESULT:
-            if (tag == RESULT_MAP_TAG && parent && (parent == named("game_win") || parent == named("game_fail")))
+            if (tag == RESULT_MAP_TAG && parent &&
+                (parent == nodeNamed("game_win") || parent == nodeNamed("game_fail")))
                 goToMap();
             break;
         case GAME_STATE_TIMES_UP:
-            if (parent != named("fail_tip")) break;
+            if (parent != nodeNamed("fail_tip")) break;
             if (tag == OFFER_BUY)
                 buyBubbles();
             else if (tag == OFFER_GIVE_UP)
@@ -124,7 +123,7 @@ void CGameScene::handleButton(eng::Ref* sender, int event) {
             if (tag == ALERT_SHOP_TAG) openGemsShop();
             break;
         case GAME_STATE_SHOP:
-            handleGemsShopButton(named("add_gems"), parent, tag);
+            handleGemsShopButton(nodeNamed("add_gems"), parent, tag);
             break;
         default:
             break;

@@ -38,8 +38,6 @@ constexpr int TAG_HINT = 30;  // the hint's frame, text and arrow
 constexpr float HAND_SECONDS = 0.4f;
 const char* const HAND_BLOCKER = "readyHandBlocker";
 
-eng::Node* nodeNamed(const char* name) { return CUINodeCache::sharedUINodeCache()->UINodeByName(name); }
-
 void setText(eng::Node* node, const std::string& text) {
     if (auto* label = dynamic_cast<eng::Label*>(node)) label->setString(text);
 }

@@ -69,8 +69,6 @@ void bindTexture(int bank, const char* image) {
 
 bool isPoint(const eng::Point& p, const eng::Point& q) { return p.x == q.x && p.y == q.y; }
 
-eng::Node* nodeNamed(const char* name) { return CUINodeCache::sharedUINodeCache()->UINodeByName(name); }
-
 }  // namespace
 
 CMapScene* CMapScene::sharedScene() {

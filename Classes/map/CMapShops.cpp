@@ -20,8 +20,6 @@ namespace {
 constexpr int TAG_AMOUNT = 1;
 constexpr int TAG_FREE_BUTTON = 3;
 
-eng::Node* nodeNamed(const char* name) { return CUINodeCache::sharedUINodeCache()->UINodeByName(name); }
-
 // Rows 1..6 of a shop: amounts "%d Gems" / "%d Coins", row 1 only while the
 // kit offers free packs.
 void fillShop(eng::Node* shop, const int* amounts, const char* format) {

@@ -6,6 +6,7 @@
 #include "engine/nodes/Sprite.h"
 #include "engine/platform/Device.h"
 #include "ui/CStringTable.h"
+#include "ui/CUINodeCache.h"
 
 namespace {
 constexpr int COUNTER_LIMIT = 9999;
@@ -153,4 +154,8 @@ void CSceneNode::removeLoadingCover() {
     unschedule(kCoverRemoval);
     if (loadingLayer) loadingLayer->removeFromParentAndCleanup(true);
     loadingLayer = nullptr;
+}
+
+eng::Node* CSceneNode::nodeNamed(const std::string& name) {
+    return CUINodeCache::sharedUINodeCache()->UINodeByName(name);
 }

@@ -66,6 +66,9 @@ public:
     // Takes it away at once, and drops a removal still to come.
     void removeLoadingCover();
 
+    // The node the UI node cache keeps under `name`, or null.
+    static eng::Node* nodeNamed(const std::string& name);
+
     int status = 0;
     float secondAccumulator = 0;
     int seconds = 0;
