@@ -227,10 +227,7 @@ void CGameScene::initScene() {
     helpTipFrame = helpTipLabel = helpTipSprite = nullptr;
     helpPause = false;
     helpStepTime = 0;
-    gsomeButtonClicked = false;
-    gclickedButton = nullptr;
-    gtimer_running = false;
-    gclickTimer = 0.2f;
+    buttonLock().reset();
     m_lostBubbles = m_wonBubbles = 0;
     m_aimDir = eng::Point(0, 1);
 

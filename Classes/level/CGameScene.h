@@ -21,6 +21,7 @@
 #include "engine/base/Array.h"
 #include "engine/base/Geometry.h"
 #include "record/CRecordManager.h"
+#include "shell/ButtonLock.h"
 #include "shell/CSceneNode.h"
 
 class CActor;
@@ -240,8 +241,8 @@ public:
     void pauseGame();
     // The level's stage music (one of three, by level), looping.
     void playStageMusic() const;
-    // The frame loop's part of the button lock.
-    static void updateButtonLock(float dt);
+    // The button discipline over the unit's debounce values.
+    static ButtonLock buttonLock();
 
     // --- items in play (CGameSceneItems.cpp) --------------------------------------------
     static constexpr int ITEM_USES[ITEM_COUNT] = {0, 3, 3, 3, 0, 0, 0};

@@ -20,12 +20,11 @@
 bool gsomeButtonClicked = false;
 eng::Ref* gclickedButton = nullptr;
 bool gtimer_running = false;
-float gclickTimer = 0.2f;
+float gclickTimer = ButtonLock::UNLOCK_SECONDS;
 
 namespace {
 
-constexpr float BUTTON_UNLOCK_SECONDS = 0.2f;
-constexpr int EVENT_DOWN = 1, EVENT_DRAG_EXIT = 16, EVENT_UP_INSIDE = 32, EVENT_CANCEL = 128;
+constexpr int EVENT_UP_INSIDE = eng::CONTROL_EVENT_TOUCH_UP_INSIDE;
 constexpr int PAUSE_TAG = 5;
 constexpr int PAUSE_SOUND = 1, PAUSE_MUSIC = 2, PAUSE_RESUME = 3, PAUSE_LEAVE = 4;
 constexpr int RESULT_MAP_TAG = 4;
@@ -44,22 +43,12 @@ void goToMap() { CSceneManager::sharedSceneManager()->nextScene(CMapScene::share
 
 }  // namespace
 
-void CGameScene::updateButtonLock(float dt) {
-    if (!gtimer_running) return;
-    gclickTimer -= dt;
-    if (gclickTimer > 0) return;
-    gsomeButtonClicked = false;
-    gclickTimer = BUTTON_UNLOCK_SECONDS;
-    gtimer_running = false;
+ButtonLock CGameScene::buttonLock() {
+    return ButtonLock(gsomeButtonClicked, gclickedButton, gtimer_running, gclickTimer);
 }
 
 void CGameScene::handleButton(eng::Ref* sender, int event) {
-    if (gsomeButtonClicked && sender != gclickedButton) return;
-    if (event == EVENT_DOWN) {
-        gsomeButtonClicked = true;
-        gclickedButton = sender;
-        return;
-    }
+    if (!buttonLock().admit(sender, event)) return;
     auto* button = dynamic_cast<eng::Node*>(sender);
     if (event == EVENT_UP_INSIDE && button) {
         QPLKit::playEffect("button.mp3");
@@ -129,10 +118,7 @@ void CGameScene::handleButton(eng::Ref* sender, int event) {
             break;
         }
     }
-    if (event == EVENT_DRAG_EXIT || event == EVENT_UP_INSIDE || event == EVENT_CANCEL) {
-        gtimer_running = true;
-        gclickedButton = nullptr;
-    }
+    buttonLock().letGo(event);
 }
 
 void CGameScene::playStageMusic() const {

@@ -88,7 +88,7 @@ void removeSign(eng::Sprite*& sign) {
 
 bool CGameScene::updateScene(float dt) {
     const bool second = CSceneNode::updateScene(dt);
-    updateButtonLock(dt);
+    buttonLock().update(dt);
     switch (state) {
     case GAME_STATE_NONE:
         break;

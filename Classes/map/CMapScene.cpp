@@ -24,6 +24,7 @@
 #include "level/CGameScene.h"
 #include "map/MapPinch.h"
 #include "record/CRecordManager.h"
+#include "shell/ButtonLock.h"
 #include "shell/CSceneManager.h"
 #include "shell/QPLKit.h"
 #include "ui/CCamera.h"
@@ -33,7 +34,7 @@
 bool someButtonClicked = false;
 eng::Ref* clickedButton = nullptr;
 bool timer_running = false;
-float clickTimer = 0.2f;
+float clickTimer = ButtonLock::UNLOCK_SECONDS;
 int number_of_touches = 0;
 bool multiTouching = false;
 float lastScale = 1.0f, preScale = 1.0f, tmpScale = 1.0f;
@@ -42,7 +43,8 @@ namespace {
 
 CMapScene* g_map = nullptr;
 
-constexpr float BUTTON_UNLOCK_SECONDS = 0.2f;
+ButtonLock mapButtonLock() { return ButtonLock(someButtonClicked, clickedButton, timer_running, clickTimer); }
+
 constexpr float COVER_HOLD_SECONDS = 1.0f;
 constexpr float CURTAIN_SECONDS = 1.0f;
 constexpr int LOADING_PICTURES = 9;
@@ -376,14 +378,7 @@ bool CMapScene::updateScene(float dt) {
     // Asked for again, the screen is current a frame before it is back on
     // the stage; until initScene has run, its state is the last visit's.
     if (!running) return second;
-    if (timer_running) {
-        clickTimer -= dt;
-        if (clickTimer <= 0) {
-            someButtonClicked = false;
-            clickTimer = BUTTON_UNLOCK_SECONDS;
-            timer_running = false;
-        }
-    }
+    mapButtonLock().update(dt);
     switch (state) {
     case STATE_LOADING:
         loadScene();
@@ -460,10 +455,7 @@ void CMapScene::releaseScene() {
     m_wordsNode = nullptr;
     m_gemsLabel = m_coinsLabel = m_livesLabel = m_lifeTimerLabel = nullptr;
     m_starsLabel = nullptr;
-    someButtonClicked = false;
-    clickedButton = nullptr;
-    timer_running = false;
-    clickTimer = BUTTON_UNLOCK_SECONDS;
+    mapButtonLock().reset();
     CSceneNode::releaseScene();
 }
 
@@ -567,16 +559,8 @@ void CMapScene::onTouchesCancelled(const std::set<eng::Touch*>& touches) {
 // --- buttons -------------------------------------------------------------------------------------
 
 void CMapScene::handleButton(eng::Ref* sender, int event) {
-    if (someButtonClicked && sender != clickedButton) return;
-    if (event == 1) {
-        someButtonClicked = true;
-        clickedButton = sender;
-        return;
-    }
-    if (event == 16 || event == 32 || event == 128) {
-        timer_running = true;
-        clickedButton = nullptr;
-    }
+    if (!mapButtonLock().admit(sender, event)) return;
+    mapButtonLock().letGo(event);
     auto* node = dynamic_cast<eng::Node*>(sender);
     if (event != 32 || !node) return;
     QPLKit::playEffect("button.mp3");
