@@ -23,6 +23,7 @@
 #include <deque>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <thread>
 #include <vector>
 
@@ -51,6 +52,10 @@ bool scriptFromName(const std::string& name, Script& script);
 // status, the body sent unchanged, and extra header lines (each ending in
 // "\r\n", e.g. a redirect's "Location: ...").
 struct Answer {
+    Answer() = default;
+    Answer(int status, std::string body, std::string extraHeaders = {})
+        : status(status), body(std::move(body)), extraHeaders(std::move(extraHeaders)) {}
+
     int status = 200;
     std::string body;
     std::string extraHeaders;
