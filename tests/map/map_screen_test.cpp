@@ -397,6 +397,7 @@ TEST(MapScreen, MonthlyMarkersCountFromOneAtSevenTenths) {
     auto* label = dynamic_cast<eng::Label*>(fifth->getChildByTag(0));
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->getString(), "5");
+    EXPECT_FLOAT_EQ(label->getScale() * fifth->getScale(), 1.0f);  // as large as a normal marker's number
     EXPECT_EQ(map()->m_mapWidth, 320);
     // No pinch on the monthly map.
     host.pinch({60, 240}, {260, 240}, {150, 240}, {170, 240}, 8);
