@@ -63,6 +63,23 @@ TEST_F(LabelTest, WrapsIntoItsBoxAndGrowsDownward) {
     EXPECT_EQ(boxed->getContentSize(), eng::Size(170, 80));
 }
 
+TEST_F(LabelTest, AWordTooLongForItsBoxShrinksOnlyWhenAllowed) {
+    eng::Label* label = eng::Label::create("Regenbogenblase", "Quicksand-Bold.ttf", 10, eng::Size(60, 28),
+                                           eng::TextHAlign::Center);
+    EXPECT_FLOAT_EQ(label->getDrawnFontSize(), 10);
+    label->setMinFontSize(5);
+    EXPECT_LT(label->getDrawnFontSize(), 10);
+    EXPECT_GE(label->getDrawnFontSize(), 5);
+    const float shrunk = label->getDrawnFontSize();
+    // A short text keeps its size, and a floor stops the shrinking.
+    label->setString("Bombe");
+    EXPECT_FLOAT_EQ(label->getDrawnFontSize(), 10);
+    label->setString("Regenbogenblase");
+    label->setMinFontSize(9);
+    EXPECT_FLOAT_EQ(label->getDrawnFontSize(), 9);
+    EXPECT_LT(shrunk, 9);
+}
+
 TEST_F(LabelTest, FallbackFacesByScript) {
     eng::FontCache& fonts = eng::FontCache::shared();
     EXPECT_NE(fonts.resolveFontPath("MarkerFelt-Wide.ttf", eng::TextScript::CJK).find("wqy-microhei.ttc"),
