@@ -64,8 +64,8 @@ TEST_F(LabelTest, WrapsIntoItsBoxAndGrowsDownward) {
 }
 
 TEST_F(LabelTest, AWordTooLongForItsBoxShrinksOnlyWhenAllowed) {
-    eng::Label* label = eng::Label::create("Regenbogenblase", "Quicksand-Bold.ttf", 10, eng::Size(60, 28),
-                                           eng::TextHAlign::Center);
+    eng::Label* label =
+        eng::Label::create("Regenbogenblase", "Quicksand-Bold.ttf", 10, eng::Size(60, 28), eng::TextHAlign::Center);
     EXPECT_FLOAT_EQ(label->getDrawnFontSize(), 10);
     label->setMinFontSize(5);
     EXPECT_LT(label->getDrawnFontSize(), 10);
