@@ -152,7 +152,8 @@ void Button::refresh() {
     std::string title = getTitleForState(state);
     if (!title.empty() || m_titleLabel) {
         if (!m_titleLabel) {
-            m_titleLabel = Label::create(title, m_titleFont, m_titleSize);
+            // A title of two lines centres each of them on the button.
+            m_titleLabel = Label::create(title, m_titleFont, m_titleSize, Size(), TextHAlign::Center);
             m_titleLabel->retain();
             m_titleLabel->setColor(m_titleColor);
             m_titleLabel->enableOutline(
