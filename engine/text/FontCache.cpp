@@ -67,9 +67,14 @@ FontCache& FontCache::shared() {
 
 std::string FontCache::findFile(const std::string& name) {
     if (name.empty()) return "";
+    FileUtils& files = FileUtils::shared();
+    // A new resource root or search path may hold other files (or none).
+    if (files.pathGeneration() != m_pathGeneration) {
+        m_paths.clear();
+        m_pathGeneration = files.pathGeneration();
+    }
     auto cached = m_paths.find(name);
     if (cached != m_paths.end()) return cached->second;
-    FileUtils& files = FileUtils::shared();
     std::string path = files.fullPathForFilename(name);
     if (path.empty()) path = files.fullPathForFilename("fonts/" + name);
     if (path.empty()) {

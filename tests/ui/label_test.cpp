@@ -7,6 +7,7 @@
 #include "engine/text/LabelAtlas.h"
 #include "engine/text/NinePatchSprite.h"
 #include "engine/text/TextLayout.h"
+#include "support/ResourceOverlay.h"
 #include "ui/UiTestSupport.h"
 
 TEST(TextLayout, ArabicWithDigitsAndLatinRunsInVisualOrder) {
@@ -117,4 +118,22 @@ TEST_F(LabelTest, NinePatchTakesAnySize) {
     panel->setPreferredSize(eng::Size(200, 30));  // smaller than both borders: they shrink
     EXPECT_EQ(panel->getContentSize(), eng::Size(200, 30));
     EXPECT_EQ(eng::NinePatchSprite::create("no_such_panel.png", eng::Rect()), nullptr);
+}
+
+TEST_F(LabelTest, AFontIsLookedUpAgainUnderANewResourceRoot) {
+    eng::FontCache& fonts = eng::FontCache::shared();
+    const std::string before = fonts.resolveFontPath("Quicksand-Bold.ttf", eng::TextScript::Latin);
+    ASSERT_FALSE(before.empty());
+    const std::string previous = eng::FileUtils::shared().resourceRoot();
+    {
+        const ResourceOverlay overlay;
+        eng::FileUtils::shared().setResourceRoot(overlay.root());
+        const std::string moved = fonts.resolveFontPath("Quicksand-Bold.ttf", eng::TextScript::Latin);
+        EXPECT_EQ(moved.rfind(overlay.root(), 0), 0u) << moved;
+        EXPECT_NE(fonts.fontFor("Quicksand-Bold.ttf", 27, eng::TextScript::Latin), nullptr);
+        eng::FileUtils::shared().setResourceRoot(previous);
+    }
+    // The overlay is gone; a size never opened before still finds its file.
+    EXPECT_EQ(fonts.resolveFontPath("Quicksand-Bold.ttf", eng::TextScript::Latin), before);
+    EXPECT_NE(fonts.fontFor("Quicksand-Bold.ttf", 29, eng::TextScript::Latin), nullptr);
 }
