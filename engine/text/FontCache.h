@@ -39,7 +39,7 @@ public:
 private:
     std::string findFile(const std::string& name);
     std::map<std::pair<std::string, int>, Face*> m_fonts;  // null: the file did not open
-    std::map<std::string, std::string> m_paths;  // as found under the file paths of m_pathGeneration
+    std::map<std::string, std::string> m_paths;            // as found under the file paths of m_pathGeneration
     unsigned m_pathGeneration = 0;
     std::map<std::string, bool> m_reportedMissing;
 };
