@@ -268,6 +268,8 @@ public:
     void startTutorial();
     // Takes the tip's frame, label and pointer off the screen.
     void clearHelpTip();
+    // Hides the tip shown (or shows it again) while a dialog covers the field.
+    void showHelpTip(bool visible);
     // The tutorial row of a level (0-based index or monthly id), -1 for none.
     static int tutorialRow(int curLevel);
     // The tip id at `step` of tutorial row `row`, -1 past its end.

@@ -125,6 +125,11 @@ void CGameScene::clearHelpTip() {
     }
 }
 
+void CGameScene::showHelpTip(bool visible) {
+    for (eng::Node* node : {helpTipFrame, helpTipLabel, helpTipSprite})
+        if (node) node->setVisible(visible);
+}
+
 void CGameScene::initHelpStep(int pointer) {
     clearHelpTip();
     helpPause = false;
