@@ -298,6 +298,8 @@ void CGameScene::loadScene() {
     if (CAnimation* bubbles = CAnimation::AnimationForId(KIND_BUBBLE))
         if (eng::Texture* texture = eng::TextureCache::shared().addImage("bubble.png")) bubbles->setTexture(texture);
     eng::TextureCache::shared().addImage("star.png");
+    for (int i = 0; i < 2; ++i)
+        eng::assignRetained(m_badgeTextures[i], eng::TextureCache::shared().addImage(NINJA_BADGE_IMAGES[i]));
     loadFrameAnimations();
     loadFixedActors();
     if (!Cb2ShapeCache::sharedShapeCache()->addShapesWithFile("shapes.plist"))
@@ -486,6 +488,7 @@ void CGameScene::releaseLevel() {
     clearHelpTip();
     m_helpId = -1;
     helpStepTime = 0;
+    for (eng::Texture*& texture : m_badgeTextures) eng::releaseAndNull(texture);
     Cb2ShapeCache::purgeShapeCache();
     m_field.releaseParams();
     releaseWorld();

@@ -27,6 +27,7 @@ class CActor;
 class CBodyContactListener;
 namespace eng {
 class Sprite;
+class Texture;
 class Touch;
 }  // namespace eng
 
@@ -312,6 +313,9 @@ public:
 
 private:
     bool m_levelLive = false;  // initScene built content that releaseLevel has not freed
+    // The ninjas' badge pictures, loaded with the level and held until it is
+    // released, so that no picture loads in the middle of play.
+    eng::Texture* m_badgeTextures[2] = {};
     CGameScene();
     void buildLoadingCover();
     void loadFrameAnimations();
@@ -389,3 +393,5 @@ constexpr int MATCH_BOTTOM_TYPE_LEVEL = 3;
 constexpr int MAX_MATCH_NUM = 3;
 constexpr int MATCH_PERCENT = 20;
 constexpr int FIRE_OFF_Y = 30;
+// The badges over a normal and a special ninja.
+constexpr const char* NINJA_BADGE_IMAGES[2] = {"ninja_double.png", "ninja_tripple.png"};

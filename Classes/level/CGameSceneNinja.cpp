@@ -35,7 +35,7 @@ int pick(const std::vector<int>& candidates) {
 }
 
 void addBadge(CActor* ninja, bool special) {
-    eng::Sprite* badge = eng::Sprite::create(special ? "ninja_tripple.png" : "ninja_double.png");
+    eng::Sprite* badge = eng::Sprite::create(NINJA_BADGE_IMAGES[special ? 1 : 0]);
     if (!badge) return;
     badge->setPosition(ninja->getContentSize().width / 2, BADGE_Y);
     badge->setTag(BADGE_TAG);

@@ -109,6 +109,10 @@ TEST(BehaviourLevel, AShotFiredUpIntoLevelOneSticksThroughItsUpdate) {
     EXPECT_LT(frames, 30);
     ASSERT_NE(s->m_contactList, nullptr);
     EXPECT_TRUE(s->m_contactList->containsObject(target));
+    // A shot this low may move the field up a row: measure once it rests.
+    for (int i = 0; i < 240 && (s->m_state != BUBBLE_STATE_REST || target->m_state != BUBBLE_STATE_REST); ++i)
+        screen->field().frame(FRAME);
+    ASSERT_EQ(s->m_state, BUBBLE_STATE_REST);
     EXPECT_NEAR(s->getPositionY(), target->getPositionY() - 24.94, 1.0) << "settled a row below the bubble hit";
     EXPECT_LT(std::fabs(s->getPositionX() - target->getPositionX()), 15);
 }

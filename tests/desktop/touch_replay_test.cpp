@@ -17,6 +17,7 @@
 #include "desktop/TouchRecording.h"
 #include "engine/base/Log.h"
 #include "level/CGameScene.h"
+#include "level/CShotPlanner.h"
 #include "record/CRecordManager.h"
 #include "support/ResourceOverlay.h"
 #include "support/TempDir.h"
@@ -236,9 +237,9 @@ TEST(TouchReplay, RecordingsThatCannotBeReadOrWrittenRefuseTheRun) {
     }
 }
 
-// Level 1 played with a player's touches: once play begins, shots at seven
-// aims in turn until the thunder comes, each a press, a drag to its aim and
-// a release once a bubble stands loaded;
+// Level 1 played with a player's touches: once play begins, shots along the
+// shot planner's best aim until the thunder comes, each a press, a drag to
+// its aim and a release once a bubble stands loaded;
 // then the cluster collapses, the final fire empties the launcher and the
 // win sign shows. The dump holds the level's score, stars, shots left and
 // the field as the screen has them. A replay stopped while the cluster falls
@@ -246,7 +247,6 @@ TEST(TouchReplay, RecordingsThatCannotBeReadOrWrittenRefuseTheRun) {
 // recorded run's end, both to the last hundredth of a unit.
 TEST(TouchReplay, LevelOnePlayedAndReplayedGivesTheSameScoreAndField) {
     const TempDir work;
-    const float aims[] = {62, 118, 75, 105, 90, 48, 132};  // degrees above the horizontal
     // Without the map the quick start gives level 1 DEBUG_BUBBLES and no
     // target, so the run does not hang on the level's balance.
     const ResourceOverlay resources;
@@ -268,12 +268,12 @@ TEST(TouchReplay, LevelOnePlayedAndReplayedGivesTheSameScoreAndField) {
         // The aims in turn until the thunder comes.
         int shots = 0;
         for (; shots < CGameScene::DEBUG_BUBBLES - 2 && !screen->isStatus(CGameScene::GAME_STATUS_THUNDER); ++shots) {
-            const float degrees = aims[shots % std::size(aims)];
             for (int i = 0; i < 300 && !readyToFire(*screen); ++i) host.step();
             if (screen->isStatus(CGameScene::GAME_STATUS_THUNDER)) break;
-            ASSERT_TRUE(readyToFire(*screen)) << degrees;
-            const float a = degrees / 57.29578f;
-            const eng::Point aim(160 + 150 * std::cos(a), 170 + 150 * std::sin(a));
+            ASSERT_TRUE(readyToFire(*screen)) << "shot " << shots;
+            const ShotPlan plan = CShotPlanner::best(screen->field(), screen->loadedBubble()->m_type);
+            ASSERT_TRUE(plan.valid) << "shot " << shots;
+            const eng::Point aim = eng::Point(160, 170) + plan.direction * 150.0f;
             host.touchDown(160, 330);
             host.step();
             host.touchMove((160 + aim.x) / 2, (330 + aim.y) / 2);

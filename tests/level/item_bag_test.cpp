@@ -165,7 +165,9 @@ TEST(ItemBag, TheItemsOptionTakesDistinctItemIds) {
         SCOPED_TRACE(c.text);
         std::vector<int> items;
         EXPECT_EQ(parseItemList(c.text, items), c.accepted);
-        if (c.accepted) EXPECT_EQ(items, c.items);
+        if (c.accepted) {
+            EXPECT_EQ(items, c.items);
+        }
     }
     // The chosen items get their full uses; the first three fill the bag.
     TestHost host(options());

@@ -284,6 +284,8 @@ TEST(LevelLoad, LevelOptionTakesLevelAndMonthlyNumbers) {
         HostOptions options;
         std::string error;
         EXPECT_EQ(parseHostOptions(3, const_cast<char**>(argv), options, error), c.accepted) << c.value;
-        if (c.accepted) EXPECT_EQ(options.level, c.level);
+        if (c.accepted) {
+            EXPECT_EQ(options.level, c.level);
+        }
     }
 }

@@ -346,17 +346,19 @@ struct PlayedRun {
     bool operator==(const PlayedRun& o) const { return score == o.score && field == o.field; }
 };
 
-// Level 1 with `seed`, the shots along `angles` (or the bot's, recorded
-// into it when empty), with or without sound.
-PlayedRun playLevelOne(uint32_t seed, std::vector<float>& angles, bool sound) {
+// Level `curLevel` with `seed` played to its end (at most 25 shots), the
+// shots along `angles` (or the bot's, recorded into it when empty), with or
+// without sound. Both kinds of run wait for a loaded bubble before they look
+// for another shot, so the two are compared at the same frame.
+PlayedRun playLevel(int curLevel, uint32_t seed, std::vector<float>& angles, bool sound) {
     TestHost host(quiet(seed));
     eng::UserDefault::shared().setBoolForKey("MySoundOn", sound);
     eng::UserDefault::shared().setBoolForKey("MyMusicOn", sound);
     CGameScene* screen = CGameScene::sharedScene();
-    EXPECT_TRUE(playbot::startLevel(host, 0, 25, 1500));
+    EXPECT_TRUE(playbot::startLevel(host, curLevel, 25, 1500));
     const bool record = angles.empty();
-    for (size_t shot = 0; shot < (record ? 4 : angles.size()); ++shot) {
-        if (!playbot::waitForLoaded(host, screen)) break;
+    for (size_t shot = 0; playbot::waitForLoaded(host, screen); ++shot) {
+        if (shot >= (record ? 25 : angles.size())) break;
         if (record) angles.push_back(playbot::bestAim(screen).degrees);
         playbot::fire(host, angles[shot]);
         playbot::settle(host, screen);
@@ -371,14 +373,23 @@ PlayedRun playLevelOne(uint32_t seed, std::vector<float>& angles, bool sound) {
 
 }  // namespace
 
+// Sound only plays: the same shots give the same game with it on or off,
+// through the end of the level (thunder, final fire, win or offer).
 TEST(LevelPlay, PlayDoesNotDependOnSound) {
-    std::vector<float> angles;
-    const PlayedRun withSound = playLevelOne(11, angles, true);
-    ASSERT_FALSE(angles.empty());
-    const PlayedRun silent = playLevelOne(11, angles, false);
-    EXPECT_GT(withSound.score, 0);
-    EXPECT_EQ(withSound.score, silent.score);
-    EXPECT_EQ(withSound.field, silent.field);
+    struct Case {
+        int curLevel;
+        uint32_t seed;
+    } cases[] = {{0, 11}, {0, 3}, {16, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "level index " << c.curLevel << ", seed " << c.seed);
+        std::vector<float> angles;
+        const PlayedRun withSound = playLevel(c.curLevel, c.seed, angles, true);
+        ASSERT_FALSE(angles.empty());
+        const PlayedRun silent = playLevel(c.curLevel, c.seed, angles, false);
+        EXPECT_GT(withSound.score, 0);
+        EXPECT_EQ(withSound.score, silent.score);
+        EXPECT_EQ(withSound.field, silent.field);
+    }
 }
 
 // The queue fills once 30 frames have passed since the last shot: the first

@@ -383,7 +383,9 @@ TEST(MapScreen, MapChoiceFollowsTheCurrentLevel) {
         record()->saveRecord();
         maptest::openMap(host);
         EXPECT_EQ(map()->m_monthly, c.monthly) << c.currentLevel;
-        if (!c.monthly) EXPECT_EQ(map()->m_mapVariant, c.variant) << c.currentLevel;
+        if (!c.monthly) {
+            EXPECT_EQ(map()->m_mapVariant, c.variant) << c.currentLevel;
+        }
         EXPECT_NE(maptest::marker(c.firstMarker), nullptr) << c.currentLevel;
     }
 }

@@ -42,7 +42,7 @@ struct Run {
     unsigned seed = 0;
     bool played = false;  // the game ran and wrote its summary
     bool won = false;
-    bool cleared = false;  // no bubble left on the field
+    bool cleared = false;  // won, or no bubble left on the field
     int stars = 0, score = 0, target = 0, budget = 0, shots = 0;
 };
 
@@ -145,7 +145,9 @@ Run play(const Options& o, const std::filesystem::path& scratch, int level, unsi
     const Json::Value& l = summary["level"];
     run.played = true;
     run.won = l["won"].asBool();
-    run.cleared = l["bubbles"].empty();
+    // Only a cleared field wins; a bubble of the final fire still in the air
+    // when the summary is written does not make a won run one that ran out.
+    run.cleared = run.won || l["bubbles"].empty();
     run.stars = run.won ? l["stars"].asInt() : 0;
     run.score = l["score"].asInt();
     run.target = l["target"].asInt();
