@@ -140,6 +140,10 @@ void CActor::markerUpdate(CMapScene* map, bool loading) {
             label->setAnchorPoint(eng::Point(0.5f, 0.5f));
             label->setPosition(0, 3);
             label->setTag(0);
+            // A dark rim keeps the number legible on the light badges, and
+            // the smaller monthly badges keep numbers as large as the others.
+            label->enableOutline(eng::Color3B(60, 52, 72), 1.5f);
+            if (map->m_monthly) label->setScale(1.0f / MONTHLY_MARKER_SCALE);
             addChild(label);
         }
     }

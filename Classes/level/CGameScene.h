@@ -276,6 +276,8 @@ public:
     // Fades out and in again, half a second each, for ever: the tips'
     // pointers and the ninjas' badges.
     static eng::Action* blinkForever();
+    // Hides the tip shown (or shows it again) while a dialog covers the field.
+    void showHelpTip(bool visible);
     // The tutorial row of a level (0-based index or monthly id), -1 for none.
     static int tutorialRow(int curLevel);
     // The tip id at `step` of tutorial row `row`, -1 past its end.

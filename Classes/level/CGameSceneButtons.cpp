@@ -159,6 +159,7 @@ void CGameScene::buyBubbles() {
     showCountEffect(BUBBLES_BOUGHT);
     CUINodeCache::sharedUINodeCache()->removeNodeByName("fail_tip", true);
     lblTimesUp = nullptr;
+    showHelpTip(true);
     eng::log("CGameScene: 10 bubbles bought, %d gems left", record->gems);
     backState();
 }

@@ -34,6 +34,9 @@ constexpr float TIP_FONT_SIZE = 14;
 constexpr float TIP_MIN_FONT_SIZE = 10;
 constexpr float TIP_BOX_WIDTH = 170;
 constexpr float TIP_FIT_HEIGHT = 64;  // inside the frame's border
+// The frame's panel is a little narrower than the text box; widened, it
+// leaves a margin on both sides of the longest line.
+constexpr float TIP_FRAME_SCALE_X = 1.15f;
 
 // A longer translation gets a smaller font until it fits the frame's box.
 void fitTipText(eng::Label* label, const std::string& text) {
@@ -116,6 +119,11 @@ void CGameScene::clearHelpTip() {
     }
 }
 
+void CGameScene::showHelpTip(bool visible) {
+    for (eng::Node* node : {helpTipFrame, helpTipLabel, helpTipSprite})
+        if (node) node->setVisible(visible);
+}
+
 void CGameScene::initHelpStep(int pointer) {
     clearHelpTip();
     helpPause = false;
@@ -130,6 +138,7 @@ void CGameScene::initHelpStep(int pointer) {
         return;
     }
     frame->setPosition(W / 2, H - 90);
+    frame->setScaleX(TIP_FRAME_SCALE_X);
     label->setColor(eng::Color3B(90, 52, 24));
     label->setPosition(W / 2 + 40, H - 95);
     addChild(frame, TIP_Z);

@@ -50,6 +50,7 @@ constexpr int FINAL_FIRE_FRAMES = 5;
 constexpr int WIN_SIGN_FRAMES = 119;
 constexpr float OFFER_SECONDS = 10;
 constexpr float OFFER_PULSE_SCALE = 1.15f;
+constexpr float OFFER_DIGITS_SCALE = 2.0f;
 constexpr float OFFER_PULSE_SECONDS = 0.6f;
 constexpr int OFFER_PULSE_TAG = 0;
 constexpr int OFFER_TIMER_TAG = 2;
@@ -325,9 +326,13 @@ void CGameScene::showOutOfBubbles() {
     if (label) {
         label->setAnchorPoint(eng::Point(0.5f, 0.5f));
         label->setPosition(timerAt);
+        // The basket's small digits, drawn large enough to fill the timer's ring.
+        label->setScale(OFFER_DIGITS_SCALE);
         tip->addChild(label);
     }
     lblTimesUp = label;
+    // A tip over the field would cover the offer's title.
+    showHelpTip(false);
     if (!tip->getParent()) addChild(tip);
     nextState(GAME_STATE_TIMES_UP);
 }

@@ -393,6 +393,10 @@ bool CMapScene::updateScene(float dt) {
         mapUpdate(dt);
         break;
     case STATE_STAGE_AWARD:
+        // The load's last pass may have centred the camera after the map
+        // was placed; the map behind the award follows it, or its culled
+        // badges and dots would be missing under their numbers.
+        placeLayer();
         if (eng::Node* award = nodeNamed("stageAward"))
             if (eng::Node* shine = award->getChildByTag(10)) shine->setRotation(shine->getRotation() + 0.5f);
         break;
