@@ -64,7 +64,10 @@ std::string availableLevelsText() {
 
 DesktopHost::DesktopHost(HostOptions options) : m_options(std::move(options)) {}
 
-DesktopHost::~DesktopHost() { shutdown(); }
+DesktopHost::~DesktopHost() {
+    shutdown();
+    restoreResourceRoot();
+}
 
 bool DesktopHost::createTarget() {
     eng::RenderTarget target = eng::RenderTarget::Window;
@@ -96,7 +99,10 @@ bool DesktopHost::createTarget() {
 }
 
 void DesktopHost::configureEngine() {
-    if (!m_options.resources.empty()) eng::FileUtils::shared().setResourceRoot(m_options.resources);
+    if (!m_options.resources.empty()) {
+        m_replacedResourceRoot = eng::FileUtils::shared().resourceRoot();
+        eng::FileUtils::shared().setResourceRoot(m_options.resources);
+    }
     if (!m_options.dataDir.empty()) eng::FileUtils::shared().setWritablePath(m_options.dataDir);
     if (!m_options.lang.empty()) eng::Device::setLanguage(m_options.lang);
     eng::Random::seed(m_options.seed);
@@ -306,6 +312,16 @@ void DesktopHost::shutdown() {
     DesktopPlatform::shared().uninstall();
     eng::AudioEngine::shared().shutdown();
     eng::Renderer::shared().shutdown();
+    restoreResourceRoot();
+}
+
+// A host booted on a folder of its own puts back the root it found, so the
+// next host in the same process does not read from a folder that may be gone.
+void DesktopHost::restoreResourceRoot() {
+    if (m_replacedResourceRoot.empty()) return;
+    eng::FileUtils::shared().setResourceRoot(m_replacedResourceRoot);
+    eng::FileUtils::shared().purgeCachedEntries();
+    m_replacedResourceRoot.clear();
 }
 
 void DesktopHost::enterBackground() {

@@ -96,10 +96,12 @@ private:
     void windowKeyDown(int sdlKeycode, bool shift, bool repeat);
     // A level is being played: the keys that aim, fire and swap act.
     bool levelInPlay() const;
+    void restoreResourceRoot();
 
     HostOptions m_options;
     std::unique_ptr<CGameApp> m_app;
     std::function<void()> m_beforeLaunch;
+    std::string m_replacedResourceRoot;  // put back at shutdown when Options::resources is set
     bool m_booted = false;
     bool m_background = false;
     bool m_mouseDown = false;

@@ -17,6 +17,7 @@
 
 #include "engine/base/Array.h"
 #include "engine/base/Dictionary.h"
+#include "engine/base/MainThread.h"
 #include "engine/base/String.h"
 #include "engine/net/HttpClient.h"
 #include "engine/platform/FileUtils.h"
@@ -112,7 +113,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // arrive here, as on the next frame of the game.
         CRecordManager* record = CRecordManager::sharedRecord();
         if (record->lives < 0 || record->lives > CRecordManager::MAX_LIVES || record->coins < 1000) abort();
-        eng::HttpClient::shared().dispatchResponses();
+        eng::runMainThreadTasks();
         CHttpService::purgeHttpService();
         CRecordManager::purgeRecoreManager();
     }

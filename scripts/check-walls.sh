@@ -2,8 +2,11 @@
 # Checks the floors of the house by their includes: no header under engine/
 # includes an SDL, curl, HarfBuzz, FriBidi or tinyxml2 header (the SDL
 # backends' own folders, engine/*/sdl/, are the exception), no source
-# under Classes/ includes one in any spelling, nothing under engine/ includes
-# the game, and the record (Classes/record/) includes nothing of the shell.
+# under Classes/ includes one in any spelling (an SDL header by a path of any
+# kind, e.g. "../SDL2/SDL.h" or an absolute one, nor through include_next,
+# import, the %: digraph or a macro, which the compile wall alone would not
+# all see), nothing under engine/ includes the game, and the record
+# (Classes/record/) includes nothing of the shell.
 #   scripts/check-walls.sh [ROOT]   (default: the repository)
 # Exits 1 and names each offending line when there are any.
 set -euo pipefail
@@ -11,6 +14,11 @@ root=${1:-"$(dirname "$0")/.."}
 cd "$root"
 
 backend='^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"](SDL|SDL2/|curl/|hb\.h|hb-|harfbuzz/|fribidi|tinyxml2)'
+
+# In the game: any directive that includes, and any SDL header by any path.
+directive='^[[:space:]]*(#|%:)[[:space:]]*(include_next|include|import)'
+sdl_anywhere="${directive}"'[[:space:]]*[<"]([^>"]*/)?SDL'
+computed="${directive}"'([^_[:alnum:]<"[:space:]]|[[:space:]]+[^<"[:space:]]|$)'
 
 game='^[[:space:]]*#[[:space:]]*include[[:space:]]*"(Classes|shell|level|actors|data|map|record|ui|network|platform)/'
 shell='^[[:space:]]*#[[:space:]]*include[[:space:]]*"shell/'
@@ -20,7 +28,7 @@ sources() { [ -d "$1" ] && find "$1" \( -name '*.h' -o -name '*.cpp' \) -print0;
 found=$(
   {
     [ -d engine ] && find engine -name '*.h' -not -path 'engine/*/sdl/*' -print0 | xargs -0r grep -HnE "$backend"
-    sources Classes | xargs -0r grep -HnE "$backend"
+    sources Classes | xargs -0r grep -HnE "$backend|$sdl_anywhere|$computed"
     sources engine | xargs -0r grep -HnE "$game"
     sources Classes/record | xargs -0r grep -HnE "$shell"
   } || true

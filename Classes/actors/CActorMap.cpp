@@ -21,7 +21,6 @@
 
 namespace {
 
-constexpr int KIND_MARKER = 4;
 constexpr int KIND_DOT = 7;
 constexpr int KIND_COVER = 8;
 constexpr int LOCKED_LOOKS = 3;  // actions 4..6 are 1..3 locked
@@ -30,14 +29,13 @@ constexpr float ARROW_ABOVE = 50;
 constexpr float TAP_HALF = 30;
 constexpr float COVER_FADE_SECONDS = 3;
 constexpr float MONTHLY_MARKER_SCALE = 0.7f;
-constexpr int DIALOG_Z = 20;
 // The stars sit close together under the badge, so they are drawn small.
 constexpr float STAR_SCALE = 0.6f;
 // Above every actor of the map records: stars made during a pass go to the
 // end of the list, so they shift none of the actors still to be updated.
 constexpr int STAR_Z = 5;
 
-bool isMarker(const CActor* a) { return a->m_kind == KIND_MARKER && a->m_action >= 1 && a->m_action <= 6; }
+bool isMarker(const CActor* a) { return a->m_kind == CMapScene::KIND_MARKER && a->m_action >= 1 && a->m_action <= 6; }
 bool above0(const eng::Point& p) { return p.x > 0 && p.y > 0; }
 
 CActor* recordActor(int id) { return id >= 0 ? CScene::sharedScene()->getActorByID(id, false) : nullptr; }
@@ -74,7 +72,7 @@ void showStageAward(CMapScene* map, int progress) {
     const std::string tip = texts ? texts->textForKey("STAGE_AWARD_TIP", "%s: %d") : "%s: %d";
     if (auto* text = dynamic_cast<eng::Label*>(award->getChildByTag(2)))
         text->setString(eng::format(tip.c_str(), name.c_str(), CMapScene::STAGE_AWARD_COINS));
-    (map->getParent() ? map->getParent() : map)->addChild(award, DIALOG_Z);
+    (map->getParent() ? map->getParent() : map)->addChild(award, CMapScene::DIALOG_Z);
     CRecordManager* record = CRecordManager::sharedRecord();
     record->coins += CMapScene::STAGE_AWARD_COINS;
     record->saveRecord();
@@ -85,7 +83,7 @@ void showStageAward(CMapScene* map, int progress) {
 bool CActor::mapItemUpdate() {
     CMapScene* map = CMapScene::sharedScene();
     const bool loading = map->isState(CMapScene::STATE_LOADING) || map->m_loading;
-    if (m_kind == KIND_MARKER) {
+    if (m_kind == CMapScene::KIND_MARKER) {
         if (isMarker(this)) markerUpdate(map, loading);
         return false;
     }
@@ -142,6 +140,10 @@ void CActor::markerUpdate(CMapScene* map, bool loading) {
             label->setAnchorPoint(eng::Point(0.5f, 0.5f));
             label->setPosition(0, 3);
             label->setTag(0);
+            // A dark rim keeps the number legible on the light badges, and
+            // the smaller monthly badges keep numbers as large as the others.
+            label->enableOutline(eng::Color3B(60, 52, 72), 1.5f);
+            if (map->m_monthly) label->setScale(1.0f / MONTHLY_MARKER_SCALE);
             addChild(label);
         }
     }
@@ -180,7 +182,7 @@ void CActor::markerUpdate(CMapScene* map, bool loading) {
     if (eng::Node* ready =
             CUINodeCache::sharedUINodeCache()->addUINodeFromFile("ccbi/ready.ccbi", map, true, "ready")) {
         map->initReady();
-        (map->getParent() ? map->getParent() : map)->addChild(ready, DIALOG_Z);
+        (map->getParent() ? map->getParent() : map)->addChild(ready, CMapScene::DIALOG_Z);
     }
     QPLKit::playEffect("level_select.mp3");
     map->m_touchStart = eng::Point(-1, -1);

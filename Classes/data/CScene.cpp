@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "actors/CActor.h"
+#include "data/BlockContainer.h"
 #include "data/CTool.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
@@ -11,10 +12,7 @@ namespace {
 CScene* g_scene = nullptr;
 
 // Block table of the last container file read.
-uint16_t g_blockCount = 0;
-std::vector<int32_t> g_blockEnds;
-
-int blockStart(int block) { return block <= 0 ? 0 : g_blockEnds[block - 1]; }
+BlockTable g_blockTable;
 }  // namespace
 
 CScene* CScene::sharedScene() {
@@ -36,24 +34,13 @@ CScene::~CScene() {
 }
 
 int CScene::getBlockOffset(std::istream& stream, int block) {
-    g_blockCount = CTool::readUnsignedShort(stream);
-    g_blockEnds.assign(g_blockCount, 0);
-    for (auto& end : g_blockEnds) end = CTool::readInt(stream);
-    if (!stream) {
-        g_blockCount = 0;
-        g_blockEnds.clear();
-        return -1;
-    }
-    if (block <= 0 || block > g_blockCount) return 0;
-    return blockStart(block);
+    if (!g_blockTable.read(stream)) return -1;
+    return g_blockTable.start(block);
 }
 
-int CScene::getBlockSize(int block) {
-    if (block < 0 || block >= g_blockCount) return 0;
-    return g_blockEnds[block] - blockStart(block);
-}
+int CScene::getBlockSize(int block) { return g_blockTable.size(block); }
 
-int CScene::blockCount() { return g_blockCount; }
+int CScene::blockCount() { return g_blockTable.count(); }
 
 int CScene::readableBlockCount(const char* file) {
     std::vector<unsigned char> data;
@@ -62,20 +49,8 @@ int CScene::readableBlockCount(const char* file) {
 }
 
 int CScene::readableBlockCount(const unsigned char* data, size_t size) {
-    std::istringstream stream(std::string(reinterpret_cast<const char*>(data), size));
-    const int count = CTool::readUnsignedShort(stream);
-    const int64_t dataStart = 2 + 4 * static_cast<int64_t>(count);
-    int readable = 0;
-    int32_t previousEnd = 0;
-    for (int block = 0; block < count; ++block) {
-        const int32_t end = CTool::readInt(stream);
-        if (!stream || end < previousEnd || dataStart + end > static_cast<int64_t>(size)) break;
-        previousEnd = end;
-        ++readable;
-    }
-    // A table cut short leaves LoadScene nothing to read.
-    for (int rest = readable + 1; rest < count && stream; ++rest) CTool::readInt(stream);
-    return stream ? readable : 0;
+    BlockTable table;
+    return table.read(data, size) ? table.readableCount(size) : 0;
 }
 
 void CScene::clearBlock() {
@@ -105,13 +80,11 @@ bool CScene::LoadSceneFromData(const unsigned char* data, size_t size, const cha
         eng::log("CScene::LoadScene: %s is too short for its block table", m_fileName.c_str());
         return false;
     }
-    if (block < 0 || block >= g_blockCount) {
-        eng::log("CScene::LoadScene: %s has no block %d (%d blocks)", m_fileName.c_str(), block, g_blockCount);
+    if (block < 0 || block >= g_blockTable.count()) {
+        eng::log("CScene::LoadScene: %s has no block %d (%d blocks)", m_fileName.c_str(), block, g_blockTable.count());
         return false;
     }
-    const int64_t dataStart = 2 + 4 * static_cast<int64_t>(g_blockCount);
-    const int64_t end = g_blockEnds[block];
-    if (start < 0 || end < start || dataStart + end > static_cast<int64_t>(size)) {
+    if (!g_blockTable.inside(block, size)) {
         eng::log("CScene::LoadScene: block %d of %s lies outside the file", block, m_fileName.c_str());
         return false;
     }
@@ -127,35 +100,25 @@ bool CScene::LoadActors() {
     m_recordCount = 0;
     m_recordOffsets.clear();
     m_actorIndex.clear();
-    const int size = blockSize();
-    if (size < 2) {
-        if (!m_fileName.empty()) eng::log("CScene::LoadActors: %s has no actor table", m_fileName.c_str());
+    RecordTable table;
+    if (!table.read(blockData(), blockSize())) {
+        switch (table.fault()) {
+        case RecordTable::Fault::NegativeCount:
+            eng::log("CScene::LoadActors: %s has a negative record count", m_fileName.c_str());
+            break;
+        case RecordTable::Fault::RecordPastBlock:
+            eng::log("CScene::LoadActors: record %d of %s runs past its block", table.faultyRecord(),
+                     m_fileName.c_str());
+            break;
+        default:
+            if (!m_fileName.empty()) eng::log("CScene::LoadActors: %s has no actor table", m_fileName.c_str());
+            break;
+        }
         return false;
     }
-    const int count = CTool::readShort(m_block.data(), 0);
-    if (count < 0) {
-        eng::log("CScene::LoadActors: %s has a negative record count", m_fileName.c_str());
-        return false;
-    }
-    std::vector<int32_t> offsets(static_cast<size_t>(count));
-    int offset = 2;
-    for (int i = 0; i < count; ++i) {
-        if (offset + RECORD_PARAMS > size) {
-            eng::log("CScene::LoadActors: record %d of %s runs past its block", i, m_fileName.c_str());
-            return false;
-        }
-        const int length = CTool::readShort(m_block.data(), offset + RECORD_LENGTH);
-        const int params = CTool::readByte(m_block.data(), offset + RECORD_PARAM_LENGTH) / 2;
-        if (length < RECORD_PARAMS || offset + length > size || offset + RECORD_PARAMS + 4 * params > size) {
-            eng::log("CScene::LoadActors: record %d of %s runs past its block", i, m_fileName.c_str());
-            return false;
-        }
-        offsets[static_cast<size_t>(i)] = offset;
-        offset += length;
-    }
-    m_recordCount = count;
-    m_recordOffsets = std::move(offsets);
-    m_actorIndex.assign(static_cast<size_t>(count), nullptr);
+    m_recordCount = table.count();
+    m_recordOffsets = table.offsets();
+    m_actorIndex.assign(static_cast<size_t>(m_recordCount), nullptr);
     eng::log("actors load end.");
     return true;
 }

@@ -3,10 +3,8 @@
 // "game_mc.bin", "c.bin") held in memory, its actor table, and the pool of
 // live actors kept sorted by Z order.
 //
-// File: N (u16), N block end offsets (s32, counted from the first byte after
-// the table), then the blocks back to back. A block: R (s16) records, each
-// starting with its own length (s16). The record layout is in docs/formats.md
-// and in the RECORD_* offsets below.
+// The file layout is read by data/BlockContainer.h; the record layout is in
+// docs/formats.md and in the RECORD_* offsets below.
 //
 // Damaged files are refused as a whole: a missing or short file, a block
 // index outside the table, a block that runs past the file, or a record that

@@ -10,6 +10,7 @@
 #include "actors/CBodyContactListener.h"
 #include "actors/Cb2Body.h"
 #include "data/CAnimation.h"
+#include "data/BlockContainer.h"
 #include "data/CAnimationHelper.h"
 #include "data/CScene.h"
 #include "data/CTool.h"
@@ -18,9 +19,7 @@
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/director/Director.h"
-#include "engine/nodes/Layer.h"
 #include "engine/nodes/Sprite.h"
-#include "engine/platform/Device.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/Animation.h"
 #include "engine/render/SpriteFrameCache.h"
@@ -97,11 +96,6 @@ void addFrameAnimation(const std::string& name, const std::string& plist, const 
     eng::AnimationCache::shared().addAnimation(animation, name);
 }
 
-const char* logoForLanguage(const std::string& language) {
-    if (language == "zh") return "bubble_logo_Chinese.png";
-    if (language == "ja" || language == "jp") return "bubble_logo_Japanese.png";
-    return "bubble_logo_English.png";
-}
 }  // namespace
 
 CGameScene* CGameScene::sharedScene() {
@@ -147,37 +141,26 @@ void CGameScene::setItems(const int* itemCount, const int* bagSlot) {
 }
 
 bool CGameScene::markerLevelData(int levelId, int& bubbleCount, int& targetScore) {
-    constexpr int MARKER_KIND = 4;
-    constexpr int MARKER_PARAMS = 5;  // id, first dot, target, bubbles, items
     std::vector<unsigned char> data;
-    if (!eng::FileUtils::shared().getFileData("c.bin", data) || data.size() < 2) return false;
-    const unsigned char* bytes = data.data();
-    const int64_t size = static_cast<int64_t>(data.size());
-    const int blocks = static_cast<uint16_t>(CTool::readShort(bytes, 0));
-    const int64_t dataStart = 2 + 4 * static_cast<int64_t>(blocks);
-    int64_t start = 0;
-    for (int block = 0; block < blocks && 2 + 4 * block + 4 <= size; ++block) {
-        const int64_t end = CTool::readInt(bytes, 2 + 4 * block);
-        if (end < start || dataStart + end > size) return false;
-        const unsigned char* table = bytes + dataStart + start;
-        const int64_t tableSize = end - start;
-        start = end;
-        if (tableSize < 2) continue;
-        const int records = CTool::readShort(table, 0);
-        int64_t at = 2;
-        for (int r = 0; r < records && at + CScene::RECORD_PARAMS <= tableSize; ++r) {
-            const int length = CTool::readShort(table, static_cast<int>(at));
-            if (length < CScene::RECORD_PARAMS || at + length > tableSize) break;
-            const int params = CTool::readByte(table, static_cast<int>(at + CScene::RECORD_PARAM_LENGTH)) / 2;
-            const int offset = static_cast<int>(at + CScene::RECORD_PARAMS);
-            if (CTool::readByte(table, static_cast<int>(at + CScene::RECORD_TYPE)) == MARKER_KIND &&
-                params >= MARKER_PARAMS && at + CScene::RECORD_PARAMS + 4 * MARKER_PARAMS <= at + length &&
-                CTool::readInt(table, offset) == levelId) {
-                targetScore = CTool::readInt(table, offset + 8);
-                bubbleCount = CTool::readInt(table, offset + 12);
-                return bubbleCount > 0 && targetScore > 0;
-            }
-            at += length;
+    BlockTable pages;
+    if (!eng::FileUtils::shared().getFileData("c.bin", data) || !pages.read(data.data(), data.size())) return false;
+    const int readable = pages.readableCount(data.size());
+    for (int page = 0; page < readable; ++page) {
+        const unsigned char* block = pages.blockIn(data.data(), data.size(), page);
+        RecordTable records;
+        if (!records.read(block, pages.size(page))) continue;  // the map shows no marker of it either
+        for (const int32_t at : records.offsets()) {
+            const unsigned char* record = block + at;
+            const int params = CTool::readByte(record, CScene::RECORD_PARAM_LENGTH) / 2;
+            if (CTool::readByte(record, CScene::RECORD_TYPE) != CMapScene::KIND_MARKER ||
+                params < CMapScene::MARKER_PARAMS ||
+                CTool::readShort(record, CScene::RECORD_LENGTH) <
+                    CScene::RECORD_PARAMS + 4 * CMapScene::MARKER_PARAMS ||
+                CTool::readInt(record, CScene::RECORD_PARAMS) != levelId)
+                continue;
+            targetScore = CTool::readInt(record, CScene::RECORD_PARAMS + 8);
+            bubbleCount = CTool::readInt(record, CScene::RECORD_PARAMS + 12);
+            return bubbleCount > 0 && targetScore > 0;
         }
     }
     return false;
@@ -244,10 +227,7 @@ void CGameScene::initScene() {
     helpTipFrame = helpTipLabel = helpTipSprite = nullptr;
     helpPause = false;
     helpStepTime = 0;
-    gsomeButtonClicked = false;
-    gclickedButton = nullptr;
-    gtimer_running = false;
-    gclickTimer = 0.2f;
+    buttonLock().reset();
     m_lostBubbles = m_wonBubbles = 0;
     m_aimDir = eng::Point(0, 1);
 
@@ -258,31 +238,7 @@ void CGameScene::initScene() {
 }
 
 void CGameScene::buildLoadingCover() {
-    const float W = winSize.width, H = winSize.height;
-    eng::ColorLayer* cover = eng::ColorLayer::create(eng::Color4B(0, 0, 0, 255), W, H);
-    cover->setPosition(getPosition());
-    const int picture = isMonthly() ? MONTHLY_PICTURE : m_curLevel / 8;
-    float mapHeight = 0;
-    if (eng::Sprite* map = eng::Sprite::create(eng::format("smallMap%d.png", picture))) {
-        map->setPosition(W / 2, H / 2 + 50);
-        mapHeight = map->getContentSize().height;
-        cover->addChild(map);
-    }
-    if (eng::Sprite* caption = eng::Sprite::create("loading3.png")) {
-        caption->setPosition(W / 2, H / 2 + 50 - mapHeight / 2 - 40);
-        caption->setTag(1);
-        cover->addChild(caption, 0);
-    }
-    if (eng::Sprite* logo = eng::Sprite::create(logoForLanguage(eng::Device::getLanguage()))) {
-        logo->setAnchorPoint(eng::Point(1, 0));
-        logo->setPosition(W - 10, 10);
-        cover->addChild(logo);
-    }
-    loadingLayer = cover;
-    if (getParent())
-        getParent()->addChild(cover, 99);
-    else
-        addChild(cover, 99);  // no container yet: the cover still hides the screen
+    showLoadingCover(isMonthly() ? MONTHLY_PICTURE : m_curLevel / 8, winSize, getPosition());
 }
 
 void CGameScene::loadScene() {
@@ -326,12 +282,7 @@ void CGameScene::loadScene() {
     initItemBag();
 
     // The cover stays up for a second after the load.
-    scheduleOnce(
-        [this](float) {
-            if (loadingLayer) loadingLayer->removeFromParentAndCleanup(true);
-            loadingLayer = nullptr;
-        },
-        "removeLoadingCover", COVER_SECONDS);
+    removeLoadingCoverAfter(COVER_SECONDS);
 }
 
 void CGameScene::showBubbleCount() {
@@ -464,9 +415,7 @@ void CGameScene::releaseScene() {
 void CGameScene::releaseLevel() {
     if (!m_levelLive) return;
     m_levelLive = false;
-    if (loadingLayer) loadingLayer->removeFromParentAndCleanup(true);
-    loadingLayer = nullptr;
-    unschedule("removeLoadingCover");
+    removeLoadingCover();
     if (m_ceilingActor && m_ceilingActor->m_contactList) m_ceilingActor->m_contactList->removeAllObjects();
     if (m_bubbleList) m_bubbleList->removeAllObjects();
     if (m_shooterQueue) m_shooterQueue->removeAllObjects();

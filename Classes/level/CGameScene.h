@@ -21,11 +21,13 @@
 #include "engine/base/Array.h"
 #include "engine/base/Geometry.h"
 #include "record/CRecordManager.h"
+#include "shell/ButtonLock.h"
 #include "shell/CSceneNode.h"
 
 class CActor;
 class CBodyContactListener;
 namespace eng {
+class Action;
 class Sprite;
 class Texture;
 class Touch;
@@ -238,8 +240,10 @@ public:
     // --- buttons, pause menu, out-of-bubbles offer (CGameSceneButtons.cpp) ----------------
     void handleButton(eng::Ref* sender, int event) override;
     void pauseGame();
-    // The frame loop's part of the button lock.
-    static void updateButtonLock(float dt);
+    // The level's stage music (one of three, by level), looping.
+    void playStageMusic() const;
+    // The button discipline over the unit's debounce values.
+    static ButtonLock buttonLock();
 
     // --- items in play (CGameSceneItems.cpp) --------------------------------------------
     static constexpr int ITEM_USES[ITEM_COUNT] = {0, 3, 3, 3, 0, 0, 0};
@@ -269,6 +273,11 @@ public:
     void startTutorial();
     // Takes the tip's frame, label and pointer off the screen.
     void clearHelpTip();
+    // Fades out and in again, half a second each, for ever: the tips'
+    // pointers and the ninjas' badges.
+    static eng::Action* blinkForever();
+    // Hides the tip shown (or shows it again) while a dialog covers the field.
+    void showHelpTip(bool visible);
     // The tutorial row of a level (0-based index or monthly id), -1 for none.
     static int tutorialRow(int curLevel);
     // The tip id at `step` of tutorial row `row`, -1 past its end.

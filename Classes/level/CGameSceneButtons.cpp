@@ -20,24 +20,19 @@
 bool gsomeButtonClicked = false;
 eng::Ref* gclickedButton = nullptr;
 bool gtimer_running = false;
-float gclickTimer = 0.2f;
+float gclickTimer = ButtonLock::UNLOCK_SECONDS;
 
 namespace {
 
-constexpr float BUTTON_UNLOCK_SECONDS = 0.2f;
-constexpr int EVENT_DOWN = 1, EVENT_DRAG_EXIT = 16, EVENT_UP_INSIDE = 32, EVENT_CANCEL = 128;
+constexpr int EVENT_UP_INSIDE = eng::CONTROL_EVENT_TOUCH_UP_INSIDE;
 constexpr int PAUSE_TAG = 5;
 constexpr int PAUSE_SOUND = 1, PAUSE_MUSIC = 2, PAUSE_RESUME = 3, PAUSE_LEAVE = 4;
 constexpr int RESULT_MAP_TAG = 4;
 constexpr int OFFER_BUY = 0, OFFER_GIVE_UP = 1;
-constexpr int ALERT_SHOP_TAG = 3;
 constexpr int BAG_BUTTON_TAG = 0;
 constexpr int BUBBLES_BOUGHT = 10;
 constexpr int BUBBLES_PRICE_GEMS = 8;
-constexpr int STAGE_MUSIC_FIRST = 21;  // sound table: "stage1.mp3" .. "stage3.mp3"
 constexpr int DIALOG_Z = 50;
-
-eng::Node* named(const char* name) { return CUINodeCache::sharedUINodeCache()->UINodeByName(name); }
 
 void showSwitch(eng::Node* menu, int tag, const char* image) {
     if (auto* button = dynamic_cast<eng::Button*>(menu ? menu->getChildByTag(tag) : nullptr))
@@ -48,29 +43,19 @@ void goToMap() { CSceneManager::sharedSceneManager()->nextScene(CMapScene::share
 
 }  // namespace
 
-void CGameScene::updateButtonLock(float dt) {
-    if (!gtimer_running) return;
-    gclickTimer -= dt;
-    if (gclickTimer > 0) return;
-    gsomeButtonClicked = false;
-    gclickTimer = BUTTON_UNLOCK_SECONDS;
-    gtimer_running = false;
+ButtonLock CGameScene::buttonLock() {
+    return ButtonLock(gsomeButtonClicked, gclickedButton, gtimer_running, gclickTimer);
 }
 
 void CGameScene::handleButton(eng::Ref* sender, int event) {
-    if (gsomeButtonClicked && sender != gclickedButton) return;
-    if (event == EVENT_DOWN) {
-        gsomeButtonClicked = true;
-        gclickedButton = sender;
-        return;
-    }
+    if (!buttonLock().admit(sender, event)) return;
     auto* button = dynamic_cast<eng::Node*>(sender);
     if (event == EVENT_UP_INSIDE && button) {
         QPLKit::playEffect("button.mp3");
         eng::Node* parent = button->getParent();
         const int tag = button->getTag();
         CUINodeCache* nodes = CUINodeCache::sharedUINodeCache();
-        eng::Node* bag = named("item_bag");
+        eng::Node* bag = nodeNamed("item_bag");
         switch (state) {
         case GAME_STATE_NORMAL:
             if (parent && parent == gameTopLayer && tag == PAUSE_TAG)
@@ -79,7 +64,7 @@ void CGameScene::handleButton(eng::Ref* sender, int event) {
                 openItemBag();
             break;
         case GAME_STATE_PAUSE:
-            if (parent != named("pause_menu")) break;
+            if (parent != nodeNamed("pause_menu")) break;
             if (tag == PAUSE_SOUND) {
                 eng::UserDefault& store = eng::UserDefault::shared();
                 const bool on = !store.getBoolForKey("MySoundOn", true);
@@ -93,7 +78,7 @@ void CGameScene::handleButton(eng::Ref* sender, int event) {
                 store.flush();
                 showSwitch(parent, PAUSE_MUSIC, on ? "music_on.png" : "music_off.png");
                 if (on)
-                    QPLKit::playBackgroundMusic(QPLKit::soundName(STAGE_MUSIC_FIRST + std::abs(m_curLevel % 3)), true);
+                    playStageMusic();
                 else
                     QPLKit::stopBackgroundMusic();
             } else if (tag == PAUSE_RESUME) {
@@ -110,11 +95,12 @@ void CGameScene::handleButton(eng::Ref* sender, int event) {
             break;
         case GAME_STATE_WIN_RESULT:
         case GAME_STATE_FAIL_RESULT:
-            if (tag == RESULT_MAP_TAG && parent && (parent == named("game_win") || parent == named("game_fail")))
+            if (tag == RESULT_MAP_TAG && parent &&
+                (parent == nodeNamed("game_win") || parent == nodeNamed("game_fail")))
                 goToMap();
             break;
         case GAME_STATE_TIMES_UP:
-            if (parent != named("fail_tip")) break;
+            if (parent != nodeNamed("fail_tip")) break;
             if (tag == OFFER_BUY)
                 buyBubbles();
             else if (tag == OFFER_GIVE_UP)
@@ -126,16 +112,18 @@ void CGameScene::handleButton(eng::Ref* sender, int event) {
             if (tag == ALERT_SHOP_TAG) openGemsShop();
             break;
         case GAME_STATE_SHOP:
-            handleGemsShopButton(named("add_gems"), parent, tag);
+            handleGemsShopButton(nodeNamed("add_gems"), parent, tag);
             break;
         default:
             break;
         }
     }
-    if (event == EVENT_DRAG_EXIT || event == EVENT_UP_INSIDE || event == EVENT_CANCEL) {
-        gtimer_running = true;
-        gclickedButton = nullptr;
-    }
+    buttonLock().letGo(event);
+}
+
+void CGameScene::playStageMusic() const {
+    constexpr int STAGE_MUSIC_FIRST = 21;  // sound table: "stage1.mp3" .. "stage3.mp3"
+    QPLKit::playBackgroundMusic(QPLKit::soundName(STAGE_MUSIC_FIRST + std::abs(m_curLevel % 3)), true);
 }
 
 void CGameScene::pauseGame() {
@@ -171,6 +159,7 @@ void CGameScene::buyBubbles() {
     showCountEffect(BUBBLES_BOUGHT);
     CUINodeCache::sharedUINodeCache()->removeNodeByName("fail_tip", true);
     lblTimesUp = nullptr;
+    showHelpTip(true);
     eng::log("CGameScene: 10 bubbles bought, %d gems left", record->gems);
     backState();
 }

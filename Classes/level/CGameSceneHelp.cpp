@@ -26,7 +26,6 @@ constexpr int HELP_ADD_BUBBLE = 11;
 constexpr int HELP_FINISH_LEVEL = 100, HELP_NORMAL_NINJA = 101, HELP_SPECIAL_NINJA = 102;
 constexpr int ONE_OFF_FIRST = 100;
 constexpr float ONE_OFF_MIN_SECONDS = 1;
-constexpr float BLINK_SECONDS = 0.5f;
 constexpr float BOB_SECONDS = 0.8f;
 constexpr float BOB_DROP = 20;
 constexpr float NINJA_POINTER_RISE = 60;
@@ -35,6 +34,9 @@ constexpr float TIP_FONT_SIZE = 14;
 constexpr float TIP_MIN_FONT_SIZE = 10;
 constexpr float TIP_BOX_WIDTH = 170;
 constexpr float TIP_FIT_HEIGHT = 64;  // inside the frame's border
+// The frame's panel is a little narrower than the text box; widened, it
+// leaves a margin on both sides of the longest line.
+constexpr float TIP_FRAME_SCALE_X = 1.15f;
 
 // A longer translation gets a smaller font until it fits the frame's box.
 void fitTipText(eng::Label* label, const std::string& text) {
@@ -85,11 +87,6 @@ const Tip* tipFor(int id) {
     return nullptr;
 }
 
-eng::Action* blinkForever() {
-    return eng::RepeatForever::create(
-        eng::Sequence::createWith(eng::FadeOut::create(BLINK_SECONDS), eng::FadeIn::create(BLINK_SECONDS)));
-}
-
 }  // namespace
 
 int CGameScene::tutorialRow(int curLevel) {
@@ -122,6 +119,11 @@ void CGameScene::clearHelpTip() {
     }
 }
 
+void CGameScene::showHelpTip(bool visible) {
+    for (eng::Node* node : {helpTipFrame, helpTipLabel, helpTipSprite})
+        if (node) node->setVisible(visible);
+}
+
 void CGameScene::initHelpStep(int pointer) {
     clearHelpTip();
     helpPause = false;
@@ -136,6 +138,7 @@ void CGameScene::initHelpStep(int pointer) {
         return;
     }
     frame->setPosition(W / 2, H - 90);
+    frame->setScaleX(TIP_FRAME_SCALE_X);
     label->setColor(eng::Color3B(90, 52, 24));
     label->setPosition(W / 2 + 40, H - 95);
     addChild(frame, TIP_Z);
@@ -203,3 +206,9 @@ void CGameScene::helpStepNext(bool advance) {
 }
 
 void CGameScene::showNinjaTip(int helpId, CActor* ninja) { setHelpStep(helpId, ninja); }
+
+eng::Action* CGameScene::blinkForever() {
+    constexpr float BLINK_SECONDS = 0.5f;
+    return eng::RepeatForever::create(
+        eng::Sequence::createWith(eng::FadeOut::create(BLINK_SECONDS), eng::FadeIn::create(BLINK_SECONDS)));
+}

@@ -38,7 +38,6 @@ float helpStepTime = 0;
 
 namespace {
 
-constexpr int STAGE_MUSIC_FIRST = 21;  // sound table: "stage1.mp3" .. "stage3.mp3"
 constexpr int PREVIEW_STEP = 4;
 constexpr int PREVIEW_LAST_STEP = 5;  // a rest below this is moved at once
 constexpr float PREVIEW_DROP = 100;   // the intro starts this far below the top line
@@ -51,6 +50,7 @@ constexpr int FINAL_FIRE_FRAMES = 5;
 constexpr int WIN_SIGN_FRAMES = 119;
 constexpr float OFFER_SECONDS = 10;
 constexpr float OFFER_PULSE_SCALE = 1.15f;
+constexpr float OFFER_DIGITS_SCALE = 2.0f;
 constexpr float OFFER_PULSE_SECONDS = 0.6f;
 constexpr int OFFER_PULSE_TAG = 0;
 constexpr int OFFER_TIMER_TAG = 2;
@@ -89,7 +89,7 @@ void removeSign(eng::Sprite*& sign) {
 
 bool CGameScene::updateScene(float dt) {
     const bool second = CSceneNode::updateScene(dt);
-    updateButtonLock(dt);
+    buttonLock().update(dt);
     switch (state) {
     case GAME_STATE_NONE:
         break;
@@ -102,7 +102,7 @@ bool CGameScene::updateScene(float dt) {
             break;
         }
         loadScene();
-        QPLKit::playBackgroundMusic(QPLKit::soundName(STAGE_MUSIC_FIRST + std::abs(m_curLevel % 3)), true);
+        playStageMusic();
         previewActorPositionOffset();
         nextState(GAME_STATE_PREVIEW);
         break;
@@ -326,9 +326,13 @@ void CGameScene::showOutOfBubbles() {
     if (label) {
         label->setAnchorPoint(eng::Point(0.5f, 0.5f));
         label->setPosition(timerAt);
+        // The basket's small digits, drawn large enough to fill the timer's ring.
+        label->setScale(OFFER_DIGITS_SCALE);
         tip->addChild(label);
     }
     lblTimesUp = label;
+    // A tip over the field would cover the offer's title.
+    showHelpTip(false);
     if (!tip->getParent()) addChild(tip);
     nextState(GAME_STATE_TIMES_UP);
 }

@@ -23,7 +23,6 @@ constexpr int BADGE_TAG = 1;
 constexpr float BADGE_Y = 45;
 constexpr float SLIDE_SECONDS = 1.5f;
 constexpr float TOP_OFFSET = 30;
-constexpr float BLINK_SECONDS = 0.5f;
 constexpr int HELP_NORMAL_NINJA = 101, HELP_SPECIAL_NINJA = 102;
 constexpr int NINJA_Z = -1;
 const eng::Point PLACES[CGameScene::NINJA_PLACES] = {{60, 150}, {120, 130}, {200, 140}, {260, 130}};
@@ -39,8 +38,7 @@ void addBadge(CActor* ninja, bool special) {
     if (!badge) return;
     badge->setPosition(ninja->getContentSize().width / 2, BADGE_Y);
     badge->setTag(BADGE_TAG);
-    badge->runAction(eng::RepeatForever::create(
-        eng::Sequence::createWith(eng::FadeOut::create(BLINK_SECONDS), eng::FadeIn::create(BLINK_SECONDS))));
+    badge->runAction(CGameScene::blinkForever());
     ninja->addChild(badge, 0);
 }
 

@@ -10,8 +10,6 @@
 
 namespace {
 constexpr int SHOP_Z = 30;
-constexpr int SHOP_ROWS = 6;
-constexpr int FREE_ROW = 1;
 }  // namespace
 
 void CGameScene::openGemsShop() {
@@ -37,9 +35,9 @@ void CGameScene::handleGemsShopButton(eng::Node* shop, eng::Node* parent, int ta
     }
     if (parent->getParent() != shop) return;
     const int row = parent->getTag();
-    if (row == FREE_ROW)
+    if (row == CMapScene::SHOP_FREE_ROW)
         QPLKit::getFree("free_gems", true);
-    else if (row > FREE_ROW && row <= SHOP_ROWS)
+    else if (row > CMapScene::SHOP_FREE_ROW && row <= CMapScene::SHOP_ROWS)
         InPurchase::sharedInPurchase()->makePayment(GEMS_PRODUCTS[row - 1], this, &CGameScene::purchaseDone);
 }
 

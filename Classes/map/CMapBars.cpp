@@ -29,8 +29,6 @@ constexpr int DECORATION_Z = 8;
 constexpr int BIRD_EFFECT = 7;
 constexpr int CLOUD_EFFECT = 8;
 
-eng::Node* nodeNamed(const char* name) { return CUINodeCache::sharedUINodeCache()->UINodeByName(name); }
-
 eng::LabelAtlas* digits(const char* atlas, int w, int h, const char* text, const eng::Point& at, eng::Node* parent) {
     eng::LabelAtlas* label = eng::LabelAtlas::create(text, atlas, w, h, '.');
     if (!label) return nullptr;

@@ -27,7 +27,6 @@
 
 namespace {
 
-constexpr int DIALOG_Z = 20;
 constexpr int SEVENTH_LEVEL = 6;
 constexpr int FIRST_ADVISED_LEVEL = 7;
 constexpr int TAG_FIRST_SLOT = 6;
@@ -36,10 +35,11 @@ constexpr int TAG_FIRST_PRICE = 12;
 constexpr int TAG_PLAY = 15;
 constexpr int TAG_HELP = 16;
 constexpr int TAG_HINT = 30;  // the hint's frame, text and arrow
+constexpr float HINT_ABOVE_ICON = 150;
+constexpr float ARROW_ABOVE_ICON = 60;
+constexpr float HINT_FRAME_SCALE_X = 1.1f;  // the 160-wide text box with a margin
 constexpr float HAND_SECONDS = 0.4f;
 const char* const HAND_BLOCKER = "readyHandBlocker";
-
-eng::Node* nodeNamed(const char* name) { return CUINodeCache::sharedUINodeCache()->UINodeByName(name); }
 
 void setText(eng::Node* node, const std::string& text) {
     if (auto* label = dynamic_cast<eng::Label*>(node)) label->setString(text);
@@ -146,16 +146,17 @@ void CMapScene::showReadyHint(eng::Node* ready, int levelIndex) {
         part->runAction(eng::Sequence::createWith(eng::DelayTime::create(3.0f), eng::FadeOut::create(1.0f)));
         ready->addChild(part, 5);
     }
+    // The frame holds nothing but the text, so the text sits in its middle,
+    // in the dialog's room above the items (the layout keeps that band free).
     if (frame) {
-        frame->setPosition(w / 2, p.y + 150);
-        // Wide enough to hold the text placed right of its centre.
-        frame->setScaleX(1.45f);
+        frame->setPosition(w / 2, p.y + HINT_ABOVE_ICON);
+        frame->setScaleX(HINT_FRAME_SCALE_X);
     }
-    if (label) label->setPosition(w / 2 + 40, p.y + 150);
+    if (label) label->setPosition(w / 2, p.y + HINT_ABOVE_ICON);
 
     if (eng::Sprite* arrow = eng::Sprite::create("help_arrow.png")) {
         arrow->setTag(TAG_HINT);
-        arrow->setPosition(p.x, p.y + 60);
+        arrow->setPosition(p.x, p.y + ARROW_ABOVE_ICON);
         arrow->runAction(eng::Sequence::createWith(
             eng::Repeat::create(eng::Sequence::createWith(eng::FadeOut::create(0.5f), eng::FadeIn::create(0.5f)), 3),
             eng::FadeOut::create(0.5f)));

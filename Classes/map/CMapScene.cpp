@@ -13,10 +13,8 @@
 #include "engine/controls/Button.h"
 #include "engine/director/Director.h"
 #include "engine/input/Touch.h"
-#include "engine/nodes/Layer.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/particles/ParticleSystem.h"
-#include "engine/platform/Device.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/render/Animation.h"
 #include "engine/render/SpriteFrameCache.h"
@@ -26,6 +24,7 @@
 #include "level/CGameScene.h"
 #include "map/MapPinch.h"
 #include "record/CRecordManager.h"
+#include "shell/ButtonLock.h"
 #include "shell/CSceneManager.h"
 #include "shell/QPLKit.h"
 #include "ui/CCamera.h"
@@ -35,7 +34,7 @@
 bool someButtonClicked = false;
 eng::Ref* clickedButton = nullptr;
 bool timer_running = false;
-float clickTimer = 0.2f;
+float clickTimer = ButtonLock::UNLOCK_SECONDS;
 int number_of_touches = 0;
 bool multiTouching = false;
 float lastScale = 1.0f, preScale = 1.0f, tmpScale = 1.0f;
@@ -44,16 +43,15 @@ namespace {
 
 CMapScene* g_map = nullptr;
 
-constexpr float BUTTON_UNLOCK_SECONDS = 0.2f;
+ButtonLock mapButtonLock() { return ButtonLock(someButtonClicked, clickedButton, timer_running, clickTimer); }
+
 constexpr float COVER_HOLD_SECONDS = 1.0f;
 constexpr float CURTAIN_SECONDS = 1.0f;
 constexpr int LOADING_PICTURES = 9;
 constexpr int BAR_Z = 10;
-constexpr int DIALOG_Z = 20;
 constexpr int ARROW_Z = 6;
 constexpr int PAGE_MONTHLY = 2;
 constexpr int MONTHLY_UNLOCK_LEVELS = 16;
-constexpr int MARKER_PARAMS = 5;
 const eng::Point NO_POINT(-1, -1);
 
 // Bank ids of the map.
@@ -65,12 +63,6 @@ constexpr int BANK_DOT = 7;
 constexpr int BANK_COVER = 8;
 constexpr int COVER_TEXTURES = 5;
 
-const char* logoForLanguage(const std::string& language) {
-    if (language == "zh") return "bubble_logo_Chinese.png";
-    if (language == "ja" || language == "jp") return "bubble_logo_Japanese.png";
-    return "bubble_logo_English.png";
-}
-
 void bindTexture(int bank, const char* image) {
     CAnimation* animation = CAnimation::AnimationForId(bank);
     eng::Texture* texture = eng::TextureCache::shared().addImage(image);
@@ -78,8 +70,6 @@ void bindTexture(int bank, const char* image) {
 }
 
 bool isPoint(const eng::Point& p, const eng::Point& q) { return p.x == q.x && p.y == q.y; }
-
-eng::Node* nodeNamed(const char* name) { return CUINodeCache::sharedUINodeCache()->UINodeByName(name); }
 
 }  // namespace
 
@@ -170,31 +160,8 @@ void CMapScene::recoverLostPass(CRecordManager* record) {
 }
 
 void CMapScene::buildLoadingCover() {
-    const eng::Size win = eng::Director::shared().getWinSize();
-    eng::ColorLayer* cover = eng::ColorLayer::create(eng::Color4B(0, 0, 0, 255), win.width, win.height);
-    cover->setPosition(0, 0);
-    const int picture = static_cast<int>(eng::Random::below(LOADING_PICTURES));
-    float pictureHeight = 0;
-    if (eng::Sprite* map = eng::Sprite::create(eng::format("smallMap%d.png", picture))) {
-        map->setPosition(win.width / 2, win.height / 2 + 50);
-        pictureHeight = map->getContentSize().height;
-        cover->addChild(map);
-    }
-    if (eng::Sprite* caption = eng::Sprite::create("loading3.png")) {
-        caption->setPosition(win.width / 2, win.height / 2 + 50 - pictureHeight / 2 - 40);
-        cover->addChild(caption);
-    }
-    if (eng::Sprite* logo = eng::Sprite::create(logoForLanguage(eng::Device::getLanguage()))) {
-        logo->setAnchorPoint(eng::Point(1, 0));
-        logo->setPosition(win.width - 10, 10);
-        cover->addChild(logo);
-    }
-    if (loadingLayer) loadingLayer->removeFromParentAndCleanup(true);
-    loadingLayer = cover;
-    if (getParent())
-        getParent()->addChild(cover, 99);
-    else
-        addChild(cover, 99);
+    showLoadingCover(static_cast<int>(eng::Random::below(LOADING_PICTURES)), eng::Director::shared().getWinSize(),
+                     eng::Point(0, 0));
 }
 
 void CMapScene::loadScene() {
@@ -254,12 +221,7 @@ void CMapScene::loadScene() {
     if (game->m_stars > 2) game->m_stars = 0;
 
     mapUpdate(0);
-    scheduleOnce(
-        [this](float) {
-            if (loadingLayer) loadingLayer->removeFromParentAndCleanup(true);
-            loadingLayer = nullptr;
-        },
-        "removeLoadingCover", COVER_HOLD_SECONDS);
+    removeLoadingCoverAfter(COVER_HOLD_SECONDS);
 }
 
 void CMapScene::loadMapScene() {
@@ -367,7 +329,7 @@ void CMapScene::createMapActors() {
         actor->setPosition(eng::Point(actor->getPositionX(), float(NORMAL_HEIGHT) - actor->getPositionY()));
         if (actor->m_kind == KIND_MONTHLY_VERSION && actor->m_recordParamCount > 0)
             checkMonthlyVersion(actor->m_recordParams[0]);
-        if (actor->m_kind != 4 || actor->m_action < 1 || actor->m_action > 6) continue;
+        if (actor->m_kind != KIND_MARKER || actor->m_action < 1 || actor->m_action > 6) continue;
         if (!markerIdUsable(actor)) {
             eng::log("CMapScene: marker record %d has no level id of this map (%d parameters), it stays locked", i,
                      actor->m_recordParamCount);
@@ -416,14 +378,7 @@ bool CMapScene::updateScene(float dt) {
     // Asked for again, the screen is current a frame before it is back on
     // the stage; until initScene has run, its state is the last visit's.
     if (!running) return second;
-    if (timer_running) {
-        clickTimer -= dt;
-        if (clickTimer <= 0) {
-            someButtonClicked = false;
-            clickTimer = BUTTON_UNLOCK_SECONDS;
-            timer_running = false;
-        }
-    }
+    mapButtonLock().update(dt);
     switch (state) {
     case STATE_LOADING:
         loadScene();
@@ -438,6 +393,10 @@ bool CMapScene::updateScene(float dt) {
         mapUpdate(dt);
         break;
     case STATE_STAGE_AWARD:
+        // The load's last pass may have centred the camera after the map
+        // was placed; the map behind the award follows it, or its culled
+        // badges and dots would be missing under their numbers.
+        placeLayer();
         if (eng::Node* award = nodeNamed("stageAward"))
             if (eng::Node* shine = award->getChildByTag(10)) shine->setRotation(shine->getRotation() + 0.5f);
         break;
@@ -490,9 +449,7 @@ void CMapScene::changeMap() {
 }
 
 void CMapScene::releaseScene() {
-    unschedule("removeLoadingCover");
-    if (loadingLayer) loadingLayer->removeFromParentAndCleanup(true);
-    loadingLayer = nullptr;
+    removeLoadingCover();
     if (m_changeSprite) m_changeSprite->removeFromParentAndCleanup(true);
     eng::releaseAndNull(m_changeSprite);
     CScene::sharedScene()->ActorListRelease();
@@ -502,10 +459,7 @@ void CMapScene::releaseScene() {
     m_wordsNode = nullptr;
     m_gemsLabel = m_coinsLabel = m_livesLabel = m_lifeTimerLabel = nullptr;
     m_starsLabel = nullptr;
-    someButtonClicked = false;
-    clickedButton = nullptr;
-    timer_running = false;
-    clickTimer = BUTTON_UNLOCK_SECONDS;
+    mapButtonLock().reset();
     CSceneNode::releaseScene();
 }
 
@@ -609,16 +563,8 @@ void CMapScene::onTouchesCancelled(const std::set<eng::Touch*>& touches) {
 // --- buttons -------------------------------------------------------------------------------------
 
 void CMapScene::handleButton(eng::Ref* sender, int event) {
-    if (someButtonClicked && sender != clickedButton) return;
-    if (event == 1) {
-        someButtonClicked = true;
-        clickedButton = sender;
-        return;
-    }
-    if (event == 16 || event == 32 || event == 128) {
-        timer_running = true;
-        clickedButton = nullptr;
-    }
+    if (!mapButtonLock().admit(sender, event)) return;
+    mapButtonLock().letGo(event);
     auto* node = dynamic_cast<eng::Node*>(sender);
     if (event != 32 || !node) return;
     QPLKit::playEffect("button.mp3");

@@ -48,12 +48,20 @@ public:
     static constexpr int MONTHLY_WIDTH = 320;
     static constexpr int MONTHLY_HEIGHT = 480;
     static constexpr int LEVELS_PER_STAGE = 8;
-    static constexpr float MIN_ZOOM = 0.5f;
-    static constexpr float MAX_ZOOM = 1.0f;
+    // Z order of the map's dialogs above the map and its bars.
+    static constexpr int DIALOG_Z = 20;
+    // The gem and coin shops (the level screen opens the map's gem shop):
+    // rows 1..6 by tag, row 1 the free offer.
+    static constexpr int SHOP_ROWS = 6;
+    static constexpr int SHOP_FREE_ROW = 1;
     static constexpr int STAGE_AWARD_COINS = 1000;
     static constexpr int MONTHLY_REWARD_COINS = 3000;
     // The kind of the map actor that carries the monthly set's version.
     static constexpr int KIND_MONTHLY_VERSION = 3;
+    // A level marker: its parameters are the level id, its first path dot,
+    // the target score, the bubble budget and the items offered.
+    static constexpr int KIND_MARKER = 4;
+    static constexpr int MARKER_PARAMS = 5;
     static constexpr int NORMAL_STAR_TOTAL = 216;
     // Kinds of the actors the map makes itself.
     static constexpr int KIND_LEVEL_STAR = 12;

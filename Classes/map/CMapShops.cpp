@@ -17,25 +17,19 @@
 
 namespace {
 
-constexpr int DIALOG_Z = 20;
-constexpr int SHOP_ROWS = 6;
-constexpr int FREE_ROW = 1;
 constexpr int TAG_AMOUNT = 1;
 constexpr int TAG_FREE_BUTTON = 3;
-constexpr int ALERT_SHOP_TAG = 3;
-
-eng::Node* nodeNamed(const char* name) { return CUINodeCache::sharedUINodeCache()->UINodeByName(name); }
 
 // Rows 1..6 of a shop: amounts "%d Gems" / "%d Coins", row 1 only while the
 // kit offers free packs.
 void fillShop(eng::Node* shop, const int* amounts, const char* format) {
     if (!shop) return;
-    for (int row = 1; row <= SHOP_ROWS; ++row) {
+    for (int row = 1; row <= CMapScene::SHOP_ROWS; ++row) {
         eng::Node* rowNode = shop->getChildByTag(row);
         if (!rowNode) continue;
         if (auto* label = dynamic_cast<eng::Label*>(rowNode->getChildByTag(TAG_AMOUNT)))
             label->setString(LocalizedText::formatInt(format, amounts[row - 1]));
-        if (row != FREE_ROW) continue;
+        if (row != CMapScene::SHOP_FREE_ROW) continue;
         const bool free = QPLKit::showFree();
         rowNode->setVisible(free);
         if (auto* button = dynamic_cast<eng::Button*>(rowNode->getChildByTag(TAG_FREE_BUTTON)))
@@ -88,9 +82,9 @@ void CMapScene::handleShopButton(eng::Node* shop, eng::Node* parent, int tag, bo
     }
     if (parent->getParent() != shop) return;
     const int row = parent->getTag();
-    if (row == FREE_ROW) {
+    if (row == SHOP_FREE_ROW) {
         QPLKit::getFree(gems ? "free_gems" : "free_coins", true);
-    } else if (row > FREE_ROW && row <= SHOP_ROWS) {
+    } else if (row > SHOP_FREE_ROW && row <= SHOP_ROWS) {
         InPurchase::sharedInPurchase()->makePayment(gems ? GEMS_PRODUCTS[row - 1] : COINS_PRODUCTS[row - 1], this,
                                                     &CMapScene::purchaseDone);
     }
@@ -101,7 +95,7 @@ void CMapScene::purchaseDone(const std::string& productId, bool success) {
     eng::log("CMapScene::purchaseDone : %s", productId.c_str());
     CRecordManager* record = CRecordManager::sharedRecord();
     bool credited = false;
-    for (int row = FREE_ROW + 1; row <= SHOP_ROWS && !credited; ++row) {
+    for (int row = SHOP_FREE_ROW + 1; row <= SHOP_ROWS && !credited; ++row) {
         if (productId == COINS_PRODUCTS[row - 1]) {
             CAppFlurry::sharedAppFlurry()->logEventWithKey("BUY_COINS");
             record->coins += COINS_BUY_NUM[row - 1];

@@ -11,10 +11,6 @@
 #include "ui/CUINodeCache.h"
 #include "ui/LocalizedString.h"
 
-namespace {
-constexpr int DIALOG_Z = 20;
-}  // namespace
-
 void CMapScene::checkMonthlyVersion(int version) {
     eng::UserDefault& settings = eng::UserDefault::shared();
     const int local = settings.getIntegerForKey("monthlyVer");

@@ -56,6 +56,19 @@ public:
     // Entry `index` of the string table, "" when out of range.
     const char* stringAt(int index) const;
 
+    // The loading cover (`loadingLayer`): a black layer of `size` at
+    // `position` with the small map `picture`, the loading caption and the
+    // logo of the device's language, above the screen (on its parent when
+    // it has one). A cover already up goes first.
+    void showLoadingCover(int picture, const eng::Size& size, const eng::Point& position);
+    // Takes the cover away `seconds` from now.
+    void removeLoadingCoverAfter(float seconds);
+    // Takes it away at once, and drops a removal still to come.
+    void removeLoadingCover();
+
+    // The node the UI node cache keeps under `name`, or null.
+    static eng::Node* nodeNamed(const std::string& name);
+
     int status = 0;
     float secondAccumulator = 0;
     int seconds = 0;

@@ -13,6 +13,7 @@
 #include "engine/text/LabelText.h"
 #include "shell/CSceneNode.h"
 #include "shell/QPLKit.h"
+#include "ui/CMirrorLayout.h"
 #include "ui/CTouchLayer.h"
 #include "ui/LocalizedString.h"
 
@@ -98,6 +99,8 @@ eng::Node* CUINodeCache::addUINodeFromFile(const char* file, eng::Ref* owner, bo
         if (!file) return nullptr;
         node = eng::LayoutReader::readNodeGraphFromFile(file, owner);
         if (!node) return nullptr;  // the reader logged why
+        if (CMirrorLayout::languageReadsRightToLeft() && CMirrorLayout::mirrorsForRightToLeft(file))
+            CMirrorLayout::mirror(node);
         // The catcher covers the root's own rectangle, in the root's space
         // (its box in the parent's space would be off for a root that is not
         // at the origin).

@@ -23,6 +23,9 @@ enum {
     ALERT_MESSAGE = 3,   // "ccbi/alert_view3.ccbi"
     ALERT_RATE = 4,      // "ccbi/rate.ccbi"
 };
+// The tag of the button of a too-few-gems or too-few-coins alert that opens
+// the shop.
+constexpr int ALERT_SHOP_TAG = 3;
 
 class CUINodeCache : public eng::Ref, public eng::SelectorResolver {
 public:

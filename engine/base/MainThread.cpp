@@ -10,14 +10,16 @@ namespace {
 // Static initialisation runs on the thread that starts the process.
 const std::thread::id g_mainThread = std::this_thread::get_id();
 
+// Never destroyed: a worker thread may still queue while the process's
+// statics are being destroyed.
 std::mutex& queueMutex() {
-    static std::mutex mutex;
-    return mutex;
+    static std::mutex* mutex = new std::mutex();
+    return *mutex;
 }
 
 std::vector<std::function<void()>>& queuedTasks() {
-    static std::vector<std::function<void()>> tasks;
-    return tasks;
+    static auto* tasks = new std::vector<std::function<void()>>();
+    return *tasks;
 }
 
 }  // namespace
@@ -30,6 +32,11 @@ void runOnMainThread(std::function<void()> task) {
         task();
         return;
     }
+    postToMainThread(std::move(task));
+}
+
+void postToMainThread(std::function<void()> task) {
+    if (!task) return;
     std::lock_guard<std::mutex> lock(queueMutex());
     queuedTasks().push_back(std::move(task));
 }

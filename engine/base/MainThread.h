@@ -13,6 +13,10 @@ bool isMainThread();
 // for the next frame (`runMainThreadTasks`).
 void runOnMainThread(std::function<void()> task);
 
+// From any thread, the main thread included: queues `task` for the next
+// frame, in line with the tasks queued by `runOnMainThread`.
+void postToMainThread(std::function<void()> task);
+
 // Main thread, once per frame: runs every queued task in the order queued.
 // A task queued while they run waits for the next frame.
 void runMainThreadTasks();

@@ -17,6 +17,9 @@ const Color3B kPressedTint{200, 200, 200};
 constexpr float kPressedDrop = 2;
 // Room kept free on either side of a title (the rounded ends of the picture).
 constexpr float kTitleMargin = 10;
+// The part of the button's height a title may fill: the pictures keep their
+// lower edge and shadow in the rest.
+constexpr float kTitleHeightShare = 0.7f;
 }  // namespace
 
 Button* Button::create() {
@@ -149,7 +152,8 @@ void Button::refresh() {
     std::string title = getTitleForState(state);
     if (!title.empty() || m_titleLabel) {
         if (!m_titleLabel) {
-            m_titleLabel = Label::create(title, m_titleFont, m_titleSize);
+            // A title of two lines centres each of them on the button.
+            m_titleLabel = Label::create(title, m_titleFont, m_titleSize, Size(), TextHAlign::Center);
             m_titleLabel->retain();
             m_titleLabel->setColor(m_titleColor);
             m_titleLabel->enableOutline(
@@ -172,11 +176,14 @@ void Button::refresh() {
 }
 
 void Button::fitTitle() {
-    // A long translation shrinks to stay on the button instead of running
-    // over its edges.
-    float room = getContentSize().width - 2 * kTitleMargin;
-    float width = m_titleLabel->getContentSize().width;
-    m_titleLabel->setScale(room > 0 && width > room ? room / width : 1.0f);
+    // A long translation, or one of two lines in a taller script, shrinks to
+    // stay on the button instead of running over its edges.
+    const Size room(getContentSize().width - 2 * kTitleMargin, getContentSize().height * kTitleHeightShare);
+    const Size title = m_titleLabel->getContentSize();
+    float scale = 1.0f;
+    if (room.width > 0 && title.width > room.width) scale = room.width / title.width;
+    if (room.height > 0 && title.height * scale > room.height) scale = room.height / title.height;
+    m_titleLabel->setScale(scale);
 }
 
 void Button::addHandler(const ControlHandler& handler, int eventMask) {

@@ -161,7 +161,7 @@ private:
             {"Sprite", {"image", "frame", "atlas", "flipX", "flipY"}},
             {"NinePatch", {"image", "frame", "atlas", "insets"}},
             {"Label",
-             {"text", "font", "fontSize", "box", "align", "valign", "outline", "outlineColor", "shadow",
+             {"text", "font", "fontSize", "minFontSize", "box", "align", "valign", "outline", "outlineColor", "shadow",
               "shadowColor"}},
             {"AtlasLabel", {"text", "atlas", "glyph", "first"}},
             {"Button",
@@ -368,6 +368,11 @@ private:
                 return fail(*it->second, "top, center or bottom expected", error) ? nullptr : nullptr;
         }
         Label* label = Label::create(str, font, size, box, h, v);
+        float minSize = 0;
+        if ((it = props.find("minFontSize")) != props.end()) {
+            if (!real(*it->second, error, minSize, 1, 200)) return nullptr;
+            label->setMinFontSize(minSize);
+        }
         float outline = 0;
         Color4B outlineColor(60, 30, 10, 255), shadowColor(0, 0, 0, 90);
         if ((it = props.find("outline")) != props.end() && !real(*it->second, error, outline, 0, 16)) return nullptr;

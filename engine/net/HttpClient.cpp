@@ -2,9 +2,11 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <map>
 
 #include "engine/base/Log.h"
+#include "engine/base/MainThread.h"
 #include "engine/scheduler/Scheduler.h"
 
 namespace eng {
@@ -19,10 +21,12 @@ struct HttpClient::Job {
     std::vector<char> data;
     long connectTimeoutMs = 0, totalTimeoutMs = 0;
     size_t maxResponseSize = 0;
+    std::weak_ptr<const int> run;  // the client's run it was sent in
 };
 
 struct HttpClient::Result {
     HttpRequest* request = nullptr;
+    std::weak_ptr<const int> run;
     std::string url;
     bool succeed = false;
     long responseCode = -1;
@@ -31,8 +35,6 @@ struct HttpClient::Result {
 };
 
 namespace {
-
-const char* const kDeliveryKey = "HttpClient";
 
 // One transfer on the worker.
 struct Transfer {
@@ -79,9 +81,10 @@ void configure(Transfer& t) {
     }
 }
 
-std::unique_ptr<HttpClient::Result> resultOf(Transfer& t, CURLcode code) {
-    auto result = std::make_unique<HttpClient::Result>();
+std::shared_ptr<HttpClient::Result> resultOf(Transfer& t, CURLcode code) {
+    auto result = std::make_shared<HttpClient::Result>();
     result->request = t.job->request;
+    result->run = t.job->run;
     result->url = t.job->url;
     long status = 0;
     curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
@@ -130,7 +133,9 @@ HttpClient& HttpClient::shared() {
 
 HttpClient::~HttpClient() {
     // Static destruction: join the worker but leave reference-counted
-    // objects alone, their pool may be gone already.
+    // objects alone, their pool may be gone already. Answers still queued
+    // for the main thread belong to the run that ends here.
+    m_run.reset();
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_stopping = true;
@@ -143,10 +148,10 @@ HttpClient::~HttpClient() {
 void HttpClient::send(HttpRequest* request) {
     if (!request) return;
     request->retain();
-    ++m_pending;
-    ensureDelivery();
+    m_outstanding.push_back(request);
     auto job = std::make_unique<Job>();
     job->request = request;
+    job->run = m_run;
     job->url = request->getUrl();
     job->post = request->getRequestType() == HttpRequest::Type::Post;
     job->headers = request->getHeaders();
@@ -158,25 +163,18 @@ void HttpClient::send(HttpRequest* request) {
     const std::string& url = job->url;
     if (url.rfind("http://", 0) != 0 && url.rfind("https://", 0) != 0) {
         // Never reaches the worker; fails on the next frame like any other.
-        auto result = std::make_unique<Result>();
+        auto result = std::make_shared<Result>();
         result->request = request;
+        result->run = m_run;
         result->url = url;
         result->error = "unsupported URL";
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_finished.push_back(std::move(result));
+        post(std::move(result));
         return;
     }
     ensureWorker();
     std::lock_guard<std::mutex> lock(m_mutex);
     m_incoming.push_back(std::move(job));
     curl_multi_wakeup(static_cast<CURLM*>(m_multi));
-}
-
-void HttpClient::ensureDelivery() {
-    Scheduler& scheduler = Scheduler::shared();
-    if (scheduler.isScheduled(this, kDeliveryKey)) return;
-    scheduler.schedule(
-        this, kDeliveryKey, [this](float) { dispatchResponses(); }, 0, -1, 0);
 }
 
 void HttpClient::ensureWorker() {
@@ -201,11 +199,12 @@ void HttpClient::workerLoop() {
                 m_incoming.pop_front();
                 transfer->easy = curl_easy_init();
                 if (!transfer->easy) {
-                    auto result = std::make_unique<Result>();
+                    auto result = std::make_shared<Result>();
                     result->request = transfer->job->request;
+                    result->run = transfer->job->run;
                     result->url = transfer->job->url;
                     result->error = "out of transfer handles";
-                    m_finished.push_back(std::move(result));
+                    post(std::move(result));
                     continue;
                 }
                 configure(*transfer);
@@ -221,47 +220,48 @@ void HttpClient::workerLoop() {
             auto found = active.find(message->easy_handle);
             if (found == active.end()) continue;
             Transfer& transfer = *found->second;
-            std::unique_ptr<Result> result = resultOf(transfer, message->data.result);
+            std::shared_ptr<Result> result = resultOf(transfer, message->data.result);
             curl_multi_remove_handle(multi, transfer.easy);
             release(transfer);
             active.erase(found);
-            finish(std::move(result));
+            post(std::move(result));
         }
         curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
     }
-    std::lock_guard<std::mutex> lock(m_mutex);
+    // Cancelled: their requests are the main thread's to release (shutdown).
     for (auto& entry : active) {
         curl_multi_remove_handle(multi, entry.first);
         release(*entry.second);
-        m_cancelled.push_back(entry.second->job->request);
     }
 }
 
-void HttpClient::finish(std::unique_ptr<Result> result) {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_finished.push_back(std::move(result));
+void HttpClient::post(std::shared_ptr<Result> result) {
+    postToMainThread([this, result] {
+        // An answer of a run that ended reaches nothing: the client may be
+        // gone, and shutdown has released the request.
+        if (result->run.expired()) return;
+        if (Scheduler::shared().isPaused()) {
+            post(result);  // waits for resume, still ahead of later answers
+            return;
+        }
+        deliver(*result);
+    });
 }
 
-void HttpClient::dispatchResponses() {
-    std::deque<std::unique_ptr<Result>> finished;
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        finished.swap(m_finished);
-    }
-    for (auto& result : finished) {
-        HttpRequest* request = result->request;
-        if (!result->succeed)
-            log("HttpClient: %s failed (%ld): %s", result->url.c_str(), result->responseCode, result->error.c_str());
-        HttpResponse response;
-        response.request = request;
-        response.succeed = result->succeed;
-        response.responseCode = result->responseCode;
-        response.body.swap(result->body);
-        response.errorBuffer = result->error;
-        --m_pending;
-        if (request->getCallback()) request->getCallback()(this, &response);
-        request->release();
-    }
+void HttpClient::deliver(Result& result) {
+    HttpRequest* request = result.request;
+    if (!result.succeed)
+        log("HttpClient: %s failed (%ld): %s", result.url.c_str(), result.responseCode, result.error.c_str());
+    HttpResponse response;
+    response.request = request;
+    response.succeed = result.succeed;
+    response.responseCode = result.responseCode;
+    response.body.swap(result.body);
+    response.errorBuffer = result.error;
+    auto outstanding = std::find(m_outstanding.begin(), m_outstanding.end(), request);
+    if (outstanding != m_outstanding.end()) m_outstanding.erase(outstanding);
+    if (request->getCallback()) request->getCallback()(this, &response);
+    request->release();
 }
 
 void HttpClient::shutdown() {
@@ -273,22 +273,17 @@ void HttpClient::shutdown() {
     if (m_worker.joinable()) m_worker.join();
     if (m_multi) curl_multi_cleanup(static_cast<CURLM*>(m_multi));
     m_multi = nullptr;
-
-    std::deque<std::unique_ptr<Job>> incoming;
-    std::deque<std::unique_ptr<Result>> finished;
-    std::vector<HttpRequest*> cancelled;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        incoming.swap(m_incoming);
-        finished.swap(m_finished);
-        cancelled.swap(m_cancelled);
+        m_incoming.clear();
         m_stopping = false;
     }
-    for (auto& job : incoming) job->request->release();
-    for (auto& result : finished) result->request->release();
-    for (HttpRequest* request : cancelled) request->release();
-    m_pending = 0;
-    Scheduler::shared().unschedule(this, kDeliveryKey);
+    // Answers already queued for the main thread belong to the run that
+    // ends here and reach nothing.
+    m_run = std::make_shared<const int>(0);
+    std::vector<HttpRequest*> outstanding;
+    outstanding.swap(m_outstanding);
+    for (HttpRequest* request : outstanding) request->release();
 }
 
 }  // namespace eng

@@ -1,23 +1,21 @@
 #pragma once
 // Asynchronous HTTP exchanges. `HttpClient::send` hands a request to one
-// worker thread, which runs every transfer in flight at once; finished
-// exchanges wait in a queue until the main thread collects them.
-//
-// Delivery: the client registers itself with the scheduler (a timer of
-// interval 0 under the key "HttpClient") whenever a request is sent, so the
-// director's frame tick calls `dispatchResponses` once per frame and every
-// response callback runs on the main thread, never on the worker. While the
+// worker thread, which runs every transfer in flight at once; each finished
+// exchange is handed to the main thread's task queue (engine/base/
+// MainThread.h), so every response callback runs at the start of a later
+// frame on the main thread, never on the worker and never within `send`.
+// Answers are delivered in the order the exchanges finished. While the
 // scheduler is paused (the app in the background) answers wait for resume.
-// `Scheduler::unscheduleAll` drops the hook too; the next `send` puts it
-// back, and `dispatchResponses` may also be called by hand.
 //
 // Limits, for servers that cannot be trusted: a connect timeout, a total
 // timeout, a cap on the answer body (a larger answer fails and its bytes are
 // dropped), no redirects followed and only http and https URLs.
 //
 // `shutdown` cancels every outstanding exchange, drops answers not yet
-// delivered (their callbacks never run) and joins the worker. A later `send`
-// starts a fresh worker.
+// delivered (their callbacks never run, though their tasks may still sit in
+// the main thread's queue) and joins the worker. A later `send` starts a
+// fresh worker. Destroying the client (static destruction) only joins the
+// worker: queued answers then reach nothing.
 #include <cstddef>
 #include <deque>
 #include <functional>
@@ -96,10 +94,8 @@ public:
     void setMaxResponseSize(size_t bytes) { m_maxResponseSize = bytes; }
     size_t getMaxResponseSize() const { return m_maxResponseSize; }
 
-    // Main thread: runs the callbacks of every finished exchange.
-    void dispatchResponses();
     // Requests sent and not yet delivered.
-    size_t pendingCount() const { return m_pending; }
+    size_t pendingCount() const { return m_outstanding.size(); }
 
     void shutdown();
 
@@ -109,19 +105,24 @@ public:
 private:
     HttpClient() = default;
     void ensureWorker();
-    void ensureDelivery();
     void workerLoop();
-    void finish(std::unique_ptr<Result> result);
+    // Any thread: hands a finished exchange to the main thread.
+    void post(std::shared_ptr<Result> result);
+    // Main thread: runs the callback of a finished exchange.
+    void deliver(Result& result);
 
     int m_connectTimeout = 10;
     int m_totalTimeout = 30;
     size_t m_maxResponseSize = 4u << 20;
-    size_t m_pending = 0;  // main thread only
+    // Main thread only: the requests sent and not yet delivered (each
+    // retained), and the token of this run of the client. Answers carry the
+    // token they were sent under; shutdown (and destruction) replaces it, so
+    // answers of an earlier run find theirs expired and reach nothing.
+    std::vector<HttpRequest*> m_outstanding;
+    std::shared_ptr<const int> m_run = std::make_shared<const int>(0);
 
     std::mutex m_mutex;
-    std::deque<std::unique_ptr<Job>> m_incoming;     // sent, not yet on the worker
-    std::deque<std::unique_ptr<Result>> m_finished;  // done, not yet delivered
-    std::vector<HttpRequest*> m_cancelled;           // on the worker when it stopped
+    std::deque<std::unique_ptr<Job>> m_incoming;  // sent, not yet on the worker
     bool m_stopping = false;
     void* m_multi = nullptr;  // the worker's transfer set, for waking it
     std::thread m_worker;

@@ -116,7 +116,10 @@ std::string FileUtils::getWritablePath() {
     return m_writablePath;
 }
 
-void FileUtils::purgeCachedEntries() { m_cache.clear(); }
+void FileUtils::purgeCachedEntries() {
+    m_cache.clear();
+    ++m_pathGeneration;
+}
 
 bool FileUtils::readWholeFile(const std::string& path, std::vector<unsigned char>& out) {
     out.clear();

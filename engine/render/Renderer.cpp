@@ -223,6 +223,8 @@ void Renderer::shutdown() {
     destroyBackend();
     m_target = RenderTarget::Null;
     m_nullChosen = false;
+    // The choice belongs to the target just closed; the next one starts from the default.
+    m_keepFrameCopy = true;
 }
 
 void Renderer::resize(int pixelWidth, int pixelHeight) {

@@ -2,8 +2,6 @@
 
 #include <SDL_ttf.h>
 
-#include <sys/stat.h>
-
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/text/sdl/TtfFace.h"
@@ -20,11 +18,6 @@ const char* const kSystemFolders[] = {
     "/usr/share/fonts/truetype/wqy/",  "/usr/share/fonts/truetype/dejavu/", "/usr/share/fonts/truetype/quicksand/",
     "/usr/share/fonts/truetype/noto/", "/usr/share/fonts/opentype/noto/",
 };
-
-bool fileExists(const std::string& path) {
-    struct stat st;
-    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
 
 bool ensureTtf() {
     if (TTF_WasInit()) return true;
@@ -67,21 +60,19 @@ FontCache& FontCache::shared() {
 
 std::string FontCache::findFile(const std::string& name) {
     if (name.empty()) return "";
-    auto cached = m_paths.find(name);
-    if (cached != m_paths.end()) return cached->second;
+    // Resources through the file utilities, whose answers go with the
+    // resource root: a root of an earlier boot may be gone.
     FileUtils& files = FileUtils::shared();
     std::string path = files.fullPathForFilename(name);
     if (path.empty()) path = files.fullPathForFilename("fonts/" + name);
-    if (path.empty()) {
-        for (const char* folder : kSystemFolders) {
-            std::string candidate = std::string(folder) + name;
-            if (fileExists(candidate)) {
-                path = candidate;
-                break;
-            }
-        }
+    if (!path.empty()) return path;
+    auto cached = m_systemPaths.find(name);
+    if (cached != m_systemPaths.end()) return cached->second;
+    for (const char* folder : kSystemFolders) {
+        path = files.fullPathForFilename(std::string(folder) + name);  // an absolute path: found as it is
+        if (!path.empty()) break;
     }
-    m_paths[name] = path;
+    m_systemPaths[name] = path;
     return path;
 }
 
@@ -124,7 +115,7 @@ void FontCache::clear() {
         delete entry.second;
     }
     m_fonts.clear();
-    m_paths.clear();
+    m_systemPaths.clear();
 }
 
 }  // namespace eng

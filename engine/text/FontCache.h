@@ -39,7 +39,7 @@ public:
 private:
     std::string findFile(const std::string& name);
     std::map<std::pair<std::string, int>, Face*> m_fonts;  // null: the file did not open
-    std::map<std::string, std::string> m_paths;
+    std::map<std::string, std::string> m_systemPaths;      // found in the system's font folders, or ""
     std::map<std::string, bool> m_reportedMissing;
 };
 

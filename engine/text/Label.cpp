@@ -12,6 +12,8 @@ namespace eng {
 
 namespace {
 
+constexpr float kShrinkStep = 0.5f;
+
 int toPixels(float designUnits) {
     float px = designUnits * Director::shared().getContentScaleFactor();
     if (!(px > 0)) return 0;
@@ -54,6 +56,11 @@ void Label::setFontName(const std::string& name) {
 
 void Label::setFontSize(float size) {
     m_fontSize = size;
+    render();
+}
+
+void Label::setMinFontSize(float size) {
+    m_minFontSize = size;
     render();
 }
 
@@ -114,7 +121,15 @@ void Label::render() {
 
     TextBitmap bitmap;
     releaseAndNull(m_texture);
-    if (!renderText(m_text, style, bitmap)) {
+    m_drawnFontSize = m_fontSize;
+    bool drawn = renderText(m_text, style, bitmap);
+    // Half a unit smaller at a time until the text fits or the floor is met.
+    while (drawn && bitmap.overflows && m_drawnFontSize - kShrinkStep >= m_minFontSize && m_minFontSize > 0) {
+        m_drawnFontSize -= kShrinkStep;
+        style.pixelSize = std::max(1, toPixels(m_drawnFontSize));
+        drawn = renderText(m_text, style, bitmap);
+    }
+    if (!drawn) {
         log("Label: no font for \"%s\"; the label stays empty", m_fontName.c_str());
         m_lineCount = 0;
         setContentSize(m_box);

@@ -39,6 +39,11 @@ public:
     TextHAlign getHorizontalAlignment() const { return m_hAlign; }
     void setVerticalAlignment(TextVAlign align);
     TextVAlign getVerticalAlignment() const { return m_vAlign; }
+    // A text that does not fit the box (a long word, too many lines) is drawn
+    // smaller, down to `size`; 0 (the default) never shrinks it.
+    void setMinFontSize(float size);
+    // The size the text was last drawn at: the font size, or less when shrunk.
+    float getDrawnFontSize() const { return m_drawnFontSize; }
 
     // The text's fill colour (the label is not tinted a second time).
     void setColor(const Color3B& color) override;
@@ -62,6 +67,8 @@ private:
     std::string m_text;
     std::string m_fontName;
     float m_fontSize = 12;
+    float m_minFontSize = 0;
+    float m_drawnFontSize = 12;
     Size m_box;
     TextHAlign m_hAlign = TextHAlign::Left;
     TextVAlign m_vAlign = TextVAlign::Top;

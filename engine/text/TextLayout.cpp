@@ -399,6 +399,8 @@ bool renderText(const std::string& utf8, const TextStyle& style, TextBitmap& out
         textWidth = std::max(textWidth, line.width);
         textHeight += line.height;
     }
+    out.overflows = (style.boxWidth > 0 && textWidth + 2 * pad + shadowX > style.boxWidth) ||
+                    (style.boxHeight > 0 && textHeight + 2 * pad + shadowY > style.boxHeight);
     out.width = style.boxWidth > 0 ? style.boxWidth : textWidth + 2 * pad + shadowX;
     out.height = style.boxHeight > 0 ? style.boxHeight : textHeight + 2 * pad + shadowY;
     out.width = std::min(std::max(out.width, 0), kMaxBitmapSide);

@@ -34,6 +34,7 @@ struct TextBitmap {
     std::vector<uint8_t> rgba;  // width * height * 4, rows from the top
     int lines = 0;
     bool rightToLeft = false;  // the first paragraph runs right to left
+    bool overflows = false;    // the text needs more room than the box gives
 };
 
 // Decodes UTF-8; malformed bytes become U+FFFD.

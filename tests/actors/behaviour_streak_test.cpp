@@ -92,7 +92,9 @@ TEST_F(BehaviourStreak, ASpiderInfectsOneColouredNeighbourOnlyAfterAShotThatRemo
         EXPECT_EQ(infected, c.infects ? 1 : 0);
         EXPECT_FALSE(ice->isStatus(STATUS_VIRUS));
         for (CActor* b : {red, blue})
-            if (b->isStatus(STATUS_VIRUS)) EXPECT_EQ(b->m_action, b->m_type + BUBBLE_VIRUS_LOOK);
+            if (b->isStatus(STATUS_VIRUS)) {
+                EXPECT_EQ(b->m_action, b->m_type + BUBBLE_VIRUS_LOOK);
+            }
         for (CActor* b : {spider, ice, red, blue}) {
             b->removeContact();
             field->m_bubbleList->removeObject(b);

@@ -13,7 +13,9 @@
 #include "engine/actions/ActionManager.h"
 #include "engine/actions/Actions.h"
 #include "engine/base/Log.h"
+#include "engine/platform/FileUtils.h"
 #include "level/CGameScene.h"
+#include "map/CMapScene.h"
 
 namespace {
 
@@ -315,6 +317,45 @@ TEST_F(ContainerTest, DamagedFilesGiveAnEmptyLevel) {
     CScene* scene = CScene::sharedScene();
     EXPECT_FALSE(scene->LoadScene((dir_ / "missing.bin").string().c_str(), 0));
     EXPECT_TRUE(logMentions("missing.bin"));
+}
+
+// The level screen reads map markers straight from "c.bin": the level that
+// is loaded keeps its block table and records, and a page the map refuses
+// (a record runs past its block) lends no marker either.
+TEST_F(ContainerTest, MarkerLookupLeavesTheLoadedLevelAlone) {
+    auto marker = [](int id, int target, int bubbles) {
+        ActorRecord r;
+        r.type = CMapScene::KIND_MARKER;
+        r.action = 1;
+        r.params = {id, 0, target, bubbles, 0};
+        return r;
+    };
+    Bytes damaged = levels::blockBytes({marker(2, 900, 25), plain(1)});
+    damaged.resize(damaged.size() - 3);
+    write("c.bin", levels::containerBytes({damaged, levels::blockBytes({plain(2), marker(1, 500, 20)})}));
+    const std::string level =
+        write("level.bin", levels::containerBytes({levels::blockBytes({plain(1), plain(2)}),
+                                                   levels::blockBytes({plain(3)}), levels::blockBytes({plain(4)})}));
+    CScene* scene = CScene::sharedScene();
+    ASSERT_TRUE(scene->LoadScene(level.c_str(), 0));
+    ASSERT_TRUE(scene->LoadActors());
+
+    eng::FileUtils& files = eng::FileUtils::shared();
+    const std::string root = files.resourceRoot();
+    files.setResourceRoot(dir_.string());
+    int bubbles = 0, target = 0;
+    EXPECT_TRUE(CGameScene::markerLevelData(1, bubbles, target));
+    EXPECT_EQ(bubbles, 20);
+    EXPECT_EQ(target, 500);
+    EXPECT_FALSE(CGameScene::markerLevelData(2, bubbles, target));
+    files.setResourceRoot(root);
+
+    EXPECT_EQ(CScene::blockCount(), 3);
+    EXPECT_EQ(CScene::getBlockSize(1), static_cast<int>(levels::blockBytes({plain(3)}).size()));
+    EXPECT_EQ(scene->recordCount(), 2);
+    CActor* second = scene->AllocActor(1, 0, false);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->getPositionX(), 2);
 }
 
 }  // namespace

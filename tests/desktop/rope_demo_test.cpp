@@ -55,9 +55,10 @@ TEST(RopeDemo, HangingRopeIsDrawnWholeAndSags) {
             run.bottom = y;
         }
         ASSERT_GE(run.top, 0) << "no rope in column " << x;
-        if (previous.top >= 0)
+        if (previous.top >= 0) {
             ASSERT_TRUE(run.top <= previous.bottom + 1 && previous.top <= run.bottom + 1)
                 << "gap between columns " << x - 1 << " and " << x;
+        }
         lowest = std::max(lowest, run.bottom);
         previous = run;
     }

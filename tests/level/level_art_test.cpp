@@ -148,6 +148,7 @@ TEST_P(LevelArtOfferShot, OutOfBubblesOfferOverLevelOne) {
     if (eng::LabelAtlas* count = eng::LabelAtlas::create("10", "number0.png", 12, 17, '.')) {
         count->setAnchorPoint(eng::Point(0.5f, 0.5f));
         count->setPosition(timerAt);
+        count->setScale(2.0f);  // as the screen draws it
         offer->addChild(count);
     }
     if (!offer->getParent()) screen->addChild(offer, 30);

@@ -19,6 +19,9 @@ TEST(LevelGemShop, EightGemsLeadThroughTheShopToABoughtPackAndTenBubbles) {
     record()->saveRecord();
     ASSERT_TRUE(startLevel(host, 0, 0, 100));
     ASSERT_TRUE(stepUntilState(host, CGameScene::GAME_STATE_TIMES_UP, 60));
+    // The first level's tip stays out of the offer's way until play goes on.
+    ASSERT_NE(helpTipFrame, nullptr);
+    EXPECT_FALSE(helpTipFrame->isVisible());
     pressAndWait(host, node("fail_tip"), 0);
     ASSERT_NE(node("MessageAlert"), nullptr);
 
@@ -40,4 +43,7 @@ TEST(LevelGemShop, EightGemsLeadThroughTheShopToABoughtPackAndTenBubbles) {
     EXPECT_EQ(game()->state, CGameScene::GAME_STATE_NORMAL);
     EXPECT_EQ(lastBubbleNum, 10);
     EXPECT_EQ(record()->gems, 30 - 8);
+    if (helpTipFrame) {
+        EXPECT_TRUE(helpTipFrame->isVisible());
+    }
 }

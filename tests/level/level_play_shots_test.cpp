@@ -1,5 +1,5 @@
 // Headless screenshots of the level screen's dialogs and panels as a player
-// sees them, in English and German: shots/play_{win,fail,bag,ninja_tip,pause}_{en,de}.png.
+// sees them, in English, German and Arabic: shots/play_{win,fail,bag,ninja_tip,pause}_{en,de,ar}.png.
 #include <gtest/gtest.h>
 
 #include "level/level_play_support.h"
@@ -78,4 +78,4 @@ TEST_P(PlayShot, PauseMenu) {
     EXPECT_TRUE(host.screenshot(shot("pause")));
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, PlayShot, ::testing::Values("en", "de"));
+INSTANTIATE_TEST_SUITE_P(Languages, PlayShot, ::testing::Values("en", "de", "ar"));

@@ -15,6 +15,7 @@
 #include "level/CGameScene.h"
 #include "map/MapPinch.h"
 #include "map/map_support.h"
+#include "ui/CCamera.h"
 
 using maptest::map;
 using maptest::record;
@@ -300,6 +301,11 @@ TEST(MapScreen, CompletingAStageAwardsItAndItsCoverFadesOnceThePathArrives) {
     maptest::winAndReturn(host, 7, 1);
     EXPECT_EQ(map()->state, CMapScene::STATE_STAGE_AWARD);
     EXPECT_TRUE(host.playedEffect("open_stage.mp3"));
+    // The map behind the award lies where the camera looks, which is where
+    // the markers' badges are drawn.
+    host.step(1);
+    const CCamera* camera = CCamera::sharedCamera();
+    EXPECT_EQ(map()->getPosition(), eng::Point(-camera->position.x, -camera->position.y));
     eng::Node* award = maptest::node("stageAward");
     ASSERT_NE(award, nullptr);
     auto* picture = static_cast<eng::Sprite*>(award->getChildByTag(1));
@@ -399,6 +405,7 @@ TEST(MapScreen, MonthlyMarkersCountFromOneAtSevenTenths) {
     auto* label = dynamic_cast<eng::Label*>(fifth->getChildByTag(0));
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->getString(), "5");
+    EXPECT_FLOAT_EQ(label->getScale() * fifth->getScale(), 1.0f);  // as large as a normal marker's number
     EXPECT_EQ(map()->m_mapWidth, 320);
     // No pinch on the monthly map.
     host.pinch({60, 240}, {260, 240}, {150, 240}, {170, 240}, 8);

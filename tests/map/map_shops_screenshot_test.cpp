@@ -1,6 +1,6 @@
-// Headless screenshots of the map's dialogs in English and Japanese:
+// Headless screenshots of the map's dialogs in English, Japanese and Arabic:
 // shots/dialog_{ready,item_help,gems_shop,coins_shop,lives,no_coins,
-// monthly_notice,monthly_reward}_{en,jp}.png.
+// monthly_notice,monthly_reward}_{en,jp,ar}.png.
 #include <gtest/gtest.h>
 
 #include "map/map_support.h"
@@ -90,4 +90,4 @@ TEST_P(DialogShot, MonthlyNoticeAndReward) {
     EXPECT_TRUE(second.screenshot(shot("monthly_reward")));
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, DialogShot, ::testing::Values("en", "jp"));
+INSTANTIATE_TEST_SUITE_P(Languages, DialogShot, ::testing::Values("en", "jp", "ar"));

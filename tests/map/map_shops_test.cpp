@@ -148,6 +148,45 @@ TEST(MapReady, SlotsPricesAndHintFollowTheItemCodeAndTheLevel) {
     EXPECT_TRUE(host.logContains("item code 182"));
 }
 
+// Rectangles that share more than an edge.
+bool overlap(const eng::Rect& a, const eng::Rect& b) {
+    return a.minX() < b.maxX() && b.minX() < a.maxX() && a.minY() < b.maxY() && b.minY() < a.maxY();
+}
+
+TEST(MapReady, TheHintCoversNothingOfTheDialogInEitherWritingDirection) {
+    for (const char* lang : {"en", "ar"}) {
+        TestHost host(onlineOptions(HostOptions::Answer::Ok, true, false, lang));
+        openMapWith(host, 0, 0, 5, 9);
+        // The first level's hint over the middle item, the tenth's over the advised one.
+        openReady(host, 10, 152);
+        for (int level : {0, 9}) {
+            CUINodeCache::sharedUINodeCache()->removeNodeByName("ready", true);
+            eng::Node* ready =
+                CUINodeCache::sharedUINodeCache()->addUINodeFromFile("ccbi/ready.ccbi", map(), true, "ready");
+            ASSERT_NE(ready, nullptr);
+            record()->currentLevel = level;
+            map()->initReady();
+            std::vector<eng::Node*> hint;
+            for (eng::Node* child : ready->getChildren())
+                if (child->getTag() == 30) hint.push_back(child);
+            ASSERT_EQ(hint.size(), 3u) << lang << " level " << level + 1;  // frame, text, arrow
+            const eng::Rect frame = hint[0]->boundingBox(), text = hint[1]->boundingBox();
+            EXPECT_TRUE(frame.minX() <= text.minX() && text.maxX() <= frame.maxX() && frame.minY() <= text.minY() &&
+                        text.maxY() <= frame.maxY())
+                << lang << ": the text leaves its frame";
+            EXPECT_FALSE(overlap(frame, hint[2]->boundingBox())) << lang << ": the arrow runs into the frame";
+            // Title, stars, best score and both captions, the item slots, help and close.
+            for (int tag : {1, 2, 3, 4, 5, 17, 18, 6, 7, 8, 16, 0}) {
+                eng::Node* part = ready->getChildByTag(tag);
+                ASSERT_NE(part, nullptr) << tag;
+                for (eng::Node* piece : hint)
+                    EXPECT_FALSE(overlap(piece->boundingBox(), part->boundingBox()))
+                        << lang << " level " << level + 1 << ": the hint covers tag " << tag;
+            }
+        }
+    }
+}
+
 TEST(MapReady, TooFewCoinsLeadThroughTheCoinsShopToAStartedLevelWithTwoItems) {
     TestHost host(onlineOptions());
     openMapWith(host, 4799, 0, 5);

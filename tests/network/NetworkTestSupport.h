@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "engine/base/Dictionary.h"
+#include "engine/base/MainThread.h"
 #include "engine/base/Ref.h"
 #include "engine/scheduler/Scheduler.h"
 #include "service/ServiceStandIn.h"
@@ -27,6 +28,9 @@ bool stepUntil(Done done, double seconds = 8) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(static_cast<int>(seconds * 1000));
     while (!done()) {
         if (std::chrono::steady_clock::now() > deadline) return false;
+        // As a frame does: what other threads queued for the main thread, then
+        // the timers.
+        eng::runMainThreadTasks();
         eng::Scheduler::shared().tick(1.0f / 60.0f);
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }

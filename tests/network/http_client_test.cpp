@@ -3,8 +3,9 @@
 // target afterwards.
 #include <thread>
 
+#include "engine/base/MainThread.h"
 #include "engine/net/HttpClient.h"
-#include "network/LoopbackServer.h"
+#include "engine/scheduler/Scheduler.h"
 #include "network/NetworkFixture.h"
 #include "network/NetworkTestSupport.h"
 
@@ -23,7 +24,9 @@ class HttpClientTest : public NetworkTest {};
 }  // namespace
 
 TEST_F(HttpClientTest, AnswersArriveOnlyWithAFrameAndOnTheMainThread) {
-    LoopbackServer server({{200, "first"}, {404, "second"}, {201, ""}});
+    service::ServiceStandIn server;
+    for (const service::Answer& answer : {service::Answer{200, "first"}, {404, "second"}, {201, ""}})
+        server.answerNext(answer);
     std::vector<Delivery> deliveries;
     auto* target = new eng::Ref();
     const std::thread::id mainThread = std::this_thread::get_id();
@@ -45,7 +48,7 @@ TEST_F(HttpClientTest, AnswersArriveOnlyWithAFrameAndOnTheMainThread) {
     EXPECT_EQ(eng::HttpClient::shared().pendingCount(), 3u);
 
     // The server answers all three; without a frame nobody hears of it.
-    for (int i = 0; i < 100 && server.received().size() < 3; ++i)
+    for (int i = 0; i < 100 && server.requests().size() < 3; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     EXPECT_TRUE(deliveries.empty());
@@ -84,4 +87,41 @@ TEST_F(HttpClientTest, OnlyWebUrlsAreFetched) {
     }
     ASSERT_TRUE(nettest::stepUntil([&] { return errors.size() == 3; }));
     for (const std::string& error : errors) EXPECT_EQ(error, "unsupported URL");
+}
+
+TEST_F(HttpClientTest, AnswersWaitWhileTheEngineIsPausedAndKeepTheirOrder) {
+    std::vector<std::string> order;
+    for (const char* tag : {"first", "second", "third"}) {
+        eng::HttpRequest* request = eng::HttpRequest::create();
+        request->setUrl("ftp://127.0.0.1/");  // fails without the network
+        request->setTag(tag);
+        request->setResponseCallback(nullptr, [&](eng::HttpClient*, eng::HttpResponse* response) {
+            order.push_back(response->request->getTag());
+        });
+        eng::HttpClient::shared().send(request);
+    }
+    eng::Scheduler::shared().setPaused(true);
+    for (int frame = 0; frame < 3; ++frame) eng::runMainThreadTasks();
+    EXPECT_TRUE(order.empty());
+    EXPECT_EQ(eng::HttpClient::shared().pendingCount(), 3u);
+    eng::Scheduler::shared().setPaused(false);
+    eng::runMainThreadTasks();
+    EXPECT_EQ(order, (std::vector<std::string>{"first", "second", "third"}));
+    EXPECT_EQ(eng::HttpClient::shared().pendingCount(), 0u);
+}
+
+TEST_F(HttpClientTest, ShutdownDropsAnswersAlreadyQueuedForTheMainThread) {
+    auto* target = new eng::Ref();
+    bool called = false;
+    eng::HttpRequest* request = eng::HttpRequest::create();
+    request->setUrl("ftp://127.0.0.1/");  // its answer is queued at once
+    request->setResponseCallback(target, [&](eng::HttpClient*, eng::HttpResponse*) { called = true; });
+    eng::HttpClient::shared().send(request);
+    eng::HttpClient::shared().shutdown();
+    eng::AutoreleasePool::shared().drain();  // the request is gone now
+    EXPECT_EQ(target->referenceCount(), 1u);
+    eng::runMainThreadTasks();
+    EXPECT_FALSE(called);
+    EXPECT_EQ(eng::HttpClient::shared().pendingCount(), 0u);
+    target->release();
 }

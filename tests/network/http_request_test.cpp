@@ -1,4 +1,4 @@
-// The service request end to end against a loopback server: what goes on
+// The service request end to end against the service stand-in: what goes on
 // the wire, how answers are inflated and converted, and how every failure
 // ends in exactly one failure callback on the main thread.
 #include <stdlib.h>
@@ -11,7 +11,6 @@
 #include "engine/base/String.h"
 #include "network/CHttpRequest.h"
 #include "network/JsonDictionary.h"
-#include "network/LoopbackServer.h"
 #include "network/NetworkFixture.h"
 #include "network/NetworkTestSupport.h"
 
@@ -64,7 +63,8 @@ const char* const kSaleLogAnswer = R"({"out":[{"pid":"free_coins","UUID":"u-1"}]
 
 TEST_F(HttpRequestTest, CompressedAnswersAreInflatedAndConverted) {
     for (nettest::Wrapper wrapper : {nettest::Wrapper::Gzip, nettest::Wrapper::Zlib}) {
-        LoopbackServer server({{200, nettest::compress(kSaleLogAnswer, wrapper)}});
+        service::ServiceStandIn server;
+        server.answerNext({200, nettest::compress(kSaleLogAnswer, wrapper)});
         exchange(server.hostAndPort());
         ASSERT_EQ(receiver->successes, 1);
         eng::Dictionary* answer = receiver->answer;
@@ -84,13 +84,12 @@ TEST_F(HttpRequestTest, CompressedAnswersAreInflatedAndConverted) {
 }
 
 TEST_F(HttpRequestTest, TheRequestIsAFormPostToTheServicePath) {
-    LoopbackServer server({{200, nettest::compress("{}")}});
+    service::ServiceStandIn server;
     exchange(server.hostAndPort());
-    auto received = server.received();
+    auto received = server.requests();
     ASSERT_EQ(received.size(), 1u);
     EXPECT_EQ(received[0].requestLine, "POST /server/gr HTTP/1.1");
-    EXPECT_NE(received[0].headers.find("Content-Type: application/x-www-form-urlencoded; charset=utf-8"),
-              std::string::npos);
+    EXPECT_EQ(received[0].contentType, "application/x-www-form-urlencoded; charset=utf-8");
     std::string id = CDevice::md5Hex("00:11:22:33:44:55");
     EXPECT_EQ(received[0].body,
               "rq=" + encodeURL(R"({"appId":"com.manvex.glimmerdrop","appVersion":"15","deviceId":")" + id +
@@ -98,12 +97,12 @@ TEST_F(HttpRequestTest, TheRequestIsAFormPostToTheServicePath) {
 }
 
 TEST_F(HttpRequestTest, NoValueCanBreakTheForm) {
-    LoopbackServer server({{200, nettest::compress("{}")}});
+    service::ServiceStandIn server;
     Json::Value message(Json::objectValue);
     message["uuids"] = "a&b=c+d%20e\xC3\xA9\"\n";
     message["a&b"] = 1;
     exchange(server.hostAndPort(), message);
-    auto received = server.received();
+    auto received = server.requests();
     ASSERT_EQ(received.size(), 1u);
     const std::string& body = received[0].body;
     ASSERT_EQ(body.compare(0, 3, "rq="), 0);
@@ -122,7 +121,7 @@ TEST_F(HttpRequestTest, NoValueCanBreakTheForm) {
 TEST_F(HttpRequestTest, FailuresEndInOneFailureCallback) {
     struct Case {
         const char* name;
-        LoopbackServer::Answer answer;
+        service::Answer answer;
         bool withAnswer;  // a dictionary (with "error") rather than null
         const char* logLine;
     };
@@ -148,7 +147,8 @@ TEST_F(HttpRequestTest, FailuresEndInOneFailureCallback) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         lines.clear();
-        LoopbackServer server({c.answer});
+        service::ServiceStandIn server;
+        server.answerNext(c.answer);
         exchange(server.hostAndPort());
         EXPECT_EQ(receiver->failures, 1);
         EXPECT_EQ(receiver->successes, 0);
@@ -173,7 +173,8 @@ TEST_F(HttpRequestTest, NoResponseAtAllFailsWithoutAnAnswer) {
 }
 
 TEST_F(HttpRequestTest, AFailedStatusStillHandsOnTheConvertedAnswer) {
-    LoopbackServer server({{503, nettest::compress(R"({"reason":"busy"})")}});
+    service::ServiceStandIn server;
+    server.answerNext({503, nettest::compress(R"({"reason":"busy"})")});
     exchange(server.hostAndPort());
     ASSERT_EQ(receiver->failures, 1);
     EXPECT_EQ(receiver->answer->textForKey("reason"), "busy");
@@ -181,14 +182,17 @@ TEST_F(HttpRequestTest, AFailedStatusStillHandsOnTheConvertedAnswer) {
 }
 
 TEST_F(HttpRequestTest, ARefusedConnectionFailsWithoutAnAnswer) {
-    exchange("127.0.0.1:" + std::to_string(LoopbackServer::closedPort()));
+    service::ServiceStandIn stopped;
+    stopped.stop();  // its port now refuses connections
+    exchange(stopped.hostAndPort());
     expectFailureWithoutAnswer();
     EXPECT_TRUE(logged("response code: -1"));
 }
 
 TEST_F(HttpRequestTest, AServerThatNeverAnswersTimesOut) {
     eng::HttpClient::shared().setTimeoutForRead(1);
-    LoopbackServer server({{200, nettest::compress("{}"), 3}});
+    service::ServiceStandIn server;
+    server.scriptNext(service::Script::NoAnswer);
     exchange(server.hostAndPort());
     expectFailureWithoutAnswer();
     EXPECT_TRUE(logged("response code: -1"));
@@ -207,7 +211,8 @@ TEST_F(HttpRequestTest, WithoutAServiceHostNothingLeavesTheDevice) {
 }
 
 TEST_F(HttpRequestTest, AnAnswerKeyReplacesTheMessageKind) {
-    LoopbackServer server({{200, nettest::compress(R"({"key":"other","n":null,"b":true,"r":3.5})")}});
+    service::ServiceStandIn server;
+    server.answerNext({200, nettest::compress(R"({"key":"other","n":null,"b":true,"r":3.5})")});
     exchange(server.hostAndPort());
     ASSERT_EQ(receiver->successes, 1);
     EXPECT_EQ(receiver->answer->textForKey("key"), "other");
@@ -217,7 +222,8 @@ TEST_F(HttpRequestTest, AnAnswerKeyReplacesTheMessageKind) {
 }
 
 TEST_F(HttpRequestTest, ShutdownCancelsOutstandingExchangesWithoutCallbacks) {
-    LoopbackServer server({{200, nettest::compress("{}"), 3}});
+    service::ServiceStandIn server;
+    server.scriptNext(service::Script::NoAnswer);
     setenv("GD_SERVICE_HOST", server.hostAndPort().c_str(), 1);
     receiver = new Receiver();
     CHttpRequest* request = CHttpRequest::create();
@@ -225,7 +231,7 @@ TEST_F(HttpRequestTest, ShutdownCancelsOutstandingExchangesWithoutCallbacks) {
     request->setTarget(receiver);
     request->setOnFailure(CHttpRequest::handler(&Receiver::onFailure));
     request->sendPost();
-    nettest::stepUntil([&] { return !server.received().empty(); });
+    nettest::stepUntil([&] { return !server.requests().empty(); });
     eng::HttpClient::shared().shutdown();
     eng::AutoreleasePool::shared().drain();
     nettest::stepUntil([] { return false; }, 0.2);
@@ -235,12 +241,12 @@ TEST_F(HttpRequestTest, ShutdownCancelsOutstandingExchangesWithoutCallbacks) {
 }
 
 TEST_F(HttpRequestTest, RedirectsAreNotFollowed) {
-    LoopbackServer::Answer redirect{302, "", 0, "Location: file:///etc/passwd\r\n"};
-    LoopbackServer server({redirect, {200, nettest::compress("{}")}});
+    service::ServiceStandIn server;
+    server.answerNext({302, "", "Location: file:///etc/passwd\r\n"});
     exchange(server.hostAndPort());
     expectFailureWithoutAnswer();
     EXPECT_TRUE(logged("response code: 302"));
-    EXPECT_EQ(server.received().size(), 1u);
+    EXPECT_EQ(server.requests().size(), 1u);
 }
 
 TEST_F(HttpRequestTest, AMessageWithoutAKindIsLeftAsItWas) {

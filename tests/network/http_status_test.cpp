@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "engine/net/HttpClient.h"
-#include "network/LoopbackServer.h"
 #include "network/NetworkFixture.h"
 #include "network/NetworkTestSupport.h"
 
@@ -26,7 +25,8 @@ TEST_F(HttpStatus, OnlyTwoHundredsSucceedEvenWithABody) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.status);
-        LoopbackServer server({{c.status, "{\"a\":1}", 0, c.extraHeaders}});
+        service::ServiceStandIn server;
+        server.answerNext({c.status, "{\"a\":1}", c.extraHeaders});
         bool delivered = false, succeed = !c.succeed;
         long code = 0;
         std::string body;
@@ -43,7 +43,7 @@ TEST_F(HttpStatus, OnlyTwoHundredsSucceedEvenWithABody) {
         EXPECT_EQ(succeed, c.succeed);
         EXPECT_EQ(code, c.status);
         EXPECT_EQ(body, "{\"a\":1}");
-        EXPECT_EQ(server.received().size(), 1u);  // the redirect was not followed
+        EXPECT_EQ(server.requests().size(), 1u);  // the redirect was not followed
     }
 }
 

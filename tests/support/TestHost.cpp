@@ -3,7 +3,6 @@
 #include <filesystem>
 
 #include "engine/base/Log.h"
-#include "engine/platform/FileUtils.h"
 
 TestHost::TestHost() : TestHost(Options()) {}
 
@@ -45,7 +44,6 @@ bool TestHost::launch() {
     options.replayFile = m_options.replayFile;
     options.dumpStateFile = m_options.dumpStateFile;
     options.autoplay = m_options.autoplay;
-    if (!m_options.resources.empty()) m_previousResources = eng::FileUtils::shared().resourceRoot();
     m_host = std::make_unique<DesktopHost>(options);
     m_host->setBeforeLaunch([this] {
         // The device's time since boot runs on across an app restart.
@@ -60,11 +58,6 @@ void TestHost::quit() {
     if (m_host) {
         m_host->shutdown();
         m_host.reset();
-    }
-    if (!m_previousResources.empty()) {
-        eng::FileUtils::shared().setResourceRoot(m_previousResources);
-        eng::FileUtils::shared().purgeCachedEntries();
-        m_previousResources.clear();
     }
 }
 

@@ -108,6 +108,5 @@ private:
     std::string m_dataDir;
     std::unique_ptr<DesktopHost> m_host;
     std::vector<std::string> m_log;
-    std::string m_previousResources;  // restored at quit when Options::resources is set
-    double m_carriedRealtime = -1;    // scripted time since boot kept by restart()
+    double m_carriedRealtime = -1;  // scripted time since boot kept by restart()
 };

@@ -7,6 +7,7 @@
 #include "engine/text/LabelAtlas.h"
 #include "engine/text/NinePatchSprite.h"
 #include "engine/text/TextLayout.h"
+#include "support/ResourceOverlay.h"
 #include "ui/UiTestSupport.h"
 
 TEST(TextLayout, ArabicWithDigitsAndLatinRunsInVisualOrder) {
@@ -63,6 +64,23 @@ TEST_F(LabelTest, WrapsIntoItsBoxAndGrowsDownward) {
     EXPECT_EQ(boxed->getContentSize(), eng::Size(170, 80));
 }
 
+TEST_F(LabelTest, AWordTooLongForItsBoxShrinksOnlyWhenAllowed) {
+    eng::Label* label =
+        eng::Label::create("Regenbogenblase", "Quicksand-Bold.ttf", 10, eng::Size(60, 28), eng::TextHAlign::Center);
+    EXPECT_FLOAT_EQ(label->getDrawnFontSize(), 10);
+    label->setMinFontSize(5);
+    EXPECT_LT(label->getDrawnFontSize(), 10);
+    EXPECT_GE(label->getDrawnFontSize(), 5);
+    const float shrunk = label->getDrawnFontSize();
+    // A short text keeps its size, and a floor stops the shrinking.
+    label->setString("Bombe");
+    EXPECT_FLOAT_EQ(label->getDrawnFontSize(), 10);
+    label->setString("Regenbogenblase");
+    label->setMinFontSize(9);
+    EXPECT_FLOAT_EQ(label->getDrawnFontSize(), 9);
+    EXPECT_LT(shrunk, 9);
+}
+
 TEST_F(LabelTest, FallbackFacesByScript) {
     eng::FontCache& fonts = eng::FontCache::shared();
     EXPECT_NE(fonts.resolveFontPath("MarkerFelt-Wide.ttf", eng::TextScript::CJK).find("wqy-microhei.ttc"),
@@ -100,4 +118,22 @@ TEST_F(LabelTest, NinePatchTakesAnySize) {
     panel->setPreferredSize(eng::Size(200, 30));  // smaller than both borders: they shrink
     EXPECT_EQ(panel->getContentSize(), eng::Size(200, 30));
     EXPECT_EQ(eng::NinePatchSprite::create("no_such_panel.png", eng::Rect()), nullptr);
+}
+
+TEST_F(LabelTest, AFontIsLookedUpAgainUnderANewResourceRoot) {
+    eng::FontCache& fonts = eng::FontCache::shared();
+    const std::string before = fonts.resolveFontPath("Quicksand-Bold.ttf", eng::TextScript::Latin);
+    ASSERT_FALSE(before.empty());
+    const std::string previous = eng::FileUtils::shared().resourceRoot();
+    {
+        const ResourceOverlay overlay;
+        eng::FileUtils::shared().setResourceRoot(overlay.root());
+        const std::string moved = fonts.resolveFontPath("Quicksand-Bold.ttf", eng::TextScript::Latin);
+        EXPECT_EQ(moved.rfind(overlay.root(), 0), 0u) << moved;
+        EXPECT_NE(fonts.fontFor("Quicksand-Bold.ttf", 27, eng::TextScript::Latin), nullptr);
+        eng::FileUtils::shared().setResourceRoot(previous);
+    }
+    // The overlay is gone; a size never opened before still finds its file.
+    EXPECT_EQ(fonts.resolveFontPath("Quicksand-Bold.ttf", eng::TextScript::Latin), before);
+    EXPECT_NE(fonts.fontFor("Quicksand-Bold.ttf", 29, eng::TextScript::Latin), nullptr);
 }

@@ -235,6 +235,9 @@ TEST(Button, ALongTitleShrinksToStayOnTheButton) {
     eng::Label* title = button->getTitleLabel();
     EXPECT_LT(title->getScale(), 1.0f);
     EXPECT_LE(title->getContentSize().width * title->getScale(), 90 - 2 * 10 + 0.01f);
+    // Two lines fit the button's height as well.
+    button->setTitleForState("Two\nlines", eng::ControlState::Normal);
+    EXPECT_LE(title->getContentSize().height * title->getScale(), 30 * 0.7f + 0.01f);
     // A button without a picture or a size takes its title's size instead.
     eng::Button* plain = eng::Button::create();
     plain->setTitleForState("A title far too long for this button", eng::ControlState::Normal);

@@ -65,6 +65,31 @@ TEST(NodeCache, TextsAreKeysButPlainTextsStay) {
     EXPECT_EQ(uitest::labelText(button, 4), LocalizedString("NETWORK_CONNECT_FAILED"));
 }
 
+TEST(NodeCache, ResultRowsReadFromTheRightInArabicOnly) {
+    for (const char* lang : {"en", "ar"}) {
+        TestHost host(uitest::options(false, false, lang));
+        host.step(2);
+        eng::Node* win = cache()->addUINodeFromFile("ccbi/game_win.ccbi", cache(), true, "win");
+        ASSERT_NE(win, nullptr);
+        eng::Node* caption = nullptr;  // the score's caption: the label in the score's row
+        eng::Node* score = win->getChildByTag(1);
+        ASSERT_NE(score, nullptr);
+        for (eng::Node* child : win->getChildren())
+            if (child != score && dynamic_cast<eng::Label*>(child) && child->getPositionY() == score->getPositionY())
+                caption = child;
+        ASSERT_NE(caption, nullptr) << lang;
+        const bool arabic = std::string(lang) == "ar";
+        EXPECT_EQ(caption->boundingBox().minX() > score->boundingBox().maxX(), arabic) << lang;
+        EXPECT_EQ(caption->boundingBox().maxX() < score->boundingBox().minX(), !arabic) << lang;
+        // Both stay inside the dialog.
+        for (eng::Node* part : {caption, score}) {
+            EXPECT_GE(part->boundingBox().minX(), 0) << lang;
+            EXPECT_LE(part->boundingBox().maxX(), win->getContentSize().width) << lang;
+        }
+        cache()->removeNodeByName("win", true);
+    }
+}
+
 TEST(NodeCache, AScreenSwitchRemovesEveryPanelAndAlert) {
     TestHost host(uitest::options());
     host.step(2);

@@ -3,13 +3,14 @@
 # Each probe is a one-line source compiled the way a source in Classes/ is:
 # with the game target's include path and linked against its link interface.
 # A probe that includes a backend header must fail to compile with "no such
-# file"; the open probe, which includes what the game may use (the engine's
+# file" (or, for the SDL2/ spelling the system include directory would
+# resolve, on the game's fence header); the open probe, which includes what the game may use (the engine's
 # headers and the game's own libraries), must build. The open side proves that
 # a failing probe fails because of the wall and not because probes are broken.
 
 set(GD_WALL_DIR "${CMAKE_BINARY_DIR}/wall")
 set(GD_WALL_BLOCKED_HEADERS
-  SDL.h SDL_image.h SDL_ttf.h SDL_mixer.h hb.h fribidi.h)
+  SDL.h SDL_image.h SDL_ttf.h SDL_mixer.h hb.h fribidi.h SDL2/SDL.h SDL2/SDL_ttf.h SDL2/SDL_mixer.h)
 
 function(gd_wall_probe name source)
   add_executable(${name} EXCLUDE_FROM_ALL ${source})
@@ -41,4 +42,4 @@ add_test(NAME Wall.NoIncludeCrossesAWall
 add_test(NAME Wall.IncludeCheckNamesPlantedCrossings
   COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/check-walls.sh ${CMAKE_SOURCE_DIR}/tests/wall/planted)
 set_tests_properties(Wall.IncludeCheckNamesPlantedCrossings PROPERTIES
-  PASS_REGULAR_EXPRESSION "found 5 includes through a wall")
+  PASS_REGULAR_EXPRESSION "found 9 includes through a wall")

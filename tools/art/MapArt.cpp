@@ -3,6 +3,7 @@
 // covers, map decorations (palms, cacti, wisps), the bird, sand and mark
 // frame atlases, and the pieces of the map's bars, settings panel, notice
 // and stage award.
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -420,30 +421,79 @@ void writeDot(Output& out) {
     out.png(canvas, "point.png", "path dot (bank 7)");
 }
 
-// Cloud banks over locked stages, one tint per stage.
+// Cloud banks over locked stages, one tint per stage. The picture covers
+// its band of 160 units (320 px) and reaches kCoverFeather px beyond it
+// above and below, where puffs bulge out and fade to nothing; the bank
+// draws it that far up, so stacked covers overlap and leave no seam.
+constexpr int kCoverWidth = 1280, kCoverBand = 320, kCoverFeather = 64;
+
+// The cloud's shape as an alpha mask: opaque over the band (a little beyond
+// its edges, so two covers meeting there hide the map between them), with
+// puffs of cloud along both edges and every edge feathered.
+cairo_surface_t* coverMask(Noise& n, std::vector<std::array<double, 3>>& puffs) {
+    const int height = kCoverBand + 2 * kCoverFeather;
+    cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, kCoverWidth, height);
+    cairo_t* mc = cairo_create(mask);
+    cairo_rectangle(mc, -40, kCoverFeather - 10, kCoverWidth + 80, kCoverBand + 20);
+    for (int edge = 0; edge < 2; ++edge) {
+        for (double x = n.range(-30, 10); x < kCoverWidth + 40; x += n.range(60, 100)) {
+            const double r = n.range(34, 62);
+            const double bulge = n.range(14, 40);  // how far the puff reaches past the band
+            const double y = edge == 0 ? kCoverFeather - bulge + r : kCoverFeather + kCoverBand + bulge - r;
+            puffs.push_back({x, y, r});
+            cairo_new_sub_path(mc);
+            cairo_arc(mc, x, y, r, 0, 2 * PI);
+        }
+    }
+    cairo_set_fill_rule(mc, CAIRO_FILL_RULE_WINDING);
+    cairo_set_source_rgba(mc, 0, 0, 0, 0.96);
+    cairo_fill(mc);
+    cairo_destroy(mc);
+    blurAlphaSurface(mask, 16);
+    return mask;
+}
+
 void writeCovers(Output& out) {
     const uint32_t tints[5] = {0xf4f8ff, 0xf6f2ff, 0xf2fff6, 0xfff8ee, 0xf0f4fa};
+    const int height = kCoverBand + 2 * kCoverFeather;
     for (int k = 0; k < 5; ++k) {
-        Canvas canvas(1280, 320);
-        cairo_t* cr = canvas.cr();
         Noise n(700 + k);
         const Color tint = hex(tints[k]);
-        cairo_rectangle(cr, 0, 40, 1280, 240);
-        setSource(cr, withAlpha(tint, 0.9));
-        cairo_fill(cr);
-        for (int i = 0; i < 34; ++i) {
-            const double x = n.range(-40, 1280), y = i % 2 ? n.range(10, 70) : n.range(250, 310);
-            const double r = n.range(40, 80);
-            circlePath(cr, x, y, r);
-            fillRadial(cr, x - r * 0.3, y - r * 0.4, 2, x, y, r, {{0, hex(0xffffff)}, {1, withAlpha(tint, 0.92)}});
+        std::vector<std::array<double, 3>> puffs;
+        cairo_surface_t* mask = coverMask(n, puffs);
+
+        // The cloud's colours, everywhere; the mask then cuts its shape.
+        cairo_surface_t* paint = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kCoverWidth, height);
+        cairo_t* pc = cairo_create(paint);
+        cairo_rectangle(pc, 0, 0, kCoverWidth, height);
+        fillVertical(pc, 0, height, {{0, hex(0xffffff)}, {0.5, tint}, {1, darken(tint, 0.08)}});
+        // Rounded puffs inside the bank, lit from the top left.
+        for (int i = 0; i < 26; ++i)
+            puffs.push_back({n.range(0, kCoverWidth), n.range(kCoverFeather + 50, kCoverFeather + kCoverBand - 50),
+                             n.range(40, 80)});
+        for (const auto& puff : puffs) {
+            const double x = puff[0], y = puff[1], r = puff[2];
+            circlePath(pc, x, y, r);
+            fillRadial(pc, x - r * 0.3, y - r * 0.4, 2, x, y, r,
+                       {{0, hex(0xffffff)}, {0.8, withAlpha(tint, 0.85)}, {1, withAlpha(darken(tint, 0.08), 0.3)}});
         }
         for (int i = 0; i < 10; ++i) {
-            ellipsePath(cr, n.range(0, 1280), n.range(90, 230), n.range(60, 140), n.range(18, 30));
-            setSource(cr, withAlpha(hex(0xc8d4e8), 0.25));
-            cairo_fill(cr);
+            ellipsePath(pc, n.range(0, kCoverWidth), n.range(kCoverFeather + 50, kCoverFeather + kCoverBand - 50),
+                        n.range(60, 140), n.range(18, 30));
+            setSource(pc, withAlpha(hex(0xc8d4e8), 0.25));
+            cairo_fill(pc);
         }
-        // The padlock in the middle.
-        const double cx = 640, cy = 160;
+        cairo_destroy(pc);
+
+        Canvas canvas(kCoverWidth, height);
+        cairo_t* cr = canvas.cr();
+        cairo_set_source_surface(cr, paint, 0, 0);
+        cairo_mask_surface(cr, mask, 0, 0);
+        cairo_surface_destroy(paint);
+        cairo_surface_destroy(mask);
+
+        // The padlock in the middle of the band.
+        const double cx = kCoverWidth / 2.0, cy = kCoverFeather + kCoverBand / 2.0;
         cairo_new_path(cr);
         cairo_arc(cr, cx, cy - 14, 22, PI, 2 * PI);
         setSource(cr, hex(0x7a7a88));
@@ -458,7 +508,8 @@ void writeCovers(Output& out) {
         circlePath(cr, cx, cy + 6, 7);
         setSource(cr, hex(0x6a4008));
         cairo_fill(cr);
-        out.png(canvas, "stage_block" + std::to_string(k + 1) + ".png", "cloud cover over a locked stage (bank 8)");
+        out.png(canvas, "stage_block" + std::to_string(k + 1) + ".png",
+                "cloud cover over a locked stage (bank 8): a 320 px band, feathered 64 px beyond it above and below");
     }
 }
 

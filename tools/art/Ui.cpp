@@ -65,6 +65,21 @@ void closeCross(cairo_t* cr, double cx, double cy, double s) {
     cairo_stroke(cr);
 }
 
+// The round blue "?" that opens a dialog's help, the close button's twin.
+void writeHelpButton(Output& out) {
+    for (bool pressed : {false, true}) {
+        Canvas canvas(84, 88);
+        ButtonStyle style;
+        style.color = ButtonColor::Blue;
+        style.pressed = pressed;
+        style.label = "?";
+        style.fontSize = 46;
+        drawButton(canvas.cr(), 6, 4, 70, 74, style);
+        out.png(canvas, pressed ? "btn_help_pressed.png" : "btn_help.png",
+                "round help button (blue, white question mark), body (6, 4, 70, 74)");
+    }
+}
+
 void writeCloseButton(Output& out) {
     for (bool pressed : {false, true}) {
         Canvas canvas(84, 88);
@@ -264,6 +279,7 @@ void writeUiArt(Output& out) {
     writePanels(out);
     writeAlertButtons(out);
     writeCloseButton(out);
+    writeHelpButton(out);
     writeSpinner(out);
     writeIcons(out);
     writeStars(out);

@@ -152,6 +152,15 @@ void softShadow(cairo_t* cr, const PathFn& path, double dx, double dy, double bl
 
 void glow(cairo_t* cr, const PathFn& path, double blur, Color color) { blurredShape(cr, path, 0, 0, blur, color); }
 
+void blurAlphaSurface(cairo_surface_t* mask, double blur) {
+    if (!mask || cairo_image_surface_get_format(mask) != CAIRO_FORMAT_A8) return;
+    cairo_surface_flush(mask);
+    boxBlurA8(cairo_image_surface_get_data(mask), cairo_image_surface_get_width(mask),
+              cairo_image_surface_get_height(mask), cairo_image_surface_get_stride(mask),
+              static_cast<int>(std::lround(blur / 2)));
+    cairo_surface_mark_dirty(mask);
+}
+
 void drawPanel(cairo_t* cr, double x, double y, double w, double h, const PanelStyle& style) {
     auto outline = [&](cairo_t* c) { roundedRectPath(c, x, y, w, h, style.radius); };
     if (style.shadow) softShadow(cr, outline);

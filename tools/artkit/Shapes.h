@@ -41,6 +41,9 @@ using PathFn = std::function<void(cairo_t*)>;
 void softShadow(cairo_t* cr, const PathFn& path, double dx = 3, double dy = 4, double blur = 6,
                 Color color = palette::kShadow);
 void glow(cairo_t* cr, const PathFn& path, double blur, Color color);
+// Blurs an A8 (alpha only) image surface in place with the soft shadow's
+// blur: feathered masks for shapes that fade out at their edges.
+void blurAlphaSurface(cairo_surface_t* mask, double blur);
 
 // --- panels ---
 struct PanelStyle {

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "../levels/ContainerWriter.h"
+#include "../levels/SourceLines.h"
 
 namespace banks {
 
@@ -294,20 +295,10 @@ private:
 inline bool parseBank(const std::string& text, BankDesc& bank, std::string& error) {
     bank = BankDesc();
     BankParser parser(bank);
-    std::istringstream in(text);
-    std::string line;
-    for (int lineNo = 1; std::getline(in, line); ++lineNo) {
-        const size_t hash = line.find('#');
-        if (hash != std::string::npos) line.erase(hash);
-        std::istringstream words(line);
-        std::string key;
-        if (!(words >> key)) continue;
-        const std::string problem = parser.line(key, words);
-        if (!problem.empty()) {
-            error = "line " + std::to_string(lineNo) + ": " + problem;
-            return false;
-        }
-    }
+    if (!levels::forEachKeyedLine(text, error, [&](const std::string& key, std::istringstream& words, int) {
+            return parser.line(key, words);
+        }))
+        return false;
     if (!parser.haveBank()) {
         error = "no 'bank <id>' line";
         return false;

@@ -11,6 +11,7 @@
 
 #include "../../Classes/actors/BubbleGeometry.h"
 #include "ContainerWriter.h"
+#include "SourceLines.h"
 
 namespace levels {
 
@@ -168,25 +169,17 @@ inline std::string placeLine(const std::string& line, Level& level, int lineNo) 
 // is not a valid level.
 inline bool parseLevel(const std::string& text, Level& level, std::string& error) {
     level = Level();
-    std::istringstream in(text);
-    std::string line;
     bool inField = false, haveBubbles = false, haveTarget = false;
-    for (int lineNo = 1; std::getline(in, line); ++lineNo) {
-        const size_t hash = line.find('#');
-        if (hash != std::string::npos) line.erase(hash);
-        std::string compact;
-        for (char c : line)
-            if (!std::isspace(static_cast<unsigned char>(c))) compact += c;
-        if (compact.empty()) continue;
-        const bool place = compact.compare(0, 5, "place") == 0;
-        const std::string problem = place ? (inField ? placeLine(line, level, lineNo) : "'place' belongs after 'field'")
-                                    : inField ? fieldRow(compact, level, lineNo)
-                                              : headerLine(line, level, inField, haveBubbles, haveTarget);
-        if (!problem.empty()) {
-            error = "line " + std::to_string(lineNo) + ": " + problem;
-            return false;
-        }
-    }
+    if (!forEachSourceLine(text, error, [&](const std::string& line, int lineNo) -> std::string {
+            std::string compact;
+            for (char c : line)
+                if (!std::isspace(static_cast<unsigned char>(c))) compact += c;
+            const bool place = compact.compare(0, 5, "place") == 0;
+            return place     ? (inField ? placeLine(line, level, lineNo) : "'place' belongs after 'field'")
+                   : inField ? fieldRow(compact, level, lineNo)
+                             : headerLine(line, level, inField, haveBubbles, haveTarget);
+        }))
+        return false;
     if (!haveBubbles || !haveTarget || !inField) {
         error = "a level needs 'bubbles', 'target' and a 'field'";
         return false;

@@ -18,6 +18,7 @@
 
 #include "ContainerWriter.h"
 #include "LevelSource.h"
+#include "SourceLines.h"
 
 namespace levels {
 
@@ -159,20 +160,10 @@ inline std::string markerName(const MapMarker& m) {
 // page (syntax only; checkMap looks at markers and paths).
 inline bool parseMap(const std::string& text, MapPage& page, std::string& error) {
     page = MapPage();
-    std::istringstream in(text);
-    std::string line;
-    for (int lineNo = 1; std::getline(in, line); ++lineNo) {
-        const size_t hash = line.find('#');
-        if (hash != std::string::npos) line.erase(hash);
-        std::istringstream words(line);
-        std::string key;
-        if (!(words >> key)) continue;
-        const std::string problem = detail::pageLine(key, words, page, lineNo);
-        if (!problem.empty()) {
-            error = "line " + std::to_string(lineNo) + ": " + problem;
-            return false;
-        }
-    }
+    if (!forEachKeyedLine(text, error, [&](const std::string& key, std::istringstream& words, int lineNo) {
+            return detail::pageLine(key, words, page, lineNo);
+        }))
+        return false;
     if (page.page < 0) {
         error = "no 'page <n>' line";
         return false;

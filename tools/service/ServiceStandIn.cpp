@@ -47,6 +47,12 @@ void sendAll(int fd, const std::string& data) {
     }
 }
 
+void answerAndClose(int client, const std::string& reply) {
+    sendAll(client, reply);
+    ::shutdown(client, SHUT_WR);
+    ::close(client);
+}
+
 std::string lowercase(std::string text) {
     for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return text;
@@ -105,14 +111,15 @@ std::string compact(const Json::Value& value) {
 const char* const kGzipType = "application/x-gzip;charset=UTF-8";
 
 // A whole HTTP answer; `announced` is the Content-Length when it is not the
-// body's own (a connection that will close early).
+// body's own (a connection that will close early); `extraHeaders` are whole
+// lines.
 std::string response(int status, const std::string& body, const std::string& contentType = kGzipType,
-                     size_t announced = std::string::npos) {
-    const char* reason = status == 200 ? "OK" : "Internal Server Error";
+                     size_t announced = std::string::npos, const std::string& extraHeaders = "") {
+    const char* reason = status == 200 ? "OK" : status == 500 ? "Internal Server Error" : "Scripted";
     std::string head = "HTTP/1.1 " + std::to_string(status) + " " + reason + "\r\n";
     head += "Content-Type: " + contentType + "\r\n";
     head += "Content-Length: " + std::to_string(announced == std::string::npos ? body.size() : announced) + "\r\n";
-    head += "Connection: close\r\n\r\n";
+    head += "Connection: close\r\n" + extraHeaders + "\r\n";
     return head + body;
 }
 
@@ -243,7 +250,12 @@ int64_t ServiceStandIn::clock() const {
 
 void ServiceStandIn::scriptNext(Script script, int times) {
     std::lock_guard<std::mutex> lock(m_mutex);
-    for (int i = 0; i < times; ++i) m_scripts.push_back(script);
+    for (int i = 0; i < times; ++i) m_scripts.push_back({script, false, {}});
+}
+
+void ServiceStandIn::answerNext(const Answer& answer) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_scripts.push_back({Script::Gzip, true, answer});
 }
 
 void ServiceStandIn::setDefaultScript(Script script) {
@@ -273,12 +285,12 @@ size_t ServiceStandIn::heldConnections() const {
     return m_held.size();
 }
 
-Script ServiceStandIn::nextScript() {
+ServiceStandIn::Scripted ServiceStandIn::nextScript() {
     std::lock_guard<std::mutex> lock(m_mutex);
-    if (m_scripts.empty()) return m_defaultScript;
-    Script script = m_scripts.front();
+    if (m_scripts.empty()) return {m_defaultScript, false, {}};
+    Scripted next = m_scripts.front();
     m_scripts.pop_front();
-    return script;
+    return next;
 }
 
 std::string ServiceStandIn::saleLogAnswer() const {
@@ -350,9 +362,14 @@ void ServiceStandIn::handle(int client) {
         m_requests.push_back(request);
     }
 
-    const Script script = nextScript();
+    const Scripted next = nextScript();
+    if (next.verbatim) {
+        answerAndClose(client, response(next.answer.status, next.answer.body, "application/octet-stream",
+                                        std::string::npos, next.answer.extraHeaders));
+        return;
+    }
     std::string reply;
-    switch (script) {
+    switch (next.script) {
     case Script::Gzip:
         reply = response(200, gzipText(answerFor(request.message)));
         break;
@@ -413,9 +430,7 @@ void ServiceStandIn::handle(int client) {
         break;
     }
     }
-    sendAll(client, reply);
-    ::shutdown(client, SHUT_WR);
-    ::close(client);
+    answerAndClose(client, reply);
 }
 
 }  // namespace service

@@ -10,7 +10,8 @@
 // network can: wrong compression, empty or garbage bodies, oversized or
 // truncated answers, an error status with a body, a connection closed in
 // the middle of the body, no answer at all, and deeply nested JSON. Under a
-// fault script the store does not change.
+// fault script the store does not change. Tests of the transport may also
+// script an answer word for word (any status, body and extra headers).
 //
 // Every wait is bounded: the server thread polls with short timeouts and
 // stops when told (or when the object goes away), a held connection is
@@ -22,6 +23,7 @@
 #include <deque>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <thread>
 #include <vector>
 
@@ -45,6 +47,19 @@ enum class Script {
 // "gzip", "zlib", ... "deep": the names the command-line tool accepts.
 const char* scriptName(Script script);
 bool scriptFromName(const std::string& name, Script& script);
+
+// An answer given as it stands, for tests of the transport itself: the
+// status, the body sent unchanged, and extra header lines (each ending in
+// "\r\n", e.g. a redirect's "Location: ...").
+struct Answer {
+    Answer() = default;
+    Answer(int status, std::string body, std::string extraHeaders = {})
+        : status(status), body(std::move(body)), extraHeaders(std::move(extraHeaders)) {}
+
+    int status = 200;
+    std::string body;
+    std::string extraHeaders;
+};
 
 struct SaleLog {
     std::string pid;
@@ -90,6 +105,9 @@ public:
     // Scripts: the next requests take the queued scripts in order, then the
     // default one (Gzip unless set).
     void scriptNext(Script script, int times = 1);
+    // The next request (after those already scripted) gets `answer`; the
+    // store does not change.
+    void answerNext(const Answer& answer);
     void setDefaultScript(Script script);
 
     std::vector<Request> requests() const;
@@ -102,9 +120,16 @@ public:
     std::string answerFor(const Json::Value& message);
 
 private:
+    // A queued script; `verbatim` answers with `answer` instead.
+    struct Scripted {
+        Script script = Script::Gzip;
+        bool verbatim = false;
+        Answer answer;
+    };
+
     void serve();
     void handle(int client);
-    Script nextScript();
+    Scripted nextScript();
     std::string saleLogAnswer() const;
 
     int m_socket = -1;
@@ -118,7 +143,7 @@ private:
     bool m_followWallClock = false;
     bool m_removalsIgnored = false;
     int64_t m_wallOffset = 0;
-    std::deque<Script> m_scripts;
+    std::deque<Scripted> m_scripts;
     Script m_defaultScript = Script::Gzip;
     std::vector<Request> m_requests;
     std::vector<int> m_held;
