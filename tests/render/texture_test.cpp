@@ -89,8 +89,12 @@ TEST_P(TextureTest, ImagesThatEndEarlyAreLoggedWithTheirName) {
         // Damaged or not, every image that fails or decodes short says so by name.
         const bool said = logs.contains(std::string("image ") + dir.file(c.file));
         EXPECT_EQ(said, c.damaged);
-        if (!c.damaged) ASSERT_NE(texture, nullptr);
-        if (texture) EXPECT_EQ(texture->pixelsWide(), 64);
+        if (!c.damaged) {
+            ASSERT_NE(texture, nullptr);
+        }
+        if (texture) {
+            EXPECT_EQ(texture->pixelsWide(), 64);
+        }
     }
 }
 
