@@ -7,32 +7,23 @@
 // the store the scripted platform.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <chrono>
 #include <fstream>
 #include <map>
 #include <regex>
 #include <set>
 #include <sstream>
-#include <thread>
 
 #include <json/reader.h>
 #include <json/value.h>
 
 #include "engine/platform/UserDefault.h"
+#include "level/kill_on_win.h"
 #include "level/level_play_support.h"
 #include "map/map_support.h"
 #include "network/ServiceTestSupport.h"
 #include "shell/CMenuScene.h"
 #include "shell/CSplashScene.h"
 #include "support/TempDir.h"
-
-extern char** environ;
 
 namespace {
 
@@ -163,27 +154,12 @@ std::string readText(const std::string& path) {
 // The desktop program plays `level` by itself on `dataDir` and is killed by
 // SIGKILL the moment its win is saved. False when it never won.
 bool killOnWin(const std::string& dataDir, int level, const std::string& service) {
-    const int before = playtest::savedStars(dataDir, level - 1);
     const std::string levelText = std::to_string(level);
     const char* argv[] = {
         GD_GAME_BINARY,    "--headless", "--null-render", "--autoplay", "--data", dataDir.c_str(), "--level",
         levelText.c_str(), "--service",  service.c_str(), "--seed",     "1",      nullptr};
-    pid_t pid = 0;
-    posix_spawn_file_actions_t quiet;
-    posix_spawn_file_actions_init(&quiet);
-    posix_spawn_file_actions_addopen(&quiet, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    const int spawned = posix_spawn(&pid, GD_GAME_BINARY, &quiet, nullptr, const_cast<char**>(argv), environ);
-    posix_spawn_file_actions_destroy(&quiet);
-    if (spawned != 0) return false;
-    bool won = false;
-    for (int i = 0; i < 24000 && !won; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        won = playtest::savedStars(dataDir, level - 1) > before;
-    }
-    kill(pid, SIGKILL);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return won && WIFSIGNALED(status);
+    const playtest::KilledRun run = playtest::killOnSavedWin(argv, dataDir, level - 1, 24000);
+    return run.won && run.wasRunning;
 }
 
 }  // namespace

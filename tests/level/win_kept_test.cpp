@@ -3,23 +3,14 @@
 // in its record; and a replay of the same touches stores the same record.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <chrono>
 #include <fstream>
 #include <sstream>
-#include <thread>
 
+#include "level/kill_on_win.h"
 #include "level/level_play_support.h"
 #include "map/CMapScene.h"
 #include "support/ResourceOverlay.h"
 #include "support/TempDir.h"
-
-extern char** environ;
 
 using namespace playtest;
 
@@ -69,24 +60,11 @@ TEST(WinKept, ASigkillRightAfterTheWinDialogLosesNothing) {
     const char* argv[] = {
         GD_GAME_BINARY,      "--headless",  "--null-render",          "--frames", "100000000",    "--data",
         data.path().c_str(), "--resources", resources.root().c_str(), "--replay", replay.c_str(), nullptr};
-    pid_t pid = 0;
-    posix_spawn_file_actions_t quiet;
-    posix_spawn_file_actions_init(&quiet);
-    posix_spawn_file_actions_addopen(&quiet, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    const int spawned = posix_spawn(&pid, GD_GAME_BINARY, &quiet, nullptr, const_cast<char**>(argv), environ);
-    posix_spawn_file_actions_destroy(&quiet);
-    ASSERT_EQ(spawned, 0);
     // The record is saved the moment the dialog appears: kill it then.
-    bool won = false;
-    for (int i = 0; i < 6000 && !won; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        won = savedStars(data.path(), 0) > 0;
-    }
-    kill(pid, SIGKILL);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    ASSERT_TRUE(won);
-    ASSERT_TRUE(WIFSIGNALED(status));  // it was still running
+    const playtest::KilledRun run = playtest::killOnSavedWin(argv, data.path(), 0, 6000);
+    ASSERT_TRUE(run.spawned);
+    ASSERT_TRUE(run.won);
+    ASSERT_TRUE(run.wasRunning);
     const int stars = savedStars(data.path(), 0);
     const int best = savedScore(data.path(), 0);
     EXPECT_GE(stars, 1);  // how many depends on level 1's target on the map
