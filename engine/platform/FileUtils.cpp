@@ -116,10 +116,7 @@ std::string FileUtils::getWritablePath() {
     return m_writablePath;
 }
 
-void FileUtils::purgeCachedEntries() {
-    m_cache.clear();
-    ++m_pathGeneration;
-}
+void FileUtils::purgeCachedEntries() { m_cache.clear(); }
 
 bool FileUtils::readWholeFile(const std::string& path, std::vector<unsigned char>& out) {
     out.clear();

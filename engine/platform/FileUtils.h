@@ -35,9 +35,6 @@ public:
     std::string getWritablePath();
 
     void purgeCachedEntries();
-    // Counts the purges: a cache of paths found here (the font cache's) is
-    // stale once this has moved on, e.g. after a new resource root.
-    unsigned pathGeneration() const { return m_pathGeneration; }
 
     // Plain file helpers on absolute paths.
     // False for anything but a readable regular file (a directory in the
@@ -54,7 +51,6 @@ private:
     std::vector<std::string> m_searchPaths;
     std::string m_writablePath;
     std::vector<std::pair<std::string, std::string>> m_cache;
-    unsigned m_pathGeneration = 0;
 };
 
 }  // namespace eng
