@@ -18,8 +18,8 @@ extern char** environ;
 namespace playtest {
 
 struct KilledRun {
-    bool spawned = false;  // the program started
-    bool won = false;      // the stars of the level rose while it ran
+    bool spawned = false;     // the program started
+    bool won = false;         // the stars of the level rose while it ran
     bool wasRunning = false;  // it was still running when killed
 };
 
