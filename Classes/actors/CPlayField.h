@@ -130,6 +130,8 @@ public:
     int m_rowShift = 0;
     eng::Rect m_playRect;
     int m_combo = 0;
+    // Bubbles removed by the current shot (the match pass counts them).
+    int removeCount = 0;
     bool m_bubbleAttached = false;
     bool m_shotFinished = false;
     float* m_params = nullptr;

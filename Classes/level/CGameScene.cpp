@@ -33,21 +33,6 @@
 #include "ui/CCamera.h"
 #include "ui/CUINodeCache.h"
 
-eng::Size winSize;
-CActor* m_fireBubble = nullptr;
-int lastBubbleNum = 0;
-int totalBubbleNum = 0;
-int bubbleRndIndex = 0;
-bool gameWin = false;
-bool allowFire = true;
-CActor* bgActor = nullptr;
-CActor* swapBubbleActor = nullptr;
-CActor* fattyActor = nullptr;
-CActor* bubbleNumActor = nullptr;
-CActor* dogActor = nullptr;
-eng::Node* gameTopLayer = nullptr;
-int helpStep = -1;
-
 namespace {
 CGameScene* g_screen = nullptr;
 
@@ -199,6 +184,9 @@ int CGameScene::worldPicture() const {
 void CGameScene::initScene() {
     setTouchEnabled(true);
     m_levelLive = true;
+    // Nothing of the last level reaches this one (a replay in the same
+    // process would draw other colours).
+    static_cast<LevelState&>(*this) = LevelState{};
     winSize = eng::Director::shared().getVisibleSize();
     CAppFlurry::sharedAppFlurry()->sessionGameCount += 1;
 
@@ -210,24 +198,6 @@ void CGameScene::initScene() {
     m_levelScore = m_stars = m_coins = 0;
     for (CActor*& slot : m_ninjaSlots) slot = nullptr;
     totalBubbleNum = lastBubbleNum = m_bubbleCount;
-    gameWin = false;
-    allowFire = true;
-    showFireArraw = false;
-    m_fireBubble = nullptr;
-    thunderActor = nullptr;
-    spriteReady = spriteGo = winTipSprite = nullptr;
-    lblTimesUp = nullptr;
-    readyStep = -1;
-    failTimesUp = 10;
-    // What one level leaves in the unit's values must not reach the next:
-    // a replay in the same process would draw other colours.
-    fireDelayTime = 0;
-    rndPreType = -1;
-    rndTypeNum = 0;
-    helpTipFrame = helpTipLabel = helpTipSprite = nullptr;
-    helpPause = false;
-    helpStepTime = 0;
-    buttonLock().reset();
     m_lostBubbles = m_wonBubbles = 0;
     m_aimDir = eng::Point(0, 1);
 

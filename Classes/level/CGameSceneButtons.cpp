@@ -17,11 +17,6 @@
 #include "ui/CUINodeCache.h"
 #include "ui/LocalizedString.h"
 
-bool gsomeButtonClicked = false;
-eng::Ref* gclickedButton = nullptr;
-bool gtimer_running = false;
-float gclickTimer = ButtonLock::UNLOCK_SECONDS;
-
 namespace {
 
 constexpr int EVENT_UP_INSIDE = eng::CONTROL_EVENT_TOUCH_UP_INSIDE;

@@ -13,11 +13,6 @@
 #include "shell/CSceneManager.h"
 #include "ui/LocalizedString.h"
 
-bool helpPause = false;
-eng::Node* helpTipFrame = nullptr;
-eng::Node* helpTipLabel = nullptr;
-eng::Node* helpTipSprite = nullptr;
-
 namespace {
 
 constexpr int POINTER_ARROW = 0, POINTER_HAND = 1;

@@ -24,18 +24,6 @@
 
 namespace BG = BubbleGeometry;
 
-int fireDelayTime = 0;
-int offsetY = 0;
-int offsetMoveY = 0;
-int readyStep = -1;
-eng::Sprite* spriteReady = nullptr;
-eng::Sprite* spriteGo = nullptr;
-eng::Sprite* winTipSprite = nullptr;
-float failTimesUp = 10;
-eng::Node* lblTimesUp = nullptr;
-CActor* thunderActor = nullptr;
-float helpStepTime = 0;
-
 namespace {
 
 constexpr int PREVIEW_STEP = 4;
@@ -62,7 +50,7 @@ bool previewKind(int kind) {
 }
 
 // A sign in the middle of the screen that grows in and fades out.
-eng::Sprite* showSign(eng::Node* screen, const char* image) {
+eng::Sprite* showSign(eng::Node* screen, const eng::Size& winSize, const char* image) {
     eng::Sprite* sign = eng::Sprite::create(image);
     if (!sign) {
         eng::log("CGameScene: sign %s is missing", image);
@@ -363,6 +351,6 @@ bool CGameScene::previewActorPositionUpdate() {
 
 void CGameScene::playReady(int step) {
     readyStep = step;
-    if (step == 0) spriteReady = showSign(this, "play_ready.png");
-    if (step == 1) spriteGo = showSign(this, "play_go.png");
+    if (step == 0) spriteReady = showSign(this, winSize, "play_ready.png");
+    if (step == 1) spriteGo = showSign(this, winSize, "play_go.png");
 }

@@ -19,10 +19,6 @@
 #include "shell/QPLKit.h"
 #include "ui/CUINodeCache.h"
 
-int balanceScore = 0;
-int balanceStar = 0;
-int balanceCoins = 0;
-
 namespace {
 
 constexpr int TAG_LEVEL = 0, TAG_SCORE = 1, TAG_BEST = 2, TAG_COINS_OR_REASON = 3, TAG_FIRST_STAR = 5;

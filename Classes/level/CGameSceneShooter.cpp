@@ -16,10 +16,6 @@
 
 namespace BG = BubbleGeometry;
 
-int checkTypesNum[6] = {};
-int rndPreType = -1;
-int rndTypeNum = 0;
-
 namespace {
 
 constexpr int QUEUE_Z = -9;

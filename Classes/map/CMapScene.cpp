@@ -31,19 +31,9 @@
 #include "ui/CUINodeCache.h"
 #include "ui/LocalizedString.h"
 
-bool someButtonClicked = false;
-eng::Ref* clickedButton = nullptr;
-bool timer_running = false;
-float clickTimer = ButtonLock::UNLOCK_SECONDS;
-int number_of_touches = 0;
-bool multiTouching = false;
-float lastScale = 1.0f, preScale = 1.0f, tmpScale = 1.0f;
-
 namespace {
 
 CMapScene* g_map = nullptr;
-
-ButtonLock mapButtonLock() { return ButtonLock(someButtonClicked, clickedButton, timer_running, clickTimer); }
 
 constexpr float COVER_HOLD_SECONDS = 1.0f;
 constexpr float CURTAIN_SECONDS = 1.0f;
@@ -80,6 +70,8 @@ CMapScene* CMapScene::sharedScene() {
 
 void CMapScene::purgeScene() { eng::releaseAndNull(g_map); }
 
+ButtonLock CMapScene::buttonLock() { return ButtonLock(someButtonClicked, clickedButton, timer_running, clickTimer); }
+
 int CMapScene::stageCount(int variant) { return variant == 0 ? 6 : 2; }
 
 int CMapScene::variantForLevel(int currentLevel) { return currentLevel / LEVELS_PER_STAGE + 1 > stageCount(0) ? 1 : 0; }
@@ -111,8 +103,7 @@ void CMapScene::initScene() {
     setAnchorPoint(eng::Point(0, 0));
     setTouchEnabled(true);
     m_fingers.clear();
-    number_of_touches = 0;
-    multiTouching = false;
+    static_cast<MapVisitState&>(*this) = MapVisitState{};
 
     CRecordManager* record = CRecordManager::sharedRecord();
     record->readRecord();
@@ -378,7 +369,7 @@ bool CMapScene::updateScene(float dt) {
     // Asked for again, the screen is current a frame before it is back on
     // the stage; until initScene has run, its state is the last visit's.
     if (!running) return second;
-    mapButtonLock().update(dt);
+    buttonLock().update(dt);
     switch (state) {
     case STATE_LOADING:
         loadScene();
@@ -459,7 +450,6 @@ void CMapScene::releaseScene() {
     m_wordsNode = nullptr;
     m_gemsLabel = m_coinsLabel = m_livesLabel = m_lifeTimerLabel = nullptr;
     m_starsLabel = nullptr;
-    mapButtonLock().reset();
     CSceneNode::releaseScene();
 }
 
@@ -563,8 +553,8 @@ void CMapScene::onTouchesCancelled(const std::set<eng::Touch*>& touches) {
 // --- buttons -------------------------------------------------------------------------------------
 
 void CMapScene::handleButton(eng::Ref* sender, int event) {
-    if (!mapButtonLock().admit(sender, event)) return;
-    mapButtonLock().letGo(event);
+    if (!buttonLock().admit(sender, event)) return;
+    buttonLock().letGo(event);
     auto* node = dynamic_cast<eng::Node*>(sender);
     if (event != 32 || !node) return;
     QPLKit::playEffect("button.mp3");

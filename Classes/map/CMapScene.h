@@ -14,6 +14,7 @@
 #include <string>
 
 #include "engine/base/Geometry.h"
+#include "map/MapVisitState.h"
 #include "shell/CSceneNode.h"
 
 namespace eng {
@@ -26,7 +27,7 @@ class Touch;
 class CActor;
 class CRecordManager;
 
-class CMapScene : public CSceneNode {
+class CMapScene : public CSceneNode, public MapVisitState {
 public:
     static constexpr int STATE_INIT = 0;
     static constexpr int STATE_LOADING = 1;
@@ -182,6 +183,8 @@ private:
     // distances. Returns false (nothing changed) for a degenerate step.
     bool applyPinch(float previous, float now);
     void closeSettingsPanel();
+    // The button discipline over this visit's lock.
+    ButtonLock buttonLock();
     void handleBrowseButton(eng::Node* parent, int tag);
     void handleSettingButton(eng::Node* parentNode, int tag);
     void handleReadyButton(eng::Node* button, int tag);
@@ -203,12 +206,3 @@ private:
 
     std::map<int, eng::Point> m_fingers;  // where each finger is now
 };
-
-// Process-wide state of the map unit (the button discipline and the pinch).
-extern bool someButtonClicked;
-extern eng::Ref* clickedButton;
-extern bool timer_running;
-extern float clickTimer;
-extern int number_of_touches;
-extern bool multiTouching;
-extern float lastScale, preScale, tmpScale;

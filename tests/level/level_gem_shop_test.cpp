@@ -20,8 +20,8 @@ TEST(LevelGemShop, EightGemsLeadThroughTheShopToABoughtPackAndTenBubbles) {
     ASSERT_TRUE(startLevel(host, 0, 0, 100));
     ASSERT_TRUE(stepUntilState(host, CGameScene::GAME_STATE_TIMES_UP, 60));
     // The first level's tip stays out of the offer's way until play goes on.
-    ASSERT_NE(helpTipFrame, nullptr);
-    EXPECT_FALSE(helpTipFrame->isVisible());
+    ASSERT_NE(CGameScene::sharedScene()->helpTipFrame, nullptr);
+    EXPECT_FALSE(CGameScene::sharedScene()->helpTipFrame->isVisible());
     pressAndWait(host, node("fail_tip"), 0);
     ASSERT_NE(node("MessageAlert"), nullptr);
 
@@ -41,9 +41,9 @@ TEST(LevelGemShop, EightGemsLeadThroughTheShopToABoughtPackAndTenBubbles) {
     EXPECT_EQ(game()->state, CGameScene::GAME_STATE_TIMES_UP);
     pressAndWait(host, node("fail_tip"), 0);
     EXPECT_EQ(game()->state, CGameScene::GAME_STATE_NORMAL);
-    EXPECT_EQ(lastBubbleNum, 10);
+    EXPECT_EQ(CGameScene::sharedScene()->lastBubbleNum, 10);
     EXPECT_EQ(record()->gems, 30 - 8);
-    if (helpTipFrame) {
-        EXPECT_TRUE(helpTipFrame->isVisible());
+    if (CGameScene::sharedScene()->helpTipFrame) {
+        EXPECT_TRUE(CGameScene::sharedScene()->helpTipFrame->isVisible());
     }
 }

@@ -180,7 +180,7 @@ TEST(PlayRules, VirusAndExtraBubblesCountOnlyWhenTheyPopOnTheField) {
             if (b->isStatus(kind) && static_cast<int>(popped.size()) < c.count && b->isStatus(STATUS_TOP_ROW) == false)
                 popped.push_back(b);
         ASSERT_EQ(static_cast<int>(popped.size()), c.count);
-        const int before = lastBubbleNum, scoreBefore = screen->m_levelScore;
+        const int before = CGameScene::sharedScene()->lastBubbleNum, scoreBefore = screen->m_levelScore;
         int worth = 0;
         for (CActor* b : popped) {
             for (uint32_t bit = 1; bit != 0; bit <<= 1)
@@ -189,7 +189,7 @@ TEST(PlayRules, VirusAndExtraBubblesCountOnlyWhenTheyPopOnTheField) {
             worth += 30;
         }
         host.step();
-        EXPECT_EQ(lastBubbleNum - before, c.bubblesChange);
+        EXPECT_EQ(CGameScene::sharedScene()->lastBubbleNum - before, c.bubblesChange);
         EXPECT_EQ(screen->m_levelScore - scoreBefore, c.doubleScore ? 2 * worth : worth);
         std::string shown;
         for (eng::Ref* r : *CScene::sharedScene()->actorList()) {
