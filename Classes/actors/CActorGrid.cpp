@@ -13,7 +13,7 @@
 #include "engine/render/SpriteFrameCache.h"
 #include "actors/CPlayField.h"
 #include "platform/CAppFlurry.h"
-#include "shell/QPLKit.h"
+#include "kit/QPLKit.h"
 
 namespace BG = BubbleGeometry;
 

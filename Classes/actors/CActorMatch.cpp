@@ -7,7 +7,7 @@
 #include "actors/CActor.h"
 #include "engine/base/Random.h"
 #include "actors/CPlayField.h"
-#include "shell/QPLKit.h"
+#include "kit/QPLKit.h"
 
 namespace {
 

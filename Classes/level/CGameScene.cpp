@@ -29,7 +29,7 @@
 #include "map/CMapScene.h"
 #include "platform/CAppFlurry.h"
 #include "shell/CSceneManager.h"
-#include "shell/QPLKit.h"
+
 #include "ui/CCamera.h"
 #include "ui/CUINodeCache.h"
 

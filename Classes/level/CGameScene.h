@@ -22,8 +22,8 @@
 #include "engine/base/Geometry.h"
 #include "level/LevelState.h"
 #include "record/CRecordManager.h"
-#include "shell/ButtonLock.h"
-#include "shell/CSceneNode.h"
+#include "ui/ButtonLock.h"
+#include "ui/CSceneNode.h"
 
 class CActor;
 class CBodyContactListener;

@@ -12,7 +12,7 @@
 #include "engine/render/Animation.h"
 #include "level/CAimLine.h"
 #include "level/CGameScene.h"
-#include "shell/QPLKit.h"
+#include "kit/QPLKit.h"
 #include "ui/CUINodeCache.h"
 
 namespace BG = BubbleGeometry;

@@ -13,7 +13,7 @@
 #include "platform/CAppFlurry.h"
 #include "record/CRecordManager.h"
 #include "shell/CSceneManager.h"
-#include "shell/QPLKit.h"
+#include "kit/QPLKit.h"
 #include "ui/CUINodeCache.h"
 #include "ui/LocalizedString.h"
 

@@ -16,7 +16,7 @@
 #include "map/CMapScene.h"
 #include "platform/CAppFlurry.h"
 #include "shell/CSceneManager.h"
-#include "shell/QPLKit.h"
+#include "kit/QPLKit.h"
 #include "ui/CUINodeCache.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include "engine/render/TextureCache.h"
 #include "engine/text/LabelText.h"
 #include "level/CGameScene.h"
-#include "shell/QPLKit.h"
+#include "kit/QPLKit.h"
 
 namespace BG = BubbleGeometry;
 

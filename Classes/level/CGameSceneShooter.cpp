@@ -12,7 +12,7 @@
 #include "engine/render/Animation.h"
 #include "level/CGameScene.h"
 #include "platform/CAppFlurry.h"
-#include "shell/QPLKit.h"
+#include "kit/QPLKit.h"
 
 namespace BG = BubbleGeometry;
 

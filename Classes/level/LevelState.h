@@ -6,7 +6,7 @@
 // starts, so nothing of the last level reaches the next; each member starts
 // at its value here.
 #include "engine/base/Geometry.h"
-#include "shell/ButtonLock.h"
+#include "ui/ButtonLock.h"
 
 class CActor;
 namespace eng {

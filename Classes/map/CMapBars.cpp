@@ -15,7 +15,8 @@
 #include "engine/text/LabelAtlas.h"
 #include "map/CMapScene.h"
 #include "record/CRecordManager.h"
-#include "shell/QPLKit.h"
+#include "kit/QPLKit.h"
+#include "shell/CNetworkKit.h"
 #include "ui/CCamera.h"
 #include "ui/CUINodeCache.h"
 
@@ -136,7 +137,7 @@ void CMapScene::handleSettingButton(eng::Node* panel, int tag) {
         break;
     }
     case 4:
-        QPLKit::getFree("free_gems", true);
+        CNetworkKit::getFree("free_gems", true);
         break;
     case 5:
         settings.setBoolForKey("MySoundOn", !settings.getBoolForKey("MySoundOn"));

@@ -20,7 +20,7 @@
 #include "record/CRecordManager.h"
 #include "record/Economy.h"
 #include "shell/CSceneManager.h"
-#include "shell/QPLKit.h"
+#include "kit/QPLKit.h"
 #include "ui/CTouchLayer.h"
 #include "ui/CUINodeCache.h"
 #include "ui/LocalizedString.h"

@@ -15,7 +15,7 @@
 
 #include "engine/base/Geometry.h"
 #include "map/MapVisitState.h"
-#include "shell/CSceneNode.h"
+#include "ui/CSceneNode.h"
 
 namespace eng {
 class LabelAtlas;

@@ -4,7 +4,7 @@
 // each time it is entered, so no touch or lock of the last visit (a finger
 // that went down over the level) is still counted; each member starts at its
 // value here.
-#include "shell/ButtonLock.h"
+#include "ui/ButtonLock.h"
 
 namespace eng {
 class Ref;

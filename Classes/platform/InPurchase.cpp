@@ -2,7 +2,7 @@
 
 #include "engine/base/Log.h"
 #include "platform/CAppPlatform.h"
-#include "shell/QPLKit.h"
+#include "shell/CNetworkKit.h"
 
 namespace {
 InPurchase* g_purchase = nullptr;
@@ -19,7 +19,7 @@ void InPurchase::purgeInPurchase() {
 }
 
 void InPurchase::startPayment(const std::string& id, const void* owner, Callback handler) {
-    if (!QPLKit::openNetworkBox()) return;
+    if (!CNetworkKit::openNetworkBox()) return;
     productId = id;
     target = owner;
     callback = std::move(handler);
@@ -43,6 +43,6 @@ void InPurchase::completedPurchase(bool success) {
 
     // The box goes first: a handler that starts another purchase keeps the
     // box of that one.
-    QPLKit::closeWaitingBox();
+    CNetworkKit::closeWaitingBox();
     if (success && handler) handler(id, true);
 }

@@ -14,7 +14,8 @@
 #include "record/CRecordManager.h"
 #include "shell/CMenuScene.h"
 #include "shell/CSceneManager.h"
-#include "shell/QPLKit.h"
+#include "kit/QPLKit.h"
+#include "shell/CNetworkKit.h"
 #include "ui/CUINodeCache.h"
 #include "ui/LocalizedString.h"
 
@@ -93,7 +94,7 @@ bool CGameApp::applicationDidFinishLaunching() {
     initFirstRunSettings();
     CRecordManager::sharedRecord()->setLivesGainedListener(showFreeLives);
     CRecordManager::sharedRecord()->readRecord();
-    QPLKit::getServerInfo(true);
+    CNetworkKit::getServerInfo(true);
     countSession();
     QPLKit* kit = QPLKit::sharedKit();
     kit->sessionStart = std::floor(wallClockNow());
@@ -130,7 +131,7 @@ void CGameApp::applicationWillEnterForeground() {
     eng::Director::shared().resume();
     eng::log("CGameApp: back in the foreground");
     eng::AudioEngine::shared().resumeBackgroundMusic();
-    QPLKit::getServerInfo(false);
+    CNetworkKit::getServerInfo(false);
     countSession();
     QPLKit::sharedKit()->sessionStart = std::floor(wallClockNow());
     CAppPlatform::cancelAllAlarms();

@@ -12,7 +12,7 @@
 #include "platform/CAppFlurry.h"
 #include "record/CRecordManager.h"
 #include "shell/CMenuScene.h"
-#include "shell/CSceneNode.h"
+#include "ui/CSceneNode.h"
 #include "shell/CSplashScene.h"
 #include "ui/CCamera.h"
 #include "ui/CUINodeCache.h"

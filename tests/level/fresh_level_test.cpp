@@ -73,7 +73,8 @@ std::string secondLevelDump(TestHost& host) {
     eng::Random::seed(kSecondSeed);
     const long loaded = host.host().framesRun();
     Json::Value shots(Json::arrayValue);
-    for (const eng::Point aim : {eng::Point(60, 300), eng::Point(260, 300), eng::Point(160, 330), eng::Point(40, 230)}) {
+    for (const eng::Point aim :
+         {eng::Point(60, 300), eng::Point(260, 300), eng::Point(160, 330), eng::Point(40, 230)}) {
         EXPECT_TRUE(fireAt(host, aim));
         shots.append(static_cast<Json::Int64>(host.host().framesRun() - loaded));
     }

@@ -10,7 +10,7 @@
 #include "platform/CPlatformCallbacks.h"
 #include "platform/InPurchase.h"
 #include "record/CRecordManager.h"
-#include "shell/QPLKit.h"
+#include "shell/CNetworkKit.h"
 #include "ui/UiTestSupport.h"
 
 using uitest::cache;
@@ -106,7 +106,7 @@ TEST_F(PurchaseTest, APlatformWithoutAStoreOrAdsLeavesNoBoxUp) {
     EXPECT_TRUE(buyer.done.empty());
     EXPECT_TRUE(host->logContains("jni:此函数不存在"));
 
-    QPLKit::getFree("free_coins", true);
+    CNetworkKit::getFree("free_coins", true);
     EXPECT_FALSE(waitingBoxUp());
     // The player can go on: a tap reaches the title below.
     host->clearLog();

@@ -14,7 +14,7 @@
 #include "map/CMapScene.h"
 #include "record/CRecordManager.h"
 #include "shell/CSceneManager.h"
-#include "shell/QPLKit.h"
+#include "kit/QPLKit.h"
 #include "ui/CCamera.h"
 #include "ui/CUINodeCache.h"
 #include "ui/LocalizedString.h"

@@ -1,14 +1,8 @@
-#include "shell/QPLKit.h"
+#include "kit/QPLKit.h"
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
 #include "engine/platform/UserDefault.h"
-#include "network/CHttpService.h"
-#include "platform/CAppPlatform.h"
-#include "shell/CSceneManager.h"
-#include "shell/CSceneNode.h"
-#include "ui/CUINodeCache.h"
-#include "ui/LocalizedString.h"
 
 namespace {
 
@@ -84,11 +78,6 @@ const char* const SOUND_TABLE[KIT_SOUND_COUNT] = {
     "item_long_aim_line",
 };
 
-const char* const WAITING_BOX_NAME = "NETWORK_CONNECTING";
-const char* const ERROR_BOX_NAME = "NetworkConnectAlert";
-
-CSceneNode* currentScreen() { return CSceneManager::sharedSceneManager()->currentScreen; }
-
 }  // namespace
 
 QPLKit* QPLKit::sharedKit() {
@@ -101,10 +90,7 @@ QPLKit* QPLKit::sharedKit() {
 
 void QPLKit::purgeSharedKit() { eng::releaseAndNull(g_kit); }
 
-bool QPLKit::init() {
-    CAppPlatform::initFlurry();
-    return true;
-}
+bool QPLKit::init() { return true; }
 
 const char* QPLKit::soundName(int index) {
     if (index < 0 || index >= KIT_SOUND_COUNT) return "";
@@ -122,32 +108,3 @@ unsigned QPLKit::playEffect(const char* file) {
     if (!file || !eng::UserDefault::shared().getBoolForKey("MySoundOn")) return static_cast<unsigned>(-1);
     return eng::AudioEngine::shared().playEffect(file);
 }
-
-void QPLKit::getServerInfo(bool atLaunch) {
-    sharedKit();  // the kit's first use starts the analytics session
-    CHttpService::sharedHttpService()->saleLogs();
-}
-
-bool QPLKit::openNetworkBox() {
-    CUINodeCache* cache = CUINodeCache::sharedUINodeCache();
-    if (CAppPlatform::connectedToNet()) {
-        cache->addAlertViewFromFile(ALERT_WAITING, nullptr, LocalizedString("NETWORK_CONNECT_WAITING"), currentScreen(),
-                                    nullptr, WAITING_BOX_NAME);
-        return true;
-    }
-    cache->addAlertViewFromFile(ALERT_ERROR, nullptr, LocalizedString("NETWORK_CONNECT_FAILED"), currentScreen(),
-                                nullptr, ERROR_BOX_NAME);
-    return false;
-}
-
-void QPLKit::closeWaitingBox() { CUINodeCache::sharedUINodeCache()->removeNodeByName(WAITING_BOX_NAME, true); }
-
-void QPLKit::getFree(const char* adSpace, bool flag) {
-    if (!openNetworkBox()) return;
-    // Without the platform's advertisement no answer would ever close the box.
-    if (!CAppPlatform::displayFlurryAds(adSpace ? adSpace : "")) getFreeFailed();
-}
-
-void QPLKit::getFreeSuccess() { closeWaitingBox(); }
-
-void QPLKit::getFreeFailed() { closeWaitingBox(); }

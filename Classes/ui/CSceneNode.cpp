@@ -1,4 +1,4 @@
-#include "shell/CSceneNode.h"
+#include "ui/CSceneNode.h"
 
 #include "engine/base/Integer.h"
 #include "engine/base/Log.h"

@@ -1,7 +1,8 @@
 #pragma once
-// The kit every screen uses: music and effects that honour the player's
-// switches ("MySoundOn", "MyMusicOn"), the session clock, the server
-// information request and the free coins / free gems offer.
+// The kit every floor uses: music and effects that honour the player's
+// switches ("MySoundOn", "MyMusicOn"), and the session clock. The shell's
+// jobs (the server information request, the free offer and the network
+// boxes) are CNetworkKit's.
 #include <string>
 
 #include "engine/base/Ref.h"
@@ -27,22 +28,12 @@ public:
     // The effect id, or -1 (all bits set) when effects are switched off.
     static unsigned playEffect(const char* file);
 
-    static void getServerInfo(bool atLaunch);
-    static bool showFree() { return true; }
-    static void getFree(const char* adSpace, bool flag);
-    static void getFreeSuccess();
-    static void getFreeFailed();
-
-    // Before anything that needs the network (free offers, purchases): with
-    // a connection opens the touch-swallowing waiting box
-    // "NETWORK_CONNECTING" over the current screen and returns true; without
-    // one opens the error box "NetworkConnectAlert" and returns false.
-    static bool openNetworkBox();
-    static void closeWaitingBox();
-
     double sessionStart = 0;
     double sessionLength = 0;
     double totalTime = 0;
+    // The analytics session has been started for this kit (the first server
+    // information request starts it).
+    bool analyticsStarted = false;
 
 private:
     QPLKit() = default;
