@@ -12,7 +12,6 @@
 #include "engine/render/Animation.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "actors/CPlayField.h"
-#include "platform/CAppFlurry.h"
 #include "kit/QPLKit.h"
 
 namespace BG = BubbleGeometry;
@@ -142,7 +141,7 @@ void CActor::collideBubble(CActor* other, b2Vec2 velocity) {
             QPLKit::playEffect(breakSound(field->removeCount));
         } else if (field->removeCount < 1) {
             field->m_combo = 0;
-            CAppFlurry::sharedAppFlurry()->invalidBubbleCount += 1;
+            if (field->m_listener) field->m_listener->shotMissed();
             QPLKit::playEffect("bubble_collide.mp3");
             QPLKit::playEffect("bubble_fire2.mp3");
         }

@@ -39,6 +39,9 @@ public:
     // the ceiling. It is released right after this returns.
     virtual void bubbleRemoved(CActor* bubble, bool topRow) = 0;
     virtual void passFinished(const FieldPassCounts& counts) = 0;
+    // A shot settled without removing anything (the session's count of
+    // such shots).
+    virtual void shotMissed() {}
     // The first-appearance tip `helpId` of `ninja`, which has slid into place.
     virtual void showNinjaTip(int helpId, CActor* ninja) {
         (void)helpId;

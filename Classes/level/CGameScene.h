@@ -212,6 +212,7 @@ public:
     // --- the field pass's consequences on the screen ---------------------------------
     void bubbleRemoved(CActor* bubble, bool topRow) override;
     void passFinished(const FieldPassCounts& counts) override;
+    void shotMissed() override;
 
     // --- level result (CGameSceneResult.cpp) ------------------------------------------
     // Coins awarded for a win with 1, 2 or 3 stars.

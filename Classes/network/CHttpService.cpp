@@ -9,13 +9,10 @@
 #include "engine/base/Dictionary.h"
 #include "engine/base/Log.h"
 #include "engine/base/String.h"
-#include "map/CMapScene.h"
 #include "network/CHttpRequest.h"
 #include "platform/CAppFlurry.h"
 #include "record/CRecordManager.h"
 #include "record/Economy.h"
-#include "shell/CSceneManager.h"
-#include "ui/CUINodeCache.h"
 #include "ui/LocalizedString.h"
 
 namespace {
@@ -131,8 +128,7 @@ void CHttpService::handleSaleLogs(eng::Dictionary* answer) {
     // entries: a crash in between pays again rather than not at all.
     if (creditedAny) {
         CRecordManager::sharedRecord()->saveRecord();
-        CSceneManager* manager = CSceneManager::sharedSceneManager();
-        if (CMapScene* map = dynamic_cast<CMapScene*>(manager->currentScreen)) map->updateLabelInfo();
+        if (m_creditsSaved) m_creditsSaved();
     }
     for (const std::string& uuid : acknowledged) removeSaleLogs(uuid);
     CRecordManager::sharedRecord()->updateServerTime(serverTimeOf(answer));
@@ -170,9 +166,7 @@ void CHttpService::creditEntry(eng::Ref* entry, size_t index, std::string& uuid,
     credited = true;
     CAppFlurry::sharedAppFlurry()->logEventWithKey("GET_FREE");
     const std::string message = LocalizedText::formatInt(offer->messageKey, offer->amount);
-    CUINodeCache::sharedUINodeCache()->addAlertViewFromFile(ALERT_MESSAGE, nullptr, message.c_str(),
-                                                            CSceneManager::sharedSceneManager()->currentScreen, nullptr,
-                                                            offer->alertName);
+    if (m_creditMessage) m_creditMessage(message, offer->alertName);
 }
 
 int64_t CHttpService::serverTimeOf(eng::Dictionary* answer) {

@@ -12,6 +12,7 @@
 #include <json/value.h>
 
 #include <cstdint>
+#include <functional>
 #include <set>
 #include <string>
 
@@ -32,6 +33,16 @@ public:
     void serverList();                             // "LSEN" with "all": true
     void serverConfig();                           // "upnf"
 
+    // What the screens make of a free offer's credit: its message (the text
+    // and the alert's name) for each entry credited, and, once the credits
+    // are saved, the refresh of what the screen shown tells of the record.
+    using CreditMessageListener = std::function<void(const std::string& message, const char* alertName)>;
+    using CreditsSavedListener = std::function<void()>;
+    void setCreditListeners(CreditMessageListener message, CreditsSavedListener saved) {
+        m_creditMessage = std::move(message);
+        m_creditsSaved = std::move(saved);
+    }
+
     void onRequestSucceed(eng::Dictionary* answer);
     // `answer` may be null (no answer at all).
     void onRequestException(eng::Dictionary* answer);
@@ -49,4 +60,6 @@ private:
     void creditEntry(eng::Ref* entry, size_t index, std::string& uuid, bool& credited);
 
     std::set<std::string> m_creditedUuids;  // this run's credited entries
+    CreditMessageListener m_creditMessage;
+    CreditsSavedListener m_creditsSaved;
 };

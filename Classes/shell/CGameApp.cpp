@@ -8,6 +8,8 @@
 #include "engine/platform/Device.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/UserDefault.h"
+#include "map/CMapScene.h"
+#include "network/CHttpService.h"
 #include "platform/CAppFlurry.h"
 #include "platform/CAppPlatform.h"
 #include "record/CLivesRefill.h"
@@ -44,6 +46,19 @@ void showFreeLives(int gained) {
     CUINodeCache::sharedUINodeCache()->addAlertViewFromFile(ALERT_MESSAGE, nullptr, message.c_str(),
                                                             CSceneManager::sharedSceneManager()->currentScreen, nullptr,
                                                             "MessageAlert");
+}
+
+// A free offer's credit shows its message over the screen shown; the map
+// shows the new coins and gems once they are saved.
+void showCreditMessage(const std::string& message, const char* alertName) {
+    CUINodeCache::sharedUINodeCache()->addAlertViewFromFile(ALERT_MESSAGE, nullptr, message.c_str(),
+                                                            CSceneManager::sharedSceneManager()->currentScreen, nullptr,
+                                                            alertName);
+}
+
+void showSavedCredits() {
+    if (auto* map = dynamic_cast<CMapScene*>(CSceneManager::sharedSceneManager()->currentScreen))
+        map->updateLabelInfo();
 }
 
 void initFirstRunSettings() {
@@ -93,6 +108,7 @@ bool CGameApp::applicationDidFinishLaunching() {
 
     initFirstRunSettings();
     CRecordManager::sharedRecord()->setLivesGainedListener(showFreeLives);
+    CHttpService::sharedHttpService()->setCreditListeners(showCreditMessage, showSavedCredits);
     CRecordManager::sharedRecord()->readRecord();
     CNetworkKit::getServerInfo(true);
     countSession();

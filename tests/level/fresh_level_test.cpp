@@ -12,6 +12,7 @@
 #include "level/CGameScene.h"
 #include "level/level_play_support.h"
 #include "map/CMapScene.h"
+#include "platform/CAppFlurry.h"
 #include "shell/CSceneManager.h"
 #include "support/TestHost.h"
 
@@ -49,8 +50,11 @@ bool fireAt(TestHost& host, eng::Point aim) {
 // run out, and the fail dialog's map button.
 void loseFirstLevel(TestHost& host) {
     ASSERT_TRUE(playtest::startLevel(host, 0, 12, 4500));
+    const int missedBefore = CAppFlurry::sharedAppFlurry()->invalidBubbleCount;
     for (int shot = 0; shot < 12 && game()->lastBubbleNum > 0; ++shot)
         ASSERT_TRUE(fireAt(host, eng::Point(20, 215))) << "shot " << shot;
+    // Shots piled against a wall mostly remove nothing; the session counts them.
+    EXPECT_GT(CAppFlurry::sharedAppFlurry()->invalidBubbleCount, missedBefore);
     ASSERT_TRUE(playtest::stepUntilState(host, CGameScene::GAME_STATE_RESULT, 60 * 30));
     ASSERT_FALSE(game()->gameWin);
     ASSERT_NE(playtest::node("game_fail"), nullptr);
