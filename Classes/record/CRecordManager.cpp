@@ -9,8 +9,6 @@
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/UserDefault.h"
-#include "platform/CAppFlurry.h"
-#include "platform/CAppPlatform.h"
 #include "record/CLivesRefill.h"
 
 const char* const CRecordManager::RECORD_FILE_NAME = "vorlan3_record.bin";
@@ -268,7 +266,7 @@ void CRecordManager::forgetDeviceAbsence() {
 }
 
 void CRecordManager::correctWithDeviceClock() {
-    const double now = CAppPlatform::getElapsedRealtime();
+    const double now = m_deviceClock ? m_deviceClock() : 0.0;
     eng::log("elasped time : %f", now);
     eng::UserDefault& settings = eng::UserDefault::shared();
     double last = settings.getDoubleForKey("lastTime", -1.0);
@@ -291,6 +289,5 @@ void CRecordManager::correctWithDeviceClock() {
 }
 
 void CRecordManager::announceFreeLives(int gained) {
-    CAppFlurry::sharedAppFlurry()->logEventWithKey("FREE_LIFES");
     if (m_livesGained) m_livesGained(gained);
 }

@@ -18,13 +18,14 @@
 #include "shell/CSceneManager.h"
 #include "kit/QPLKit.h"
 #include "shell/CNetworkKit.h"
+#include "ui/CRectLayer.h"
 #include "ui/CUINodeCache.h"
 #include "ui/LocalizedString.h"
 
-float CGameApp::scissorScaleX = 1;
-float CGameApp::scissorScaleY = 1;
-float CGameApp::scissorOffsetX = 0;
-float CGameApp::scissorOffsetY = 0;
+float& CGameApp::scissorScaleX = CRectLayer::scissorScaleX;
+float& CGameApp::scissorScaleY = CRectLayer::scissorScaleY;
+float& CGameApp::scissorOffsetX = CRectLayer::scissorOffsetX;
+float& CGameApp::scissorOffsetY = CRectLayer::scissorOffsetY;
 
 namespace {
 
@@ -42,6 +43,7 @@ void countSession() {
 
 // Lives the time away gave are shown in the message box over the current screen.
 void showFreeLives(int gained) {
+    CAppFlurry::sharedAppFlurry()->logEventWithKey("FREE_LIFES");
     const std::string message = CLivesRefill::freeLifeMessage(gained);
     CUINodeCache::sharedUINodeCache()->addAlertViewFromFile(ALERT_MESSAGE, nullptr, message.c_str(),
                                                             CSceneManager::sharedSceneManager()->currentScreen, nullptr,
@@ -108,6 +110,7 @@ bool CGameApp::applicationDidFinishLaunching() {
 
     initFirstRunSettings();
     CRecordManager::sharedRecord()->setLivesGainedListener(showFreeLives);
+    CRecordManager::sharedRecord()->setDeviceClock(CAppPlatform::getElapsedRealtime);
     CHttpService::sharedHttpService()->setCreditListeners(showCreditMessage, showSavedCredits);
     CRecordManager::sharedRecord()->readRecord();
     CNetworkKit::getServerInfo(true);
