@@ -7,8 +7,7 @@
 # import, the %: digraph or a macro, which the compile wall alone would not
 # all see), nothing under engine/ includes the game, and no game source
 # includes a folder on a floor above its own (the floors of the README's
-# tree, see scripts/include-graph.sh) unless scripts/known-upward-includes.txt
-# lists it as one still to mend.
+# tree, see scripts/include-graph.sh).
 #   scripts/check-walls.sh [ROOT]   (default: the repository)
 # Exits 1 and names each offending line when there are any.
 set -euo pipefail
@@ -23,18 +22,12 @@ directive='^[[:space:]]*(#|%:)[[:space:]]*(include_next|include|import)'
 sdl_anywhere="${directive}"'[[:space:]]*[<"]([^>"]*/)?SDL'
 computed="${directive}"'([^_[:alnum:]<"[:space:]]|[[:space:]]+[^<"[:space:]]|$)'
 
-game='^[[:space:]]*#[[:space:]]*include[[:space:]]*"(Classes|shell|level|actors|data|map|record|ui|network|platform)/'
+game='^[[:space:]]*#[[:space:]]*include[[:space:]]*"(Classes|kit|shell|level|actors|data|map|record|ui|network|platform)/'
 
 sources() { [ -d "$1" ] && find "$1" \( -name '*.h' -o -name '*.cpp' \) -print0; }
 
-# Includes against the floors, but those the known list still lets pass.
-upward_includes() {
-  local known=scripts/known-upward-includes.txt
-  bash "$scripts/include-graph.sh" --up . | while IFS= read -r line; do
-    if [ -f "$known" ] && grep -qxF "$(echo "$line" | sed -E 's/^([^:]+):[0-9]+: /\1 -> /')" "$known"; then continue; fi
-    echo "$line (against the floors)"
-  done
-}
+# Includes against the floors.
+upward_includes() { bash "$scripts/include-graph.sh" --up . | sed 's/$/ (against the floors)/'; }
 
 found=$(
   {

@@ -28,9 +28,8 @@
 #include "engine/text/Label.h"
 #include "map/CMapScene.h"
 #include "platform/CAppFlurry.h"
-#include "shell/CSceneManager.h"
 
-#include "ui/CCamera.h"
+#include "data/CCamera.h"
 #include "ui/CUINodeCache.h"
 
 namespace {
@@ -89,7 +88,7 @@ CGameScene* CGameScene::sharedScene() {
 }
 
 void CGameScene::applyPassAtShutdown() {
-    if (!g_screen || CSceneManager::sharedSceneManager()->currentScreen != g_screen) return;
+    if (!g_screen || CSceneNode::shownScreen() != g_screen) return;
     CMapScene* map = CMapScene::sharedScene();
     if (!map->m_levelPassed) return;
     CRecordManager* record = CRecordManager::sharedRecord();
@@ -159,7 +158,7 @@ void CGameScene::startDebugLevel(int levelId) {
     else
         eng::log("CGameScene: starting level %d directly, no map marker, %d bubbles", levelId, bubbles = DEBUG_BUBBLES);
     screen->setLevel(levelId - 1, bubbles, target);
-    CSceneManager::sharedSceneManager()->nextScene(screen);
+    showNext(screen);
 }
 
 int CGameScene::availableLevels(bool monthly, const std::string& normalFile) {

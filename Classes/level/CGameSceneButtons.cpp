@@ -12,7 +12,6 @@
 #include "map/CMapScene.h"
 #include "platform/CAppFlurry.h"
 #include "record/CRecordManager.h"
-#include "shell/CSceneManager.h"
 #include "kit/QPLKit.h"
 #include "ui/CUINodeCache.h"
 #include "ui/LocalizedString.h"
@@ -34,7 +33,7 @@ void showSwitch(eng::Node* menu, int tag, const char* image) {
         button->setBackgroundImageForState(image, eng::ControlState::Normal);
 }
 
-void goToMap() { CSceneManager::sharedSceneManager()->nextScene(CMapScene::sharedScene()); }
+void goToMap() { CSceneNode::showNext(CMapScene::sharedScene()); }
 
 }  // namespace
 

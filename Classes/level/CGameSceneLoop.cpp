@@ -18,7 +18,6 @@
 #include "level/CGameScene.h"
 #include "map/CMapScene.h"
 #include "platform/CAppFlurry.h"
-#include "shell/CSceneManager.h"
 #include "kit/QPLKit.h"
 #include "ui/CUINodeCache.h"
 
@@ -86,7 +85,7 @@ bool CGameScene::updateScene(float dt) {
             // Nothing to play: the cover stays up until the map replaces it.
             eng::log("CGameScene: level %d does not exist, back to the map", m_curLevel + 1);
             setState(GAME_STATE_NONE);
-            CSceneManager::sharedSceneManager()->nextScene(CMapScene::sharedScene());
+            showNext(CMapScene::sharedScene());
             break;
         }
         loadScene();

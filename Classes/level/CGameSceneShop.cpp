@@ -5,7 +5,7 @@
 #include "map/CMapScene.h"
 #include "platform/InPurchase.h"
 #include "record/Economy.h"
-#include "shell/CNetworkKit.h"
+#include "platform/CNetworkKit.h"
 #include "ui/CUINodeCache.h"
 
 namespace {

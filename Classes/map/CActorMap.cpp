@@ -5,6 +5,7 @@
 // fade once it opens.
 #include "actors/CActor.h"
 #include "data/CScene.h"
+#include "engine/base/Dictionary.h"
 #include "engine/actions/Actions.h"
 #include "engine/base/Log.h"
 #include "engine/render/Texture.h"
@@ -13,9 +14,8 @@
 #include "level/CGameScene.h"
 #include "map/CMapScene.h"
 #include "record/CRecordManager.h"
-#include "shell/CSceneManager.h"
 #include "kit/QPLKit.h"
-#include "ui/CCamera.h"
+#include "data/CCamera.h"
 #include "ui/CUINodeCache.h"
 #include "ui/LocalizedString.h"
 
@@ -67,7 +67,7 @@ void showStageAward(CMapScene* map, int progress) {
             picture->setTexture(texture);
             picture->setTextureRect(eng::Rect(0, 0, float(texture->pixelsWide()), float(texture->pixelsHigh())));
         }
-    eng::Dictionary* texts = CSceneManager::sharedTextDict();
+    eng::Dictionary* texts = LocalizedText::sharedTextDict();
     const std::string name = texts ? texts->textForKey(eng::format("STAGE_NAME_%d", stage)) : "";
     const std::string tip = texts ? texts->textForKey("STAGE_AWARD_TIP", "%s: %d") : "%s: %d";
     if (auto* text = dynamic_cast<eng::Label*>(award->getChildByTag(2)))

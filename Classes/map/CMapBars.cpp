@@ -16,8 +16,8 @@
 #include "map/CMapScene.h"
 #include "record/CRecordManager.h"
 #include "kit/QPLKit.h"
-#include "shell/CNetworkKit.h"
-#include "ui/CCamera.h"
+#include "platform/CNetworkKit.h"
+#include "data/CCamera.h"
 #include "ui/CUINodeCache.h"
 
 namespace {

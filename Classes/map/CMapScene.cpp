@@ -25,9 +25,8 @@
 #include "map/MapPinch.h"
 #include "record/CRecordManager.h"
 #include "ui/ButtonLock.h"
-#include "shell/CSceneManager.h"
 #include "kit/QPLKit.h"
-#include "ui/CCamera.h"
+#include "data/CCamera.h"
 #include "ui/CUINodeCache.h"
 #include "ui/LocalizedString.h"
 
@@ -592,9 +591,7 @@ void CMapScene::handleBrowseButton(eng::Node* parent, int tag) {
     if (parent != nodeNamed("map_top")) return;
     CRecordManager* record = CRecordManager::sharedRecord();
     CUINodeCache* cache = CUINodeCache::sharedUINodeCache();
-    eng::Node* screenParent = CSceneManager::sharedSceneManager()->currentScreen
-                                  ? CSceneManager::sharedSceneManager()->currentScreen->getParent()
-                                  : nullptr;
+    eng::Node* screenParent = shownScreen() ? shownScreen()->getParent() : nullptr;
     switch (tag) {
     case 0:
     case 1:

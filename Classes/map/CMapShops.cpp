@@ -12,7 +12,7 @@
 #include "record/CRecordManager.h"
 #include "record/Economy.h"
 #include "kit/QPLKit.h"
-#include "shell/CNetworkKit.h"
+#include "platform/CNetworkKit.h"
 #include "ui/CUINodeCache.h"
 #include "ui/LocalizedString.h"
 

@@ -9,8 +9,10 @@
 #include "engine/base/Dictionary.h"
 #include "engine/base/Log.h"
 #include "engine/base/String.h"
+#include "kit/QPLKit.h"
 #include "network/CHttpRequest.h"
 #include "platform/CAppFlurry.h"
+#include "platform/CAppPlatform.h"
 #include "record/CRecordManager.h"
 #include "record/Economy.h"
 #include "ui/LocalizedString.h"
@@ -58,6 +60,15 @@ CHttpService* CHttpService::sharedHttpService() {
 }
 
 void CHttpService::purgeHttpService() { eng::releaseAndNull(g_sharedService); }
+
+void CHttpService::getServerInfo(bool atLaunch) {
+    QPLKit* kit = QPLKit::sharedKit();
+    if (!kit->analyticsStarted) {
+        CAppPlatform::initFlurry();
+        kit->analyticsStarted = true;
+    }
+    sharedHttpService()->saleLogs();
+}
 
 void CHttpService::send(const Json::Value& message) {
     CHttpRequest* request = CHttpRequest::create();

@@ -27,6 +27,10 @@ public:
     static CHttpService* sharedHttpService();
     static void purgeHttpService();
 
+    // The server information request: starts the analytics session on the
+    // kit's first request, then asks for the sale logs.
+    static void getServerInfo(bool atLaunch);
+
     // Each sends one message; the answer arrives later on the main thread.
     void saleLogs();                               // "lssl"
     void removeSaleLogs(const std::string& uuid);  // "rmsl" with "uuids"

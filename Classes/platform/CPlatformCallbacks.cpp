@@ -2,7 +2,7 @@
 
 #include "engine/base/MainThread.h"
 #include "platform/InPurchase.h"
-#include "shell/CNetworkKit.h"
+#include "platform/CNetworkKit.h"
 
 // The platform side may report from a thread of its own; the purchase state
 // and the alert boxes belong to the main thread, so such a report waits for

@@ -2,7 +2,7 @@
 
 #include "engine/base/Log.h"
 #include "platform/CAppPlatform.h"
-#include "shell/CNetworkKit.h"
+#include "platform/CNetworkKit.h"
 
 namespace {
 InPurchase* g_purchase = nullptr;

@@ -17,7 +17,6 @@
 #include "shell/CMenuScene.h"
 #include "shell/CSceneManager.h"
 #include "kit/QPLKit.h"
-#include "shell/CNetworkKit.h"
 #include "ui/CRectLayer.h"
 #include "ui/CUINodeCache.h"
 #include "ui/LocalizedString.h"
@@ -113,7 +112,7 @@ bool CGameApp::applicationDidFinishLaunching() {
     CRecordManager::sharedRecord()->setDeviceClock(CAppPlatform::getElapsedRealtime);
     CHttpService::sharedHttpService()->setCreditListeners(showCreditMessage, showSavedCredits);
     CRecordManager::sharedRecord()->readRecord();
-    CNetworkKit::getServerInfo(true);
+    CHttpService::getServerInfo(true);
     countSession();
     QPLKit* kit = QPLKit::sharedKit();
     kit->sessionStart = std::floor(wallClockNow());
@@ -150,7 +149,7 @@ void CGameApp::applicationWillEnterForeground() {
     eng::Director::shared().resume();
     eng::log("CGameApp: back in the foreground");
     eng::AudioEngine::shared().resumeBackgroundMusic();
-    CNetworkKit::getServerInfo(false);
+    CHttpService::getServerInfo(false);
     countSession();
     QPLKit::sharedKit()->sessionStart = std::floor(wallClockNow());
     CAppPlatform::cancelAllAlarms();

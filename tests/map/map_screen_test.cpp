@@ -15,7 +15,7 @@
 #include "level/CGameScene.h"
 #include "map/MapPinch.h"
 #include "map/map_support.h"
-#include "ui/CCamera.h"
+#include "data/CCamera.h"
 
 using maptest::map;
 using maptest::record;

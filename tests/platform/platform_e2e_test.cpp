@@ -19,7 +19,7 @@
 #include "platform/CDevice.h"
 #include "platform/CAppFlurry.h"
 #include "record/CRecordManager.h"
-#include "shell/CNetworkKit.h"
+#include "platform/CNetworkKit.h"
 #include "ui/UiTestSupport.h"
 
 using uitest::cache;

@@ -10,7 +10,7 @@
 #include "platform/CPlatformCallbacks.h"
 #include "platform/InPurchase.h"
 #include "record/CRecordManager.h"
-#include "shell/CNetworkKit.h"
+#include "platform/CNetworkKit.h"
 #include "ui/UiTestSupport.h"
 
 using uitest::cache;

@@ -5,7 +5,8 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/platform/UserDefault.h"
 #include "kit/QPLKit.h"
-#include "shell/CNetworkKit.h"
+#include "network/CHttpService.h"
+#include "platform/CNetworkKit.h"
 #include "ui/UiTestSupport.h"
 
 using uitest::cache;
@@ -141,7 +142,7 @@ TEST(KitServerInfo, StartsTheSaleLogRequestWithTheAnalyticsSessionUp) {
     host.step(2);
     EXPECT_FALSE(host.platform().analyticsKey.empty());  // the kit started it when it was made
     host.clearLog();
-    CNetworkKit::getServerInfo(false);
+    CHttpService::getServerInfo(false);
     EXPECT_TRUE(host.logContains("CHttpService::saleLogs"));
     EXPECT_TRUE(CNetworkKit::showFree());
 }

@@ -10,7 +10,7 @@
 #include "engine/text/Label.h"
 #include "map/CMapScene.h"
 #include "shell/CMenuScene.h"
-#include "shell/CNetworkKit.h"
+#include "platform/CNetworkKit.h"
 #include "shell/CSplashScene.h"
 #include "ui/UiTestSupport.h"
 

@@ -1,9 +1,6 @@
-#include "shell/CNetworkKit.h"
+#include "platform/CNetworkKit.h"
 
-#include "kit/QPLKit.h"
-#include "network/CHttpService.h"
 #include "platform/CAppPlatform.h"
-#include "shell/CSceneManager.h"
 #include "ui/CSceneNode.h"
 #include "ui/CUINodeCache.h"
 #include "ui/LocalizedString.h"
@@ -13,18 +10,9 @@ namespace {
 const char* const WAITING_BOX_NAME = "NETWORK_CONNECTING";
 const char* const ERROR_BOX_NAME = "NetworkConnectAlert";
 
-CSceneNode* currentScreen() { return CSceneManager::sharedSceneManager()->currentScreen; }
+CSceneNode* currentScreen() { return CSceneNode::shownScreen(); }
 
 }  // namespace
-
-void CNetworkKit::getServerInfo(bool atLaunch) {
-    QPLKit* kit = QPLKit::sharedKit();
-    if (!kit->analyticsStarted) {
-        CAppPlatform::initFlurry();
-        kit->analyticsStarted = true;
-    }
-    CHttpService::sharedHttpService()->saleLogs();
-}
 
 bool CNetworkKit::openNetworkBox() {
     CUINodeCache* cache = CUINodeCache::sharedUINodeCache();

@@ -1,12 +1,9 @@
 #pragma once
-// The shell's part of the kit: the server information request, the free
-// coins / free gems offer and the boxes over the current screen while the
-// network answers.
+// The network's part of the kit: the free coins / free gems offer and the
+// boxes over the screen shown while the network answers. (The server
+// information request is the service's, CHttpService::getServerInfo.)
 class CNetworkKit {
 public:
-    // Starts the analytics session on the kit's first request, then asks the
-    // service for the sale logs.
-    static void getServerInfo(bool atLaunch);
     static bool showFree() { return true; }
     static void getFree(const char* adSpace, bool flag);
     static void getFreeSuccess();
