@@ -68,7 +68,8 @@ TEST(LevelDocument, WritesEditsAsTheSourcesAreWrittenAndTheCompilerReadsThem) {
     } cases[] = {
         {"a budget keeps its comment", [](editor::LevelDocument& d) { d.header.bubbles = 35; },
          "# A level.\nbubbles 35   # budget\ntarget 900\nfield\n0 0 1 1 2 2 0 0 1 1\n 0 1 1 2 2 0 0 1 1 .\n"},
-        {"items and colours join the header", [](editor::LevelDocument& d) {
+        {"items and colours join the header",
+         [](editor::LevelDocument& d) {
              d.header.itemCode = 134;
              d.header.minColours = 3;
              d.header.maxColours = 3;
@@ -80,7 +81,8 @@ TEST(LevelDocument, WritesEditsAsTheSourcesAreWrittenAndTheCompilerReadsThem) {
         {"a bubble below the field adds rows", [](editor::LevelDocument& d) { d.setCell(3, 2, 'B'); },
          "# A level.\nbubbles 20   # budget\ntarget 900\nfield\n0 0 1 1 2 2 0 0 1 1\n 0 1 1 2 2 0 0 1 1 .\n"
          ". . . . . . . . . .\n . . B . . . . . . .\n"},
-        {"an emptied last row goes", [](editor::LevelDocument& d) {
+        {"an emptied last row goes",
+         [](editor::LevelDocument& d) {
              for (int c = 0; c < 10; ++c) d.setCell(1, c, '.');
          },
          "# A level.\nbubbles 20   # budget\ntarget 900\nfield\n0 0 1 1 2 2 0 0 1 1\n"},
@@ -125,10 +127,14 @@ TEST(LevelDocument, ShowsEachRuleOfTheCompilerOnItsCells) {
         {"an unknown code", "0 0 0 0 Q 0\n", "row 1, column 5: unknown code 'Q'", {{0, 4}}},
         {"off the lattice", "0 0 0 0 0 0\n 1 1 1 1 1 1 1 1 1 1\n", "row 2, column 10: off the grid", {{1, 9}}},
         {"two in a cell", "0 0 0 0 0 0\nplace 1 2 1\n", "row 1, column 2: two bubbles in one cell", {{0, 1}}},
-        {"not hanging", "0 0 0 0 0 0\n . . . . . . . . .\n. . . . . . . . 2 2\n", "row 3, column 9: not connected to the ceiling",
+        {"not hanging",
+         "0 0 0 0 0 0\n . . . . . . . . .\n. . . . . . . . 2 2\n",
+         "row 3, column 9: not connected to the ceiling",
          {{2, 8}}},
         {"a colour too many", "0 1 2 3 3 3\n", "row 1, column 4: colour 3 makes 4 colours", {{0, 3}, {0, 4}, {0, 5}}},
-        {"few on the ceiling", "0 0 . . . . . . . 0\n", "row 1: 3 bubbles hang from the ceiling",
+        {"few on the ceiling",
+         "0 0 . . . . . . . 0\n",
+         "row 1: 3 bubbles hang from the ceiling",
          {{0, 2}, {0, 3}, {0, 4}, {0, 5}, {0, 6}, {0, 7}, {0, 8}}},
     };
     for (const Case& c : cases) {

@@ -72,7 +72,9 @@ void LevelDocument::read(const std::string& text) {
         start = end == std::string::npos ? text.size() : end + 1;
         const std::string content = withoutComment(line.text);
         const std::string cellsOf = compact(content);
-        auto problem = [&](const std::string& what) { m_readProblems.push_back({"line " + std::to_string(lineNo) + ": " + what, {}}); };
+        auto problem = [&](const std::string& what) {
+            m_readProblems.push_back({"line " + std::to_string(lineNo) + ": " + what, {}});
+        };
         if (blankText(content)) {
         } else if (cellsOf.compare(0, 5, "place") == 0) {
             std::istringstream words(content);
@@ -104,10 +106,10 @@ void LevelDocument::read(const std::string& text) {
             else if (key == "field")
                 line.role = Role::Field;
             else
-                line.role = key == "bubbles" ? Role::Bubbles
-                            : key == "target"  ? Role::Target
-                            : key == "items"   ? Role::Items
-                                               : Role::Colours;
+                line.role = key == "bubbles"  ? Role::Bubbles
+                            : key == "target" ? Role::Target
+                            : key == "items"  ? Role::Items
+                                              : Role::Colours;
             m_hasKey[static_cast<int>(line.role)] = true;
         }
         m_lines.push_back(line);
@@ -245,8 +247,8 @@ bool LevelDocument::setCell(int row, int column, char cell) {
     const auto first = std::find_if(cells.begin(), cells.end(), at);
     if (first == cells.end()) {
         if (cell == '.') return false;
-        const auto place = std::find_if(cells.begin(), cells.end(),
-                                        [&](const SourceCell& c) { return !before(c, row, column); });
+        const auto place =
+            std::find_if(cells.begin(), cells.end(), [&](const SourceCell& c) { return !before(c, row, column); });
         cells.insert(place, {row, column, cell});
         return true;
     }

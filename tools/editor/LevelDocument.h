@@ -61,8 +61,8 @@ private:
     struct Line {
         std::string text;  // as read, with its line end
         Role role = Role::Other;
-        int row = -1;           // Role::Row: the field row it holds
-        std::string rowCells;   // Role::Row: its cells, spaces removed
+        int row = -1;          // Role::Row: the field row it holds
+        std::string rowCells;  // Role::Row: its cells, spaces removed
     };
     // The field as write() lays it out: the rows' cells and the bubbles that
     // need a "place" line (a second bubble of a cell, a cell off the rows).
