@@ -60,17 +60,18 @@ TEST(BalanceTune, SuggestsWhatTunePySuggests) {
         cases << '\n';
     }
     cases.close();
-    const std::string script = dir.write("run.py",
-                                         "import sys\n"
-                                         "sys.path.insert(0, sys.argv[1])\n"
-                                         "import tune\n"
-                                         "for line in open(sys.argv[2]):\n"
-                                         "    v = [int(x) for x in line.split()]\n"
-                                         "    level, budget, target, n = v[:4]\n"
-                                         "    rows = [dict(cleared=v[4 + 4 * i], shots=v[5 + 4 * i],\n"
-                                         "                 score=v[6 + 4 * i], budget=v[7 + 4 * i]) for i in range(n)]\n"
-                                         "    tune.read = lambda path, key: budget if key == 'bubbles' else target\n"
-                                         "    print(tune.tune_budget(level, rows), tune.tune_target(level, rows))\n");
+    const std::string script =
+        dir.write("run.py",
+                  "import sys\n"
+                  "sys.path.insert(0, sys.argv[1])\n"
+                  "import tune\n"
+                  "for line in open(sys.argv[2]):\n"
+                  "    v = [int(x) for x in line.split()]\n"
+                  "    level, budget, target, n = v[:4]\n"
+                  "    rows = [dict(cleared=v[4 + 4 * i], shots=v[5 + 4 * i],\n"
+                  "                 score=v[6 + 4 * i], budget=v[7 + 4 * i]) for i in range(n)]\n"
+                  "    tune.read = lambda path, key: budget if key == 'bubbles' else target\n"
+                  "    print(tune.tune_budget(level, rows), tune.tune_target(level, rows))\n");
     const std::string command = "python3 " + script + " " + GD_SOURCE_DIR + "/tools/balance " + dir.file("cases.txt");
     FILE* out = popen(command.c_str(), "r");
     ASSERT_NE(out, nullptr);

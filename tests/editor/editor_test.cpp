@@ -57,9 +57,7 @@ protected:
         o.pixels = pixels;
         o.width = EditorSession::WINDOW_WIDTH;
         o.height = EditorSession::WINDOW_HEIGHT;
-        o.prepareHost = [this, setup](DesktopHost& host) {
-            m_session = std::make_unique<EditorSession>(host, setup);
-        };
+        o.prepareHost = [this, setup](DesktopHost& host) { m_session = std::make_unique<EditorSession>(host, setup); };
         m_host = std::make_unique<TestHost>(o);
         ASSERT_TRUE(m_session && m_session->ok()) << (m_session ? m_session->error() : "no session");
         m_host->step(3);
@@ -163,6 +161,19 @@ TEST_F(Editor, ShowsABrokenRuleOnItsCell) {
     EXPECT_TRUE(screen()->markedCells().empty());
 }
 
+TEST(EditorFile, ALevelFileTooLargeOrUnreadableIsRefusedWithItsName) {
+    TempDir dir("gd-editor");
+    std::string error;
+    EditorScreen::Setup setup;
+    setup.levelFile = dir.write("huge.txt", std::string(EditorScreen::MAX_SOURCE_BYTES + 1, '0'));
+    EXPECT_EQ(EditorScreen::create(setup, error), nullptr);
+    EXPECT_NE(error.find("huge.txt: larger than a level source"), std::string::npos) << error;
+    setup.levelFile = dir.path();  // a folder, not a file
+    error.clear();
+    EXPECT_EQ(EditorScreen::create(setup, error), nullptr);
+    EXPECT_NE(error.find("cannot read"), std::string::npos) << error;
+}
+
 // Five bubbles of one colour: one shot clears the field.
 const char* kOneShot = "bubbles 12\ntarget 100\nfield\n. . . . . . . . . .\n";
 
@@ -227,8 +238,7 @@ std::vector<balance::Run> balanceRuns(const TempDir& dir, int level, int seeds) 
     const std::string runs = dir.file("runs.csv");
     const std::string command = std::string(GD_BALANCE_BINARY) + " --game " + GD_GAME_BINARY + " --jobs 2 --seeds " +
                                 std::to_string(seeds) + " --levels " + std::to_string(level) + " --report " +
-                                dir.file("b.md") + " --chart " + dir.file("b.png") + " --runs " + runs +
-                                " 2>/dev/null";
+                                dir.file("b.md") + " --chart " + dir.file("b.png") + " --runs " + runs + " 2>/dev/null";
     if (std::system(command.c_str()) != 0) return {};
     std::vector<balance::Run> out;
     std::ifstream in(runs);

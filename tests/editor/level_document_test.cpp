@@ -155,6 +155,25 @@ TEST(LevelDocument, ShowsEachRuleOfTheCompilerOnItsCells) {
     }
 }
 
+TEST(LevelDocument, HostileLinesBecomeProblemsNotCrashes) {
+    const char* cases[] = {
+        "bubbles 20\ntarget 900\nfield\n0 0 0 0 0\nplace -2147483648 5 0\n",
+        "bubbles 20\ntarget 900\nfield\n0 0 0 0 0\nplace 99999999999 99999999999 1\n",
+        "bubbles 99999999999\ntarget -5\nitems 777\ncolours 4 2\nfield\n0 0 0 0 0\n",
+        "field\nplace 1 1\n0000000000000000000000000000000000000000000000000000000000000\n",
+        "bubbles 20\ntarget 900\n0 0 0\nplace 1 1 0\n",
+        "",
+    };
+    for (const char* text : cases) {
+        editor::LevelDocument doc = documentOf(text);
+        EXPECT_EQ(doc.write(), text);
+        EXPECT_FALSE(doc.problems().empty()) << text;
+        // Still editable, and what it writes reads back the same.
+        doc.setCell(0, 0, '2');
+        EXPECT_EQ(documentOf(doc.write()).write(), doc.write()) << text;
+    }
+}
+
 TEST(EditorModel, StrokesUndoAndRedoAsOneStepEach) {
     editor::EditorModel model(documentOf(kSource));
     model.setBrush('R');

@@ -76,9 +76,9 @@ Run play(const Game& game, const std::filesystem::path& scratch, int level, unsi
     std::filesystem::create_directories(dir);
     const std::string dump = (dir / "state.json").string(), log = (dir / "log.txt").string();
     const std::string levelText = std::to_string(level), seedText = std::to_string(seed), data = dir.string();
-    std::vector<const char*> args = {game.binary.c_str(), "--headless",   "--null-render",   "--offline",
-                                     "--autoplay",        "--level",      levelText.c_str(), "--seed",
-                                     seedText.c_str(),    "--data",       data.c_str(),      "--dump-state",
+    std::vector<const char*> args = {game.binary.c_str(), "--headless", "--null-render",   "--offline",
+                                     "--autoplay",        "--level",    levelText.c_str(), "--seed",
+                                     seedText.c_str(),    "--data",     data.c_str(),      "--dump-state",
                                      dump.c_str()};
     if (!game.resources.empty()) {
         args.push_back("--resources");
@@ -120,8 +120,7 @@ Run play(const Game& game, const std::filesystem::path& scratch, int level, unsi
 }
 
 std::vector<Run> playAll(const Game& game, const std::filesystem::path& scratch, const std::vector<Task>& tasks,
-                         int jobs, const std::function<void(size_t, size_t)>& progress,
-                         const std::atomic<bool>* stop) {
+                         int jobs, const std::function<void(size_t, size_t)>& progress, const std::atomic<bool>* stop) {
     std::vector<Run> runs(tasks.size());
     std::atomic<size_t> next{0}, done{0};
     auto worker = [&] {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -64,18 +65,33 @@ const char* ITEM_NAMES[] = {"+5", "bomb", "pulse", "rainbow", "x2", "ninja", "ai
 }  // namespace
 
 EditorScreen* EditorScreen::create(const Setup& setup, std::string& error) {
-    auto* screen = new EditorScreen(setup);
-    std::ifstream in(setup.levelFile, std::ios::binary);
-    if (in) {
-        std::stringstream text;
-        text << in.rdbuf();
-        if (in.bad()) {
-            error = setup.levelFile + ": cannot read";
-            screen->release();
+    namespace fs = std::filesystem;
+    std::error_code status;
+    const bool there = !setup.levelFile.empty() && fs::exists(setup.levelFile, status);
+    std::string text;
+    if (there) {
+        if (!fs::is_regular_file(setup.levelFile, status)) {
+            error = setup.levelFile + ": cannot read (not a file)";
             return nullptr;
         }
+        const uintmax_t size = fs::file_size(setup.levelFile, status);
+        if (size > MAX_SOURCE_BYTES) {
+            error = setup.levelFile + ": larger than a level source can be (" + std::to_string(MAX_SOURCE_BYTES) +
+                    " bytes)";
+            return nullptr;
+        }
+        std::ifstream in(setup.levelFile, std::ios::binary);
+        std::stringstream read;
+        if (!in || (size > 0 && !(read << in.rdbuf()))) {
+            error = setup.levelFile + ": cannot read";
+            return nullptr;
+        }
+        text = read.str();
+    }
+    auto* screen = new EditorScreen(setup);
+    if (there) {
         LevelDocument doc;
-        doc.read(text.str());
+        doc.read(text);
         screen->m_model = EditorModel(doc);
     }
     screen->autorelease();
@@ -84,6 +100,14 @@ EditorScreen* EditorScreen::create(const Setup& setup, std::string& error) {
 
 EditorScreen::EditorScreen(const Setup& setup)
     : m_setup(setup), m_levelId(LevelOverlay::levelIdForPath(setup.levelFile)) {}
+
+EditorScreen::~EditorScreen() {
+    // A program that ends mid-play leaves the resource root as it found it.
+    if (m_playing) {
+        eng::FileUtils::shared().setResourceRoot(m_realRoot);
+        eng::FileUtils::shared().purgeCachedEntries();
+    }
+}
 
 // --- stage life ----------------------------------------------------------------------
 
@@ -176,8 +200,7 @@ void EditorScreen::buildField() {
     buildBubbles();
     // The palette's swatches are bubbles of the same bank.
     const std::vector<char>& kinds = cellKinds();
-    for (char kind : kinds)
-        CActor::AllocActor(KIND_BUBBLE, levels::codeForChar(kind), swatchCentre(kind), 20);
+    for (char kind : kinds) CActor::AllocActor(KIND_BUBBLE, levels::codeForChar(kind), swatchCentre(kind), 20);
 }
 
 void EditorScreen::buildBubbles() {
@@ -239,10 +262,17 @@ eng::Point EditorScreen::controlCentre(const std::string& name) const {
 }
 
 std::vector<levels::Cell> EditorScreen::markedCells() const {
+    // Only the cells the field shows, each once, in the order first named.
+    bool seen[EditorModel::EDIT_ROWS][levels::FIELD_COLUMNS] = {};
     std::vector<levels::Cell> cells;
     for (const levels::Problem& p : m_model.problems())
-        for (const levels::Cell& c : p.cells)
-            if (std::find(cells.begin(), cells.end(), c) == cells.end()) cells.push_back(c);
+        for (const levels::Cell& c : p.cells) {
+            if (c.row < 0 || c.row >= EditorModel::EDIT_ROWS || c.column < 0 || c.column >= levels::FIELD_COLUMNS ||
+                seen[c.row][c.column])
+                continue;
+            seen[c.row][c.column] = true;
+            cells.push_back(c);
+        }
     return cells;
 }
 
@@ -293,11 +323,12 @@ void EditorScreen::buildPanel() {
     // The eraser's swatch: a pale cell with a cross.
     const eng::Point eraser = swatchCentre('.');
     addLabel("x", 16, eraser, eng::Point(0.5f, 0.5f));
-    m_controls.push_back({"swatch.", eng::Rect(eraser.x - 14, eraser.y - 14, 28, 28), [this] { m_model.setBrush('.'); }, nullptr, ""});
+    m_controls.push_back(
+        {"swatch.", eng::Rect(eraser.x - 14, eraser.y - 14, 28, 28), [this] { m_model.setBrush('.'); }, nullptr, ""});
     for (char kind : cellKinds()) {
         const eng::Point c = swatchCentre(kind);
-        m_controls.push_back(
-            {std::string("swatch") + kind, eng::Rect(c.x - 14, c.y - 14, 28, 28), [this, kind] { m_model.setBrush(kind); }, nullptr, ""});
+        m_controls.push_back({std::string("swatch") + kind, eng::Rect(c.x - 14, c.y - 14, 28, 28),
+                              [this, kind] { m_model.setBrush(kind); }, nullptr, ""});
     }
     // Header fields: caption, value, and buttons that step it within the limits.
     const char* captions[5] = {"Budget", "Target", "Items", "Least colours", "Most colours"};
@@ -310,8 +341,10 @@ void EditorScreen::buildPanel() {
         addButton(name + "-", "-", eng::Rect(right - 96, y - 10, 28, 20), "btn_blue.png", [step] { step(-1); });
         addButton(name + "+", "+", eng::Rect(right - 28, y - 10, 28, 20), "btn_blue.png", [step] { step(1); });
     };
-    stepper("budget", rowY[0], [this](int d) { m_model.setBudget(m_model.document().header.bubbles + d * BUDGET_STEP); });
-    stepper("target", rowY[1], [this](int d) { m_model.setTarget(m_model.document().header.target + d * TARGET_STEP); });
+    stepper("budget", rowY[0],
+            [this](int d) { m_model.setBudget(m_model.document().header.bubbles + d * BUDGET_STEP); });
+    stepper("target", rowY[1],
+            [this](int d) { m_model.setTarget(m_model.document().header.target + d * TARGET_STEP); });
     for (int slot = 0; slot < 3; ++slot)
         addButton("item" + std::to_string(slot), "", eng::Rect(right - 120 + 40 * slot, rowY[2] - 9, 38, 18),
                   "btn_blue.png", [this, slot] {
@@ -361,9 +394,8 @@ void EditorScreen::buildPanel() {
 
 void EditorScreen::refreshPanel() {
     const Header& h = m_model.document().header;
-    const std::string values[5] = {
-        std::to_string(h.bubbles), std::to_string(h.target), "", std::to_string(h.minColours),
-        std::to_string(h.maxColours)};
+    const std::string values[5] = {std::to_string(h.bubbles), std::to_string(h.target), "",
+                                   std::to_string(h.minColours), std::to_string(h.maxColours)};
     for (int i = 0; i < 5; ++i)
         if (m_values[i]) m_values[i]->setString(values[i]);
     for (int slot = 0; slot < 3; ++slot) {

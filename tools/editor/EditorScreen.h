@@ -49,8 +49,12 @@ public:
         int seeds = Verdict::SEEDS;
         int jobs = Verdict::defaultJobs();
     };
-    // False, with `error` set, when the level file exists but cannot be read.
+    // A level source is far smaller; a larger file is refused unread.
+    static constexpr size_t MAX_SOURCE_BYTES = 1 << 20;
+    // Null, with `error` set, when the level file exists but cannot be read
+    // or is larger than MAX_SOURCE_BYTES.
     static EditorScreen* create(const Setup& setup, std::string& error);
+    ~EditorScreen() override;
 
     // --- what a user does ---------------------------------------------------------
     void onTouchesBegan(const std::set<eng::Touch*>& touches) override;
@@ -119,8 +123,8 @@ private:
     Control* controlAt(const eng::Point& p);
     // The level screen's ceiling line (the top row hangs one radius below it).
     float ceiling() const;
-    void drawRing(eng::Renderer& renderer, const eng::AffineTransform& transform, const eng::Point& centre,
-                  float half, float width, const eng::Color4B& colour) const;
+    void drawRing(eng::Renderer& renderer, const eng::AffineTransform& transform, const eng::Point& centre, float half,
+                  float width, const eng::Color4B& colour) const;
 
     Setup m_setup;
     EditorModel m_model;

@@ -79,16 +79,21 @@ void LevelDocument::read(const std::string& text) {
         } else if (cellsOf.compare(0, 5, "place") == 0) {
             std::istringstream words(content);
             std::string key, cell;
-            int row = 0, column = 0;
+            long row = 0, column = 0;
             if (!inField)
                 problem("'place' belongs after 'field'");
             else if (!(words >> key >> row >> column >> cell) || cell.size() != 1)
                 problem("expected 'place <row> <column> <cell>'");
-            else if (cell[0] == '.')
-                problem(levels::unknownCodeProblem(row - 1, column - 1, '.'));
             else {
-                line.role = Role::Place;
-                cells.push_back({row - 1, column - 1, cell[0]});
+                // Far off the grid is off the grid: the numbers are kept small.
+                const int r = static_cast<int>(std::clamp(row, -1L, long(levels::MAX_ROWS) + 1)) - 1;
+                const int c = static_cast<int>(std::clamp(column, -1L, long(levels::FIELD_COLUMNS) + 1)) - 1;
+                if (cell[0] == '.') {
+                    problem(levels::unknownCodeProblem(r, c, '.'));
+                } else {
+                    line.role = Role::Place;
+                    cells.push_back({r, c, cell[0]});
+                }
             }
         } else if (inField) {
             line.role = Role::Row;

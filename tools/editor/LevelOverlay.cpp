@@ -88,8 +88,8 @@ bool patchMarker(levels::Bytes& file, int levelId, int bubbles, int target) {
 
 LevelOverlay::LevelOverlay(std::string resourceRoot) : m_realRoot(std::move(resourceRoot)) {
     static std::atomic<int> made{0};
-    const fs::path dir = fs::temp_directory_path() /
-                         ("gd_editor_" + std::to_string(getpid()) + "_" + std::to_string(made++));
+    const fs::path dir =
+        fs::temp_directory_path() / ("gd_editor_" + std::to_string(getpid()) + "_" + std::to_string(made++));
     m_root = dir.string();
     fs::create_directories(dir / "hd");
     std::error_code ignored;
