@@ -7,6 +7,7 @@
 // go to build/shots.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -17,6 +18,8 @@
 #include "../../tools/editor/EditorSession.h"
 #include "../../tools/editor/LevelOverlay.h"
 #include "../level/level_play_support.h"
+#include "actors/CActor.h"
+#include "data/CScene.h"
 #include "desktop/DesktopHost.h"
 #include "engine/director/Director.h"
 #include "support/ResourceOverlay.h"
@@ -207,15 +210,33 @@ TEST_F(Editor, SavesALevelThatLevelcCompilesAndTheGamePlays) {
     EXPECT_TRUE(game.logContains("the field is cleared"));
 }
 
+// Where the bubbles of a field show, sorted.
+std::vector<std::pair<float, float>> bubblePlaces(eng::Array* actors) {
+    std::vector<std::pair<float, float>> places;
+    for (eng::Ref* r : *actors) {
+        const CActor* actor = static_cast<CActor*>(r);
+        if (actor->m_kind == KIND_BUBBLE && actor->getPosition().x < editor::EditorLayout::FIELD_WIDTH)
+            places.push_back({actor->getPosition().x, actor->getPosition().y});
+    }
+    std::sort(places.begin(), places.end());
+    return places;
+}
+
 TEST_F(Editor, PlaysTheLevelInTheLevelScreenAndComesBackAtItsEnd) {
     open(kOneShot, "stage_new.txt", false);
     pick('1');
     drag({{0, 0}, {0, 1}, {0, 2}, {0, 3}, {0, 4}});
+    tapCell(1, 1);
+    tapCell(1, 2);
+    m_host->step(2);
+    const std::vector<std::pair<float, float>> drawn = bubblePlaces(CScene::sharedScene()->actorList());
+    ASSERT_EQ(drawn.size(), 7u);
     press("play");
     ASSERT_TRUE(screen()->playing());
     ASSERT_TRUE(playtest::stepUntilState(*m_host, CGameScene::GAME_STATE_NORMAL));
     EXPECT_EQ(playtest::game()->m_curLevel, editor::LevelOverlay::DEFAULT_LEVEL_ID - 1);
-    EXPECT_EQ(playtest::game()->m_bubbleList->count(), 5u);
+    // The level screen puts every bubble where the editor showed it.
+    EXPECT_EQ(bubblePlaces(playtest::game()->m_bubbleList), drawn);
     EXPECT_EQ(playtest::game()->m_bubbleCount, 12);
     m_host->stepSeconds(1);
     playtest::fireUp(*m_host);

@@ -5,7 +5,6 @@ namespace editor {
 namespace {
 constexpr int ITEM_SLOTS = 3;
 constexpr int SLOT_SCALE[ITEM_SLOTS] = {100, 10, 1};
-constexpr int MAX_ITEM_ID = 6;
 }  // namespace
 
 const std::vector<levels::Problem>& EditorModel::problems() const {
@@ -72,7 +71,7 @@ int EditorModel::itemInSlot(int itemCode, int slot) {
 }
 
 bool EditorModel::setItem(int slot, int id) {
-    if (slot < 0 || slot >= ITEM_SLOTS || id < 0 || id > MAX_ITEM_ID) return false;
+    if (slot < 0 || slot >= ITEM_SLOTS || id < 0 || id > levels::MAX_ITEM_ID) return false;
     Header next = m_doc.header;
     next.itemCode += (id - itemInSlot(next.itemCode, slot)) * SLOT_SCALE[slot];
     if (!levels::itemCodeProblem(next.itemCode).empty()) return false;

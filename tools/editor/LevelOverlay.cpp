@@ -12,13 +12,20 @@
 
 #include "../levels/ContainerWriter.h"
 #include "data/BlockContainer.h"
+#include "actors/CActor.h"
 #include "data/CScene.h"
+#include "level/CGameScene.h"
 #include "map/CMapScene.h"
 #include "record/CRecordManager.h"
 
 namespace editor {
 
 namespace fs = std::filesystem;
+
+// The level tools and the game keep the same limits.
+static_assert(levels::MAX_RECORDS == static_cast<size_t>(CScene::MAX_RECORDS));
+static_assert(levels::MAX_COLOURS == BUBBLE_COLOURS);
+static_assert(levels::MAX_ITEM_ID + 1 == CGameScene::ITEM_COUNT);
 
 namespace {
 

@@ -69,6 +69,8 @@ constexpr int MIN_TOP_ROW = 5;
 constexpr size_t MAX_RECORDS = 800;
 // Header numbers are read within +-this.
 constexpr long MAX_HEADER_VALUE = 1000000;
+// Item ids run 0..this (one decimal digit per slot of an item code).
+constexpr int MAX_ITEM_ID = 6;
 // The range a `colours` line may give.
 constexpr int MIN_COLOURS = 1, MAX_COLOURS = 6;
 
@@ -108,9 +110,10 @@ inline int editorY(int row) { return static_cast<int>(std::lround(FIRST_Y + ROW_
 // What is wrong with an item code (three decimal digits, one item id 0..6
 // per slot), empty when it is sound.
 inline std::string itemCodeProblem(long code) {
-    if (code < 0 || code > 666) return "an item code has three digits";
+    if (code < 0 || code > MAX_ITEM_ID * 111) return "an item code has three digits";
     for (long rest = code; rest > 0; rest /= 10)
-        if (rest % 10 > 6) return "every digit of an item code is an item id 0..6";
+        if (rest % 10 > MAX_ITEM_ID)
+            return "every digit of an item code is an item id 0.." + std::to_string(MAX_ITEM_ID);
     return "";
 }
 
