@@ -151,6 +151,7 @@ bool DesktopHost::boot() {
         if (!m_options.items.empty()) CGameScene::sharedScene()->chooseItems(m_options.items);
     }
     if (m_options.autoplay) m_autoPlayer = std::make_unique<AutoPlayer>();
+    if (m_afterLaunch) m_afterLaunch();
     return true;
 }
 
@@ -193,6 +194,7 @@ bool DesktopHost::checkLevelExists() {
 
 void DesktopHost::stepFrame() {
     if (!m_booted) return;
+    if (m_frameHook) m_frameHook();
     deliverReplayedTouches();
     if (m_autoPlayer) m_autoPlayer->frame(*this);
     DesktopPlatform::shared().deliverCallbacks();
@@ -215,19 +217,33 @@ bool DesktopHost::pumpWindowEvents() {
                 enterForeground();
             break;
         case SDL_KEYDOWN:
-            windowKeyDown(event.key.keysym.sym, (event.key.keysym.mod & KMOD_SHIFT) != 0, event.key.repeat != 0);
+            windowKeyDown(event.key.keysym.sym, (event.key.keysym.mod & KMOD_SHIFT) != 0,
+                          (event.key.keysym.mod & KMOD_CTRL) != 0, event.key.repeat != 0);
             break;
         case SDL_MOUSEBUTTONDOWN:
-            if (event.button.button == SDL_BUTTON_LEFT) {
+            if (event.button.button == SDL_BUTTON_RIGHT && m_secondaryButton && !m_mouseDown) {
+                m_secondaryDown = true;
+                touchBegan(eng::Director::shared().convertToDesign(eng::Point(event.button.x, event.button.y)),
+                           SECONDARY_FINGER);
+            }
+            if (event.button.button == SDL_BUTTON_LEFT && !m_secondaryDown) {
                 m_mouseDown = true;
                 touchBegan(eng::Director::shared().convertToDesign(eng::Point(event.button.x, event.button.y)));
             }
             break;
         case SDL_MOUSEMOTION:
+            if (m_secondaryDown)
+                touchMoved(eng::Director::shared().convertToDesign(eng::Point(event.motion.x, event.motion.y)),
+                           SECONDARY_FINGER);
             if (m_mouseDown)
                 touchMoved(eng::Director::shared().convertToDesign(eng::Point(event.motion.x, event.motion.y)));
             break;
         case SDL_MOUSEBUTTONUP:
+            if (event.button.button == SDL_BUTTON_RIGHT && m_secondaryDown) {
+                m_secondaryDown = false;
+                touchEnded(eng::Director::shared().convertToDesign(eng::Point(event.button.x, event.button.y)),
+                           SECONDARY_FINGER);
+            }
             if (event.button.button == SDL_BUTTON_LEFT && m_mouseDown) {
                 m_mouseDown = false;
                 touchEnded(eng::Director::shared().convertToDesign(eng::Point(event.button.x, event.button.y)));
@@ -376,7 +392,15 @@ void DesktopHost::deliverReplayedTouches() {
     }
 }
 
-void DesktopHost::windowKeyDown(int sdlKeycode, bool shift, bool repeat) {
+void DesktopHost::windowKeyDown(int sdlKeycode, bool shift, bool ctrl, bool repeat) {
+    if ((sdlKeycode >= SDLK_a && sdlKeycode <= SDLK_z) || (sdlKeycode >= SDLK_0 && sdlKeycode <= SDLK_9)) {
+        if (!repeat) otherKey(static_cast<char>(sdlKeycode), ctrl, shift);
+        return;
+    }
+    if (sdlKeycode == SDLK_BACKSPACE || sdlKeycode == SDLK_DELETE) {
+        if (!repeat) otherKey('\b', ctrl, shift);
+        return;
+    }
     switch (sdlKeycode) {
     case SDLK_ESCAPE:
         return keyDown(HostKey::Escape, shift, repeat);
