@@ -10,6 +10,9 @@ target_link_options(glimmerdrops PRIVATE
   -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864 -sTOTAL_STACK=1048576
   -sFORCE_FILESYSTEM=1 -lidbfs.js -sEXIT_RUNTIME=1
+  # SDL's audio reaches these helpers of the runtime from its own script
+  # (a file, since their names begin with a dollar sign).
+  "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/web/runtime-helpers.json"
   -sEXPORTED_RUNTIME_METHODS=[FS,callMain,addRunDependency,removeRunDependency]
   "--preload-file=${GD_WEB_RESOURCES}/hd@/res/hd")
 # The page that holds the game (its canvas, loading bar and storage).
