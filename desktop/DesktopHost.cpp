@@ -3,6 +3,9 @@
 #include <cmath>
 
 #include <SDL.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include <cstdio>
 #include <random>
@@ -299,6 +302,11 @@ int DesktopHost::run() {
                 SDL_Delay(static_cast<Uint32>((next - now) * 1000 / frequency));
             else
                 next = now;
+#ifdef __EMSCRIPTEN__
+            // In a browser page the loop lives inside the page's event loop:
+            // every frame hands it its turn, even one that ran late.
+            if (next <= now) emscripten_sleep(0);
+#endif
         }
     }
     if (m_autoPlayer)

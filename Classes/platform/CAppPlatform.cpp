@@ -1,7 +1,10 @@
 #include "platform/CAppPlatform.h"
 
-#include <charconv>
+#include <cctype>
 #include <cmath>
+#include <cstdio>
+#include <locale>
+#include <sstream>
 
 #include "engine/base/Log.h"
 #include "engine/bridge/JavaBridge.h"
@@ -87,10 +90,17 @@ double CAppPlatform::getElapsedRealtime() {
 }
 
 double CAppPlatform::parseRealtimeText(const std::string& text) {
+    // A plain decimal or exponent number, nothing before or after it, read in
+    // the classic locale whatever the device's is. (A stream rather than
+    // from_chars: not every standard library this game is built with parses
+    // floating point there.)
+    const bool plainStart = !text.empty() && (std::isdigit(static_cast<unsigned char>(text[0])) || text[0] == '.') &&
+                            text.find_first_of("xX") == std::string::npos;
     double seconds = 0;
-    const char* end = text.data() + text.size();
-    auto [stop, error] = std::from_chars(text.data(), end, seconds, std::chars_format::general);
-    if (error != std::errc() || stop != end || !std::isfinite(seconds) || seconds < 0) {
+    std::istringstream in(text);
+    in.imbue(std::locale::classic());
+    const bool parsed = plainStart && (in >> std::noskipws >> seconds) && in.peek() == EOF;
+    if (!parsed || !std::isfinite(seconds) || seconds < 0) {
         eng::log("CAppPlatform: time since boot \"%s\" is not a number of seconds, 0 used", text.c_str());
         return 0;
     }
