@@ -90,6 +90,10 @@ void removeSign(eng::Sprite*& sign) {
 bool CGameScene::updateScene(float dt) {
     const bool second = CSceneNode::updateScene(dt);
     buttonLock().update(dt);
+    if (isState(GAME_STATE_ALERT) && !answersAlert("MessageAlert")) {
+        eng::log("CGameScene: the alert of state %d is gone or answers another owner, back to the dialog below", state);
+        backState();
+    }
     switch (state) {
     case GAME_STATE_NONE:
         break;

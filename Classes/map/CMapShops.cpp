@@ -115,6 +115,13 @@ void CMapScene::handleLivesButton(int tag) {
     CUINodeCache* cache = CUINodeCache::sharedUINodeCache();
     if (tag == 0) {
         closeDialog("add_life");
+    } else if (tag == 1 && record->lives >= CRecordManager::MAX_LIVES) {
+        // The clock refilled the lives while the dialog was open: there is
+        // nothing left to buy, and nothing is charged.
+        eng::log("CMapScene: the lives are full already, the refill charges nothing");
+        closeDialog("add_life");
+        cache->addAlertViewFromFile(ALERT_MESSAGE, nullptr, LocalizedString("LIFE_FILLED"), this, nullptr,
+                                    "MessageAlert");
     } else if (tag == 1 && record->gems < LIFE_REFILL_GEMS) {
         cache->addAlertViewFromFile(ALERT_MESSAGE, nullptr, LocalizedString("NOT_ENOUGH_GEMS"), this, this,
                                     "MessageAlert");

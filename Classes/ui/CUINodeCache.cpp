@@ -95,6 +95,7 @@ eng::Node* CUINodeCache::addUINodeFromFile(const char* file, eng::Ref* owner, bo
             node->addChild(touchLayer, TOUCH_LAYER_Z);
         }
         nodes->setObject(node, name);
+        m_owners[name] = owner;
     }
     UINodeTextLocal(node);
     return node;
@@ -103,6 +104,12 @@ eng::Node* CUINodeCache::addUINodeFromFile(const char* file, eng::Ref* owner, bo
 void CUINodeCache::addUINode(eng::Node* node, const std::string& name) {
     if (!node || nodes->objectForKey(name)) return;
     nodes->setObject(node, name);
+    m_owners.erase(name);
+}
+
+const eng::Ref* CUINodeCache::ownerOf(const std::string& name) const {
+    auto it = m_owners.find(name);
+    return it != m_owners.end() && UINodeByName(name) ? it->second : nullptr;
 }
 
 void CUINodeCache::UINodeTextLocal(eng::Node* node) {
@@ -121,6 +128,7 @@ void CUINodeCache::UINodeTextLocal(eng::Node* node) {
 }
 
 void CUINodeCache::removeNodeByName(const std::string& name, bool cleanup) {
+    m_owners.erase(name);
     eng::Node* node = UINodeByName(name);
     if (!node) {
         nodes->removeObjectForKey(name);
@@ -157,6 +165,7 @@ void CUINodeCache::removeAllNodes() {
         }
         nodes->removeObjectForKey(name);
     }
+    m_owners.clear();
 }
 
 eng::Node* CUINodeCache::addAlertViewFromFile(int kind, const char* title, const char* message, CSceneNode* screen,
@@ -177,15 +186,18 @@ eng::Node* CUINodeCache::addAlertViewFromFile(int kind, const char* title, const
             }
         }
     } else {
+        if (UINodeByName(name) && ownerOf(name) != target) {
+            // Its buttons would answer the screen that showed it before, and
+            // the one asking now would wait for an answer that never comes.
+            eng::log("CUINodeCache: the alert %s answered another owner, it is shown anew for this one", name.c_str());
+            removeNodeByName(name, true);
+        }
         root = addUINodeFromFile(file, target, true, name);
     }
     if (!root) return nullptr;
     setAlertViewMessage(title, message, name);
     if (name == "MessageAlert") removeNodeByName("NetworkConnectAlert", true);
-    if (screen && !root->getParent() && screen->getParent()) {
-        screen->getParent()->addChild(root, ALERT_Z);
-        addScrim(root);
-    }
+    if (screen && !root->getParent() && screen->getParent()) screen->getParent()->addChild(root, ALERT_Z);
     return root;
 }
 
