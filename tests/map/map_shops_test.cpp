@@ -398,3 +398,24 @@ TEST(MapMonthly, SixteenLevelsOpenTheMonthlyMapWhereAStarOnTheFirstStageOpensThe
     EXPECT_EQ(map()->m_mapVariant, 0);
     EXPECT_NE(maptest::marker(17), nullptr);
 }
+
+// The waiting box is up for the first pack: a tap on another row beside it
+// asks the store nothing, and the first pack alone is credited, once.
+TEST(MapShops, ASecondRowTappedUnderTheWaitingBoxBuysNothing) {
+    TestHost host(onlineOptions());
+    openMapWith(host, 100, 10, 5);
+    press(host, "map_top", 0);
+    ASSERT_NE(maptest::node("add_gems"), nullptr);
+    tapRowButton(host, "add_gems", 2, 2);
+    ASSERT_NE(maptest::node("NETWORK_CONNECTING"), nullptr);
+    tapRowButton(host, "add_gems", 6, 2);
+    tapRowButton(host, "add_gems", 1, 3);  // and the free offer beside it
+    host.stepSeconds(2.0f);
+    EXPECT_EQ(host.platform().paymentRequests, std::vector<std::string>{"gmdrops_gem1"});
+    EXPECT_TRUE(host.platform().adRequests.empty());
+    EXPECT_EQ(record()->gems, 10 + 22);
+    EXPECT_EQ(eventCount(host, "BUY_GEMS"), 1);
+    EXPECT_FALSE(host.logContains("no purchase is pending"));
+    record()->readRecord();
+    EXPECT_EQ(record()->gems, 10 + 22);
+}
