@@ -39,6 +39,8 @@ DesktopPlatform::Answer platformAnswer(HostOptions::Answer answer) {
         return DesktopPlatform::Answer::Fail;
     case HostOptions::Answer::Never:
         return DesktopPlatform::Answer::Never;
+    case HostOptions::Answer::Ask:
+        return DesktopPlatform::Answer::Ask;
     }
     return DesktopPlatform::Answer::Fail;
 }

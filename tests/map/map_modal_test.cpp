@@ -62,8 +62,9 @@ TEST(MapModal, NoTouchBesideAPanelReachesTheMapItsTopBarOrItsGear) {
         openMapWith(host, 100, 3, c.lives);
         c.open(host);
         ASSERT_NE(node(c.panel), nullptr) << c.panel;
-        if (std::string(c.panel) == "MessageAlert")
+        if (std::string(c.panel) == "MessageAlert") {
             EXPECT_EQ(labelText(node(c.panel)->getChildByTag(1)), LocalizedString("LIFE_FILLED"));
+        }
         const int state = map()->state;
         const std::vector<bool> before = panelsUp();
         const eng::Point camera = CCamera::sharedCamera()->position;
