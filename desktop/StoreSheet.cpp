@@ -115,6 +115,12 @@ bool StoreSheet::show(const Product& product, Answer reply) {
 
 bool StoreSheet::isShown() { return g_sheet != nullptr; }
 
+bool StoreSheet::cancel() {
+    if (!g_sheet) return false;
+    answer(false);
+    return true;
+}
+
 void StoreSheet::close() {
     g_answer = nullptr;
     g_buttons[0] = g_buttons[1] = nullptr;

@@ -21,6 +21,9 @@ public:
     // scene runs or a sheet is up already.
     static bool show(const Product& product, Answer answer);
     static bool isShown();
+    // The back key on the sheet: Cancel, as a phone's store takes it. False
+    // when no sheet is up.
+    static bool cancel();
     static void close();
     // Where the two buttons are, in design coordinates (for tests and
     // scripts that tap them as a player would).

@@ -39,7 +39,8 @@ TEST(StorePrices, EachPackRowShowsThePriceTheStoreAsksAndNeverAMadeUpOne) {
         std::function<void(DesktopPlatform&)> script;
         std::vector<std::string> gems, coins;
     } cases[] = {
-        {"the sandbox store's table", [](DesktopPlatform&) {},
+        {"the sandbox store's table",
+         [](DesktopPlatform&) {},
          {"$0.99", "$1.99", "$4.99", "$24.99", "$39.99"},
          {"$0.99", "$1.99", "$4.99", "$29.99", "$49.99"}},
         {"a pack the store does not sell",
@@ -113,6 +114,23 @@ TEST(StoreSheet, TheStoreAsksOnItsOwnModalSheetAndAnswersThePlayersChoice) {
         EXPECT_EQ(node("NETWORK_CONNECTING"), nullptr) << c.buy;
         EXPECT_EQ(map()->state, CMapScene::STATE_GEMS_SHOP) << c.buy;
     }
+}
+
+// The back key on the sheet cancels the purchase, as on a phone, and leaves
+// the shop open.
+TEST(StoreSheet, TheBackKeyCancelsThePurchase) {
+    TestHost host(onlineOptions(HostOptions::Answer::Ask));
+    openMapWith(host, 100, 10, 5);
+    press(host, "map_top", 2);
+    tapRowButton(host, "add_coins", 3, 2);
+    ASSERT_TRUE(StoreSheet::isShown());
+    host.host().keyDown(HostKey::Escape);
+    EXPECT_FALSE(StoreSheet::isShown());
+    host.stepSeconds(1.5f);
+    EXPECT_EQ(record()->coins, 100);
+    EXPECT_EQ(node("NETWORK_CONNECTING"), nullptr);
+    EXPECT_NE(node("add_coins"), nullptr);
+    EXPECT_TRUE(host.logContains("StoreSheet: the player cancelled the purchase"));
 }
 
 TEST(StoreShot, AShopWithItsPricesAndTheStoresConfirmationSheet) {
