@@ -310,6 +310,8 @@ void DesktopHost::shutdown() {
     writeExitFiles();
     if (!m_background) enterBackground();
     m_booted = false;
+    // The store's sheet leaves with the scene it is drawn on.
+    StoreSheet::close();
     GameTeardown::run();
     m_app.reset();
     DesktopPlatform::shared().uninstall();
