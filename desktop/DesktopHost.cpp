@@ -14,6 +14,7 @@
 #include "desktop/GameTeardown.h"
 #include "desktop/RopeDemo.h"
 #include "desktop/StateDump.h"
+#include "desktop/StoreSheet.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
@@ -42,6 +43,8 @@ DesktopPlatform::Answer platformAnswer(HostOptions::Answer answer) {
         return DesktopPlatform::Answer::Fail;
     case HostOptions::Answer::Never:
         return DesktopPlatform::Answer::Never;
+    case HostOptions::Answer::Ask:
+        return DesktopPlatform::Answer::Ask;
     }
     return DesktopPlatform::Answer::Fail;
 }
@@ -331,6 +334,8 @@ void DesktopHost::shutdown() {
     writeExitFiles();
     if (!m_background) enterBackground();
     m_booted = false;
+    // The store's sheet leaves with the scene it is drawn on.
+    StoreSheet::close();
     GameTeardown::run();
     m_app.reset();
     DesktopPlatform::shared().uninstall();
@@ -434,7 +439,9 @@ void DesktopHost::keyDown(HostKey key, bool shift, bool repeat) {
     if (!m_booted || m_background) return;
     switch (key) {
     case HostKey::Escape:
-        if (!repeat) eng::BackKey::shared().press();
+        // The store's sheet is the platform's, above the game: it takes the
+        // back key first.
+        if (!repeat && !StoreSheet::cancel()) eng::BackKey::shared().press();
         return;
     case HostKey::F11:
         if (!repeat) toggleFullscreen();
