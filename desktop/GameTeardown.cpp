@@ -14,6 +14,7 @@
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scheduler/Scheduler.h"
+#include "platform/CNetworkKit.h"
 #include "platform/CDevice.h"
 #include "network/CHttpService.h"
 #include "platform/CAppFlurry.h"
@@ -34,6 +35,7 @@ void run() {
     CUINodeCache::purgeSharedUINodeCache();
     CSceneManager::purgeSceneManager();
     QPLKit::purgeSharedKit();
+    CNetworkKit::purge();
     CRecordManager::purgeRecoreManager();
     Cb2ShapeCache::purgeShapeCache();
     CAnimation::purgeAnimations();

@@ -177,3 +177,9 @@ void CSceneNode::setShownScreenSource(ShownScreenSource source) { g_shownScreen 
 eng::Node* CSceneNode::nodeNamed(const std::string& name) {
     return CUINodeCache::sharedUINodeCache()->UINodeByName(name);
 }
+
+bool CSceneNode::answersAlert(const std::string& name) const {
+    const CUINodeCache* cache = CUINodeCache::sharedUINodeCache();
+    const eng::Node* alert = cache->UINodeByName(name);
+    return alert && alert->getParent() && cache->ownerOf(name) == this;
+}

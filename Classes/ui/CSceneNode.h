@@ -78,6 +78,11 @@ public:
     static void showNext(CSceneNode* screen);
     using ScreenSwitch = void (*)(CSceneNode* screen);
     static void setScreenSwitch(ScreenSwitch change);
+    // True while the alert stored under `name` is on the stage and its
+    // buttons answer this screen. A state that waits for such an alert
+    // leaves when this turns false (another owner's alert took its place),
+    // so no state is ever left without a button that leads out.
+    bool answersAlert(const std::string& name) const;
 
     int status = 0;
     float secondAccumulator = 0;

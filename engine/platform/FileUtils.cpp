@@ -11,6 +11,7 @@
 #include <fstream>
 
 #include "engine/base/Log.h"
+#include "engine/platform/WritableStorage.h"
 
 namespace eng {
 namespace {
@@ -179,6 +180,7 @@ bool FileUtils::writeFileAtomically(const std::string& path, const void* data, s
             ::close(dfd);
         }
     }
+    keepWritableFiles();
     return true;
 }
 
