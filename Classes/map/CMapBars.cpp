@@ -229,3 +229,10 @@ void CMapScene::FlyColud() {
     cloud->setPosition(from);
     cloud->runAction(eng::MoveTo::create(float(40 + eng::Random::below(11)), to));
 }
+
+void CMapScene::closeSettingsPanel() {
+    eng::Node* panel = nodeNamed("map_setting");
+    if (!panel || !m_settingsOpen || panel->numberOfRunningActions() != 0) return;
+    panel->runAction(eng::MoveTo::create(PANEL_SLIDE_SECONDS, eng::Point(PANEL_CLOSED_X, panel->getPositionY())));
+    m_settingsOpen = false;
+}

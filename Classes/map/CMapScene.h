@@ -78,7 +78,7 @@ public:
     // The map variant a normal current level shows: 1 from level index 48.
     static int variantForLevel(int currentLevel);
 
-    // --- stage life ----------------------------------------------------------------
+    // --- stage life (CMapScene.cpp) -------------------------------------------------
     void initScene() override;
     void loadScene();
     void loadMapScene();
@@ -88,13 +88,13 @@ public:
     void changeMap();
     void releaseScene() override;
 
-    // --- touches (the map reacts in state 4) -------------------------------------
+    // --- touches: scrolling and pinch (CMapTouch.cpp; the map reacts in state 4) ---
     void onTouchesBegan(const std::set<eng::Touch*>& touches) override;
     void onTouchesMoved(const std::set<eng::Touch*>& touches) override;
     void onTouchesEnded(const std::set<eng::Touch*>& touches) override;
     void onTouchesCancelled(const std::set<eng::Touch*>& touches) override;
 
-    // --- buttons of the map's documents ------------------------------------------
+    // --- buttons of the map's documents and notices (CMapButtons.cpp) -------------
     void handleButton(eng::Ref* sender, int event) override;
 
     // --- bars, settings panel and decoration (CMapBars.cpp) -----------------------
@@ -131,6 +131,7 @@ public:
     // After the monthly map's actors exist: the reward for its last level.
     void checkMonthlyReward();
 
+    // --- markers and unlocking (CMapMarkers.cpp) ------------------------------------
     // The family's unlocked index of the map shown (unlockedMonthly on the
     // monthly map, else unlockedLevel).
     int familyUnlocked() const;
@@ -175,6 +176,9 @@ public:
     std::string m_mapFile = "c.bin";
 
 private:
+    // No point: no camera target, no tap under way.
+    static inline const eng::Point NO_POINT{-1, -1};
+
     CMapScene() = default;
     void buildLoadingCover();
     void createMapActors();
