@@ -15,6 +15,8 @@
 #include "data/CScene.h"
 #include "data/CTool.h"
 #include "data/Cb2ShapeCache.h"
+#include "data/LevelBlock.h"
+#include "data/LevelLimits.h"
 #include "engine/actions/Actions.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
@@ -160,7 +162,7 @@ bool CGameScene::markerLevelData(int levelId, int& bubbleCount, int& targetScore
                 continue;
             targetScore = CTool::readInt(record, CScene::RECORD_PARAMS + 8);
             bubbleCount = CTool::readInt(record, CScene::RECORD_PARAMS + 12);
-            return bubbleCount > 0 && targetScore > 0;
+            return LevelLimits::budgetAllowed(bubbleCount) && LevelLimits::targetAllowed(targetScore);
         }
     }
     return false;
@@ -186,6 +188,20 @@ int CGameScene::availableLevels(bool monthly, const std::string& normalFile) {
 bool CGameScene::levelExists(int curLevel, const std::string& normalFile) {
     if (curLevel >= MONTHLY_BASE) return curLevel - MONTHLY_BASE < availableLevels(true);
     return curLevel >= 0 && curLevel < availableLevels(false, normalFile);
+}
+
+std::string CGameScene::levelProblem(int curLevel, const std::string& normalFile) {
+    const bool monthly = curLevel >= MONTHLY_BASE;
+    const std::string file = monthly ? "game_mc.bin" : normalFile;
+    const int block = monthly ? curLevel - MONTHLY_BASE : curLevel;
+    std::vector<unsigned char> data;
+    BlockTable blocks;
+    if (!eng::FileUtils::shared().getFileData(file, data) || !blocks.read(data.data(), data.size()))
+        return file + " cannot be read";
+    const unsigned char* bytes = blocks.blockIn(data.data(), data.size(), block);
+    if (!bytes) return eng::format("%s has no block %d", file.c_str(), block);
+    const std::string problem = LevelBlock::problem(bytes, blocks.size(block));
+    return problem.empty() ? "" : file + ": " + problem;
 }
 
 int CGameScene::worldPicture() const {

@@ -103,6 +103,10 @@ public:
     // levels are read from `normalFile`).
     static bool levelExists(int curLevel, const std::string& normalFile = "game_c.bin");
     static int availableLevels(bool monthly, const std::string& normalFile = "game_c.bin");
+    // What keeps an existing level from being played (data/LevelBlock.h:
+    // records beyond the limits, a bubble off the field or with a code that
+    // means nothing); empty for a level that can be played.
+    static std::string levelProblem(int curLevel, const std::string& normalFile = "game_c.bin");
     // The world picture number: the stage (level index / 8, 0..8), 6 for a
     // monthly stage.
     int worldPicture() const;
@@ -122,6 +126,9 @@ public:
     // The state machine of play, once per frame (see CGameSceneLoop.cpp).
     // A level the resource set does not hold is logged and the map asked for.
     bool updateScene(float dt) override;
+    // A level that does not exist or cannot be played (levelProblem) is
+    // logged and the map asked for; true when it was.
+    bool refuseUnplayableLevel();
     // Loads the level's resources, actors and bubbles; the cover goes one
     // second later.
     virtual void loadScene();

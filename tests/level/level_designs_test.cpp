@@ -73,8 +73,11 @@ TEST(LevelCompiler, RefusesEachKindOfBadLevelNamingTheCell) {
          "row 1, column 4: colour 3 makes 4 colours, the level allows 2..3"},
         {"fewer colours than the level's range", std::string(kHead) + "colours 4 5\nfield\n0 1 2 0 1\n",
          "3 colours, the level needs 4..5"},
-        {"a budget of 0", "bubbles 0\ntarget 900\nfield\n0 1 2 0 1\n", "budget must be above 0"},
-        {"a negative target", "bubbles 20\ntarget -5\nfield\n0 1 2 0 1\n", "target score must be above 0"},
+        {"a budget of 0", "bubbles 0\ntarget 900\nfield\n0 1 2 0 1\n", "budget must lie in 1..999"},
+        {"a budget past the limit", "bubbles 1000\ntarget 900\nfield\n0 1 2 0 1\n", "budget must lie in 1..999"},
+        {"the largest budget", "bubbles 999\ntarget 900\nfield\n0 1 2 0 1\n", ""},
+        {"a negative target", "bubbles 20\ntarget -5\nfield\n0 1 2 0 1\n", "target score must lie in 1..1000000"},
+        {"the largest target", "bubbles 20\ntarget 1000000\nfield\n0 1 2 0 1\n", ""},
         {"a ceiling that falls at once", std::string(kHead) + "field\n0 1 . . 2 0\n",
          "row 1: 4 bubbles hang from the ceiling"},
     };

@@ -10,19 +10,17 @@
 #include <vector>
 
 #include "../../Classes/actors/BubbleGeometry.h"
+#include "../../Classes/data/LevelLimits.h"
 #include "ContainerWriter.h"
 #include "SourceLines.h"
 
 namespace levels {
 
-constexpr int FIELD_COLUMNS = 10;
+using LevelLimits::FIELD_COLUMNS;
 constexpr double BUBBLE_DIAMETER = BubbleGeometry::DIAMETER;
 constexpr double ROW_PITCH = BubbleGeometry::ROW_PITCH;
-// Editor coordinates of the first bubble of the top row: the level-play
-// screen maps (x, y) to (x + 2, H - 30 - (y - 1000)), so the top row's centre
-// lands one radius below the ceiling line and x on the first column.
-constexpr double FIRST_X = BubbleGeometry::RADIUS;
-constexpr double FIRST_Y = 1000 + BubbleGeometry::RADIUS;
+using LevelLimits::FIRST_X;
+using LevelLimits::FIRST_Y;
 
 // Bubble code of a field character, -1 for an empty cell, -2 for a character
 // with no meaning.
@@ -56,12 +54,8 @@ struct Bubble {
     int line = 0;  // source line it came from
 };
 
-// Odd rows sit half a bubble to the right, so their last cell would overlap
-// the right wall: they hold one cell fewer.
-inline int rowCells(int row) { return row % 2 ? FIELD_COLUMNS - 1 : FIELD_COLUMNS; }
-// Deepest field a level may hold (the cluster must still fit above the
-// launcher once the top rows are cleared).
-constexpr int MAX_ROWS = 30;
+using LevelLimits::MAX_ROWS;
+using LevelLimits::rowCells;
 // The ceiling collapses once four or fewer bubbles hang from it, so a level
 // starts with more.
 constexpr int MIN_TOP_ROW = 5;
@@ -94,10 +88,8 @@ inline std::string cellName(int row, int column) {
     return "row " + std::to_string(row + 1) + ", column " + std::to_string(column + 1);
 }
 
-inline int editorX(int row, int column) {
-    return static_cast<int>(std::lround(FIRST_X + BUBBLE_DIAMETER * column + (row % 2 ? BUBBLE_DIAMETER / 2 : 0)));
-}
-inline int editorY(int row) { return static_cast<int>(std::lround(FIRST_Y + ROW_PITCH * row)); }
+using LevelLimits::editorX;
+using LevelLimits::editorY;
 
 // A line before "field": "bubbles <n>", "target <n>" or "items <code>" (or "field" itself,
 // which sets `inField`). Returns what is wrong with it, empty when accepted.
@@ -199,8 +191,12 @@ inline bool parseLevel(const std::string& text, Level& level, std::string& error
 // `playable`: a level of the game, whose ceiling must not collapse before the
 // first shot (test levels may start that way).
 inline std::string checkLevel(const Level& level, bool playable = true) {
-    if (level.bubbleCount <= 0) return "the bubble budget must be above 0";
-    if (level.targetScore <= 0) return "the target score must be above 0";
+    if (!LevelLimits::budgetAllowed(level.bubbleCount))
+        return "the bubble budget must lie in 1.." + std::to_string(LevelLimits::MAX_BUBBLE_BUDGET);
+    if (!LevelLimits::targetAllowed(level.targetScore))
+        return "the target score must lie in 1.." + std::to_string(LevelLimits::MAX_TARGET_SCORE);
+    if (static_cast<int>(level.bubbles.size()) > LevelLimits::MAX_RECORDS)
+        return "more than " + std::to_string(LevelLimits::MAX_RECORDS) + " bubbles";
     int topRow = 0;
     for (const Bubble& b : level.bubbles) topRow += b.row == 0 ? 1 : 0;
     if (playable && topRow < MIN_TOP_ROW)
@@ -213,6 +209,8 @@ inline std::string checkLevel(const Level& level, bool playable = true) {
             return cellName(b.row, b.column) +
                    ": off the grid (rows 1, 3, 5 ... hold 10 cells, rows 2, 4 ... hold 9, at most " +
                    std::to_string(MAX_ROWS) + " rows)";
+        if (!LevelLimits::isBubbleCode(b.code))
+            return cellName(b.row, b.column) + ": bubble code " + std::to_string(b.code) + " means nothing";
         int& cell = cells[static_cast<size_t>(b.row)][static_cast<size_t>(b.column)];
         if (cell >= 0) return cellName(b.row, b.column) + ": two bubbles in one cell";
         cell = static_cast<int>(i);
@@ -283,7 +281,7 @@ inline std::vector<ActorRecord> levelRecords(const Level& level) {
     std::vector<ActorRecord> records;
     for (const Bubble& b : level.bubbles) {
         ActorRecord r;
-        r.type = 1;
+        r.type = LevelLimits::BUBBLE_KIND;
         r.action = b.code;
         r.x = editorX(b.row, b.column);
         r.y = editorY(b.row);

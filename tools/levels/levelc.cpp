@@ -27,10 +27,6 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "levelc: %s\n", error.c_str());
             return 1;
         }
-        if (level.bubbles.size() > 800) {
-            std::fprintf(stderr, "levelc: %s: more than 800 records\n", argv[i]);
-            return 1;
-        }
         blocks.push_back(levels::blockBytes(levels::levelRecords(level)));
     }
     if (!levels::writeFile(argv[first], levels::containerBytes(blocks))) {
