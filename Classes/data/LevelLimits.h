@@ -32,8 +32,8 @@ constexpr double FIRST_X = BubbleGeometry::RADIUS;
 constexpr double FIRST_Y = 1000 + BubbleGeometry::RADIUS;
 
 inline int editorX(int row, int column) {
-    return static_cast<int>(std::lround(FIRST_X + BubbleGeometry::DIAMETER * column +
-                                        (row % 2 ? BubbleGeometry::DIAMETER / 2 : 0)));
+    return static_cast<int>(
+        std::lround(FIRST_X + BubbleGeometry::DIAMETER * column + (row % 2 ? BubbleGeometry::DIAMETER / 2 : 0)));
 }
 inline int editorY(int row) { return static_cast<int>(std::lround(FIRST_Y + BubbleGeometry::ROW_PITCH * row)); }
 
@@ -59,7 +59,7 @@ constexpr int LAST_BUBBLE_CODE = 25;
 constexpr bool isBubbleCode(int code) { return code >= 0 && code <= LAST_BUBBLE_CODE && code != 6; }
 
 // --- what a level start hands the level ----------------------------------------
-constexpr int MAX_BUBBLE_BUDGET = 999;      // bubbles a level starts with
+constexpr int MAX_BUBBLE_BUDGET = 999;     // bubbles a level starts with
 constexpr int MAX_TARGET_SCORE = 1000000;  // a level's target score
 constexpr bool budgetAllowed(long bubbles) { return bubbles >= 1 && bubbles <= MAX_BUBBLE_BUDGET; }
 constexpr bool targetAllowed(long score) { return score >= 1 && score <= MAX_TARGET_SCORE; }
