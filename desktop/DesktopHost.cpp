@@ -139,7 +139,15 @@ bool DesktopHost::boot() {
     if (m_beforeLaunch) m_beforeLaunch();
     m_app = std::make_unique<CGameApp>();
     m_booted = true;
-    m_app->applicationDidFinishLaunching();
+    if (!m_app->applicationDidFinishLaunching()) {
+        std::fprintf(stderr, "glimmerdrops: damaged install: %s\n", m_app->installDamage().c_str());
+        // Nothing started: no save on the way out, no dump or recording.
+        m_background = true;
+        m_exitFilesWritten = true;
+        shutdown();
+        m_bootFailure = 2;
+        return false;
+    }
     if (m_options.level > 0) {
         if (!checkLevelExists()) {
             m_exitFilesWritten = true;  // no dump or recording of a run that never started

@@ -249,10 +249,10 @@ TEST(TouchReplay, RecordingsThatCannotBeReadOrWrittenRefuseTheRun) {
 // recorded run's end, both to the last hundredth of a unit.
 TEST(TouchReplay, LevelOnePlayedAndReplayedGivesTheSameScoreAndField) {
     const TempDir work;
-    // Without the map the quick start gives level 1 DEBUG_BUBBLES and no
+    // Without map markers the quick start gives level 1 DEBUG_BUBBLES and no
     // target, so the run does not hang on the level's balance.
     const ResourceOverlay resources;
-    resources.remove("c.bin");
+    resources.mapWithoutMarkers();
     std::string fallingDump;
     long fallingFrame = 0;
     {

@@ -198,10 +198,10 @@ TEST(MissingLevel, DesktopProgramRefusesALevelThatIsNotThereAndSaysWhichExist) {
     withMonthly.replace("game_mc.bin", containerOf(2));
     const ResourceOverlay withOneLevel;
     withOneLevel.replace("game_c.bin", containerOf(1));
-    withOneLevel.remove("game_mc.bin");
+    withOneLevel.replace("game_mc.bin", levels::containerBytes({}));
     const ResourceOverlay withEightLevels;
     withEightLevels.replace("game_c.bin", containerOf(8));
-    withEightLevels.remove("game_mc.bin");
+    withEightLevels.replace("game_mc.bin", levels::containerBytes({}));
     struct Case {
         std::string resources;  // empty: the build's
         int level;
