@@ -40,8 +40,7 @@ std::string containerDamage(const char* file, int leastBlocks) {
     BlockTable table;
     if (!eng::FileUtils::shared().getFileData(file, data) || !table.read(data.data(), data.size()))
         return eng::format("%s is missing or its block table is cut short", file);
-    if (table.readableCount(data.size()) < leastBlocks)
-        return eng::format("%s holds no block that can be read", file);
+    if (table.readableCount(data.size()) < leastBlocks) return eng::format("%s holds no block that can be read", file);
     return "";
 }
 

@@ -55,8 +55,8 @@ std::string programLines(const std::string& text) {
 
 GameRun runGame(const std::string& resources, const TempDir& data) {
     const std::string command = std::string(GD_GAME_BINARY) + " --headless --null-render --frames 5 --data " +
-                                data.path() + " --resources " + resources + " --dump-state " +
-                                data.file("state.json") + " 2>" + data.file("stderr.txt") + " >/dev/null";
+                                data.path() + " --resources " + resources + " --dump-state " + data.file("state.json") +
+                                " 2>" + data.file("stderr.txt") + " >/dev/null";
     const int raw = std::system(command.c_str());
     GameRun run;
     run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -78,19 +78,21 @@ TEST(DamagedInstall, AnEssentialFileRefusedStopsTheLaunchNamingIt) {
          [](const ResourceOverlay& r, const std::string&) { r.replace("shapes.plist", bytesOf("<plist><dict>")); },
          "glimmerdrops: damaged install: shapes.plist is missing or refused\n"},
         {"a truncated s.bin",
-         [](const ResourceOverlay& r, const std::string& tuning) {
-             r.replace("s.bin", bytesOf(tuning.substr(0, 12)));
-         },
+         [](const ResourceOverlay& r, const std::string& tuning) { r.replace("s.bin", bytesOf(tuning.substr(0, 12))); },
          "glimmerdrops: damaged install: s.bin holds 1 of the 7 tuning values\n"},
         {"an empty s.bin", [](const ResourceOverlay& r, const std::string&) { r.replace("s.bin", {}); },
          "glimmerdrops: damaged install: s.bin holds 0 of the 7 tuning values\n"},
         {"a level container cut inside its table",
-         [](const ResourceOverlay& r, const std::string&) { r.replace("game_c.bin", {0x00, 0x48, 0x00}); },
+         [](const ResourceOverlay& r, const std::string&) {
+             r.replace("game_c.bin", {0x00, 0x48, 0x00});
+         },
          "glimmerdrops: damaged install: game_c.bin is missing or its block table is cut short\n"},
         {"no map", [](const ResourceOverlay& r, const std::string&) { r.remove("c.bin"); },
          "glimmerdrops: damaged install: c.bin is missing or its block table is cut short\n"},
         {"a map whose only page lies past the end",
-         [](const ResourceOverlay& r, const std::string&) { r.replace("c.bin", {0x00, 0x01, 0x00, 0x00, 0x10, 0x00}); },
+         [](const ResourceOverlay& r, const std::string&) {
+             r.replace("c.bin", {0x00, 0x01, 0x00, 0x00, 0x10, 0x00});
+         },
          "glimmerdrops: damaged install: c.bin holds no block that can be read\n"},
         {"no monthly stages container", [](const ResourceOverlay& r, const std::string&) { r.remove("game_mc.bin"); },
          "glimmerdrops: damaged install: game_mc.bin is missing or its block table is cut short\n"},
@@ -98,8 +100,7 @@ TEST(DamagedInstall, AnEssentialFileRefusedStopsTheLaunchNamingIt) {
          [](const ResourceOverlay& r, const std::string&) { replaceFont(r, "MarkerFelt-Wide.ttf", "not a font"); },
          "glimmerdrops: damaged install: the font MarkerFelt-Wide.ttf is missing or cannot be opened\n"},
         {"a picture missing", [](const ResourceOverlay& r, const std::string&) { r.remove("menu.png"); }, nullptr},
-        {"a sound missing", [](const ResourceOverlay& r, const std::string&) { r.remove("bubble_bomb.mp3"); },
-         nullptr},
+        {"a sound missing", [](const ResourceOverlay& r, const std::string&) { r.remove("bubble_bomb.mp3"); }, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
