@@ -144,8 +144,14 @@ void CGameScene::setItems(const int* itemCount, const int* bagSlot) {
 
 bool CGameScene::markerLevelData(int levelId, int& bubbleCount, int& targetScore) {
     std::vector<unsigned char> data;
+    if (!eng::FileUtils::shared().getFileData("c.bin", data)) return false;
+    return markerLevelDataIn(data, levelId, bubbleCount, targetScore);
+}
+
+bool CGameScene::markerLevelDataIn(const std::vector<unsigned char>& data, int levelId, int& bubbleCount,
+                                   int& targetScore) {
     BlockTable pages;
-    if (!eng::FileUtils::shared().getFileData("c.bin", data) || !pages.read(data.data(), data.size())) return false;
+    if (!pages.read(data.data(), data.size())) return false;
     const int readable = pages.readableCount(data.size());
     for (int page = 0; page < readable; ++page) {
         const unsigned char* block = pages.blockIn(data.data(), data.size(), page);

@@ -96,6 +96,9 @@ public:
     // The bubble budget and target score the world map ("c.bin") holds for
     // `levelId` (1..72, 1001..1020); false when no marker carries them.
     static bool markerLevelData(int levelId, int& bubbleCount, int& targetScore);
+    // The same from the bytes of a map container.
+    static bool markerLevelDataIn(const std::vector<unsigned char>& mapFile, int levelId, int& bubbleCount,
+                                  int& targetScore);
     bool isMonthly() const { return m_curLevel >= MONTHLY_BASE; }
     // Whether the resource set holds the level `curLevel` (0-based index, or
     // MONTHLY_BASE + stage index), and how many normal levels or monthly
