@@ -91,10 +91,11 @@ TEST(LevelBlock, RefusesWhatTheLevelCompilerWouldNotWrite) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const std::string problem = problemOf(c.records);
-        if (*c.problem == '\0')
+        if (*c.problem == '\0') {
             EXPECT_EQ(problem, "");
-        else
+        } else {
             EXPECT_NE(problem.find(c.problem), std::string::npos) << problem;
+        }
     }
     // The count field alone: 32767 records announced, one present.
     levels::Bytes announced = levels::blockBytes({bubbleAt(x0, y0)});
