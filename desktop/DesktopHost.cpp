@@ -149,7 +149,7 @@ bool DesktopHost::boot() {
         return false;
     }
     if (m_options.level > 0) {
-        if (!checkLevelExists()) {
+        if (!checkLevelPlayable()) {
             m_exitFilesWritten = true;  // no dump or recording of a run that never started
             shutdown();
             m_bootFailure = 2;
@@ -190,10 +190,13 @@ bool DesktopHost::prepareTouchFiles() {
     return true;
 }
 
-bool DesktopHost::checkLevelExists() {
-    if (CGameScene::levelExists(m_options.level - 1)) return true;
-    const std::string message =
-        eng::format("level %d does not exist (%s)", m_options.level, availableLevelsText().c_str());
+bool DesktopHost::checkLevelPlayable() {
+    std::string message;
+    if (!CGameScene::levelExists(m_options.level - 1))
+        message = eng::format("level %d does not exist (%s)", m_options.level, availableLevelsText().c_str());
+    else if (const std::string problem = CGameScene::levelProblem(m_options.level - 1); !problem.empty())
+        message = eng::format("level %d cannot be played (%s)", m_options.level, problem.c_str());
+    if (message.empty()) return true;
     eng::log("DesktopHost: %s", message.c_str());
     std::fprintf(stderr, "glimmerdrops: %s\n", message.c_str());
     return false;

@@ -201,6 +201,11 @@ TEST(MissingLevel, DesktopProgramRefusesALevelThatIsNotThereAndSaysWhichExist) {
     withOneLevel.replace("game_mc.bin", levels::containerBytes({}));
     const ResourceOverlay withEightLevels;
     withEightLevels.replace("game_c.bin", containerOf(8));
+    levels::ActorRecord farOut;
+    farOut.x = -32767;
+    farOut.y = 1014;
+    const ResourceOverlay withAFarBubble;
+    withAFarBubble.replace("game_c.bin", levels::containerBytes({levels::blockBytes({farOut}), oneBubbleBlock()}));
     withEightLevels.replace("game_mc.bin", levels::containerBytes({}));
     struct Case {
         std::string resources;  // empty: the build's
@@ -214,6 +219,10 @@ TEST(MissingLevel, DesktopProgramRefusesALevelThatIsNotThereAndSaysWhichExist) {
         {withMonthly.root(), 1003, 2,
          "glimmerdrops: level 1003 does not exist (levels 1..72 and monthly stages 1001..1002 exist)\n"},
         {withOneLevel.root(), 2, 2, "glimmerdrops: level 2 does not exist (level 1 exists, no monthly stages)\n"},
+        {withAFarBubble.root(), 1, 2,
+         "glimmerdrops: level 1 cannot be played (game_c.bin: record 0: bubble at (-32767, 1014) is not on the "
+         "field)\n"},
+        {withAFarBubble.root(), 2, 0, ""},
         {"", 72, 0, ""},
         {"", 1020, 0, ""},
         {withMonthly.root(), 1002, 0, ""},
