@@ -166,9 +166,14 @@ bool CGameScene::markerLevelDataIn(const std::vector<unsigned char>& data, int l
                     CScene::RECORD_PARAMS + 4 * CMapScene::MARKER_PARAMS ||
                 CTool::readInt(record, CScene::RECORD_PARAMS) != levelId)
                 continue;
-            targetScore = CTool::readInt(record, CScene::RECORD_PARAMS + 8);
-            bubbleCount = CTool::readInt(record, CScene::RECORD_PARAMS + 12);
-            return LevelLimits::budgetAllowed(bubbleCount) && LevelLimits::targetAllowed(targetScore);
+            // Data beyond what the map compiler writes is handed to no level,
+            // and leaves the caller's values as they were.
+            const int target = CTool::readInt(record, CScene::RECORD_PARAMS + 8);
+            const int bubbles = CTool::readInt(record, CScene::RECORD_PARAMS + 12);
+            if (!LevelLimits::budgetAllowed(bubbles) || !LevelLimits::targetAllowed(target)) return false;
+            targetScore = target;
+            bubbleCount = bubbles;
+            return true;
         }
     }
     return false;

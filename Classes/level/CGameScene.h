@@ -94,7 +94,8 @@ public:
     static constexpr int DEBUG_BUBBLES = 30;
     static void startDebugLevel(int levelId);
     // The bubble budget and target score the world map ("c.bin") holds for
-    // `levelId` (1..72, 1001..1020); false when no marker carries them.
+    // `levelId` (1..72, 1001..1020); false (the values untouched) when no
+    // marker carries them within the map compiler's limits.
     static bool markerLevelData(int levelId, int& bubbleCount, int& targetScore);
     // The same from the bytes of a map container.
     static bool markerLevelDataIn(const std::vector<unsigned char>& mapFile, int levelId, int& bubbleCount,

@@ -357,6 +357,8 @@ TEST_F(ContainerTest, MarkerLookupLeavesTheLoadedLevelAlone) {
     EXPECT_FALSE(CGameScene::markerLevelData(2, bubbles, target));
     EXPECT_FALSE(CGameScene::markerLevelData(3, bubbles, target));
     EXPECT_FALSE(CGameScene::markerLevelData(4, bubbles, target));
+    EXPECT_EQ(bubbles, 20) << "a refused marker leaves the values alone";
+    EXPECT_EQ(target, 500);
     files.setResourceRoot(root);
 
     EXPECT_EQ(CScene::blockCount(), 3);
