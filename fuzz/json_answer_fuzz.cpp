@@ -101,8 +101,11 @@ std::vector<char> compressed(const uint8_t* data, size_t size) {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz::silenceLog();
     // A scratch writable directory for the record and the settings.
-    char scratch[] = "/tmp/gd-answer-fuzz-XXXXXX";
-    if (mkdtemp(scratch)) eng::FileUtils::shared().setWritablePath(scratch);
+    const std::string scratch = fuzz::scratchFolder("gd-answer-fuzz");
+    if (!scratch.empty()) eng::FileUtils::shared().setWritablePath(scratch);
+    // Every input saves; waiting for the disk each time would hold the run
+    // to a few hundred inputs a second, and nothing here must survive a crash.
+    eng::FileUtils::setSyncedWrites(false);
     return 0;
 }
 

@@ -103,8 +103,11 @@ bool CMapScene::markerIdUsable(const CActor* marker) const {
 }
 
 bool CMapScene::markerPlayable(const CActor* marker) const {
-    return markerIdUsable(marker) && marker->m_recordParamCount >= MARKER_PARAMS && marker->m_recordParams[2] > 0 &&
-           marker->m_recordParams[3] > 0;
+    // Level data beyond what the map compiler writes would start a level no
+    // one can finish (or a counter no one can read): the marker stays locked.
+    return markerIdUsable(marker) && marker->m_recordParamCount >= MARKER_PARAMS &&
+           LevelLimits::targetAllowed(marker->m_recordParams[2]) &&
+           LevelLimits::budgetAllowed(marker->m_recordParams[3]);
 }
 
 // --- stage life ------------------------------------------------------------------------------

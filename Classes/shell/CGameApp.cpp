@@ -15,6 +15,7 @@
 #include "record/CRecordManager.h"
 #include "shell/CMenuScene.h"
 #include "shell/CSceneManager.h"
+#include "shell/InstallCheck.h"
 #include "shell/QPLKit.h"
 #include "ui/CUINodeCache.h"
 #include "ui/LocalizedString.h"
@@ -84,6 +85,11 @@ bool CGameApp::applicationDidFinishLaunching() {
     director.setDesignResolutionSize(DESIGN_WIDTH, DESIGN_HEIGHT);
     director.setContentScaleFactor(2.0f);
     eng::FileUtils::shared().setSearchPaths({"hd"});
+    m_installDamage = InstallCheck::firstDamage();
+    if (!m_installDamage.empty()) {
+        eng::log("CGameApp: damaged install, the game does not start: %s", m_installDamage.c_str());
+        return false;
+    }
 
     float scale = 1, offsetX = 0, offsetY = 0;
     computeLetterbox(frame.width, frame.height, scale, offsetX, offsetY);

@@ -49,6 +49,12 @@ public:
     // renames it over `path`. On any failure the old file stays and false is
     // returned.
     static bool writeFileAtomically(const std::string& path, const void* data, size_t size);
+    // Bytes of the regular file `path`; -1 when there is none.
+    static long long regularFileSize(const std::string& path);
+    // Whether writeFileAtomically waits for the disk (the file and its
+    // folder synced). Only the fuzz targets turn it off: they save thousands
+    // of times a second into a scratch folder whose loss loses nothing.
+    static void setSyncedWrites(bool synced);
 
 private:
     FileUtils();

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 #include <vector>
@@ -44,6 +45,11 @@ void UserDefault::reload() {
 void UserDefault::ensureLoaded() {
     if (m_loaded) return;
     m_loaded = true;
+    const long long size = FileUtils::regularFileSize(filePath());
+    if (size > MAX_FILE_BYTES) {
+        keepOversizedFileAside(size);
+        return;
+    }
     std::vector<unsigned char> data;
     if (!FileUtils::readWholeFile(filePath(), data)) {
         if (!FileUtils::isMissing(filePath())) {
@@ -76,6 +82,23 @@ void UserDefault::ensureLoaded() {
             m_values[key] = Value::ofDouble(raw.asDouble());
         else if (type == "s" && raw.isString())
             m_values[key] = Value::ofString(raw.asString());
+    }
+}
+
+void UserDefault::keepOversizedFileAside(long long size) {
+    const std::string path = filePath(), aside = path + ".too-large";
+    // Renamed, not read: the bytes stay for whoever wants to look at them,
+    // and the next flush writes a file of the game's own size.
+    if (std::rename(path.c_str(), aside.c_str()) == 0)
+        log("UserDefault: settings file %s holds %lld bytes (at most %lld expected), kept aside as %s, starting "
+            "from the defaults",
+            path.c_str(), size, MAX_FILE_BYTES, aside.c_str());
+    else {
+        // Left where it is, it must not be written over either.
+        m_unreadable = true;
+        log("UserDefault: settings file %s holds %lld bytes (at most %lld expected) and cannot be moved aside, "
+            "starting from the defaults; nothing will be written over it",
+            path.c_str(), size, MAX_FILE_BYTES);
     }
 }
 

@@ -9,6 +9,11 @@ namespace eng {
 
 class UserDefault {
 public:
+    // The game's own file holds a few kilobytes; a larger one is no file it
+    // wrote (reading and rewriting it would stall every launch and flush).
+    // It is kept aside as "settings.json.too-large" and the defaults apply.
+    static constexpr long long MAX_FILE_BYTES = 256 * 1024;
+
     static UserDefault& shared();
 
     bool getBoolForKey(const std::string& key, bool fallback = false);
@@ -48,6 +53,7 @@ private:
         static Value ofString(std::string v);
     };
     void ensureLoaded();
+    void keepOversizedFileAside(long long size);
     void store(const std::string& key, Value value);
     const Value* find(const std::string& key);
 
