@@ -90,7 +90,9 @@ void AutoPlayer::frame(DesktopHost& host) {
         return;
     }
     if (!screen) return;
-    if (screen->isState(CGameScene::GAME_STATE_RESULT)) {
+    // A won level counts its score in the result state; a lost one passes
+    // through it to the fail dialog's own state at once.
+    if (screen->isState(CGameScene::GAME_STATE_RESULT) || screen->isState(CGameScene::GAME_STATE_FAIL_RESULT)) {
         ++m_resultFrames;
         return;
     }

@@ -21,7 +21,7 @@ public:
 
     // Called once per frame before the frame runs; touches go to `host`.
     void frame(DesktopHost& host);
-    // The level has shown its result for RESULT_FRAMES frames.
+    // The level has shown its result, won or lost, for RESULT_FRAMES frames.
     bool finished() const { return m_resultFrames >= RESULT_FRAMES; }
     int shotsFired() const { return m_shots; }
     int swaps() const { return m_swaps; }

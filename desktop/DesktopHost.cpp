@@ -145,9 +145,17 @@ bool DesktopHost::boot() {
     if (m_beforeLaunch) m_beforeLaunch();
     m_app = std::make_unique<CGameApp>();
     m_booted = true;
-    m_app->applicationDidFinishLaunching();
+    if (!m_app->applicationDidFinishLaunching()) {
+        std::fprintf(stderr, "glimmerdrops: damaged install: %s\n", m_app->installDamage().c_str());
+        // Nothing started: no save on the way out, no dump or recording.
+        m_background = true;
+        m_exitFilesWritten = true;
+        shutdown();
+        m_bootFailure = 2;
+        return false;
+    }
     if (m_options.level > 0) {
-        if (!checkLevelExists()) {
+        if (!checkLevelPlayable()) {
             m_exitFilesWritten = true;  // no dump or recording of a run that never started
             shutdown();
             m_bootFailure = 2;
@@ -189,10 +197,13 @@ bool DesktopHost::prepareTouchFiles() {
     return true;
 }
 
-bool DesktopHost::checkLevelExists() {
-    if (CGameScene::levelExists(m_options.level - 1)) return true;
-    const std::string message =
-        eng::format("level %d does not exist (%s)", m_options.level, availableLevelsText().c_str());
+bool DesktopHost::checkLevelPlayable() {
+    std::string message;
+    if (!CGameScene::levelExists(m_options.level - 1))
+        message = eng::format("level %d does not exist (%s)", m_options.level, availableLevelsText().c_str());
+    else if (const std::string problem = CGameScene::levelProblem(m_options.level - 1); !problem.empty())
+        message = eng::format("level %d cannot be played (%s)", m_options.level, problem.c_str());
+    if (message.empty()) return true;
     eng::log("DesktopHost: %s", message.c_str());
     std::fprintf(stderr, "glimmerdrops: %s\n", message.c_str());
     return false;

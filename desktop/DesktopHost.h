@@ -102,8 +102,9 @@ private:
     // level given on the command line wins over the recording's), then the
     // recording to write. False when a file cannot be read or created.
     bool prepareTouchFiles();
-    // True when the `--level` asked for exists; else says which levels do.
-    bool checkLevelExists();
+    // True when the `--level` asked for exists and can be played; else says
+    // which levels exist, or what is wrong with its block.
+    bool checkLevelPlayable();
     void deliverReplayedTouches();
     // Every touch a finger or a replay makes: recorded, then dispatched.
     void deliverTouch(TouchPhase phase, const eng::Point& design, int finger);

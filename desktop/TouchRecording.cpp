@@ -41,8 +41,9 @@ bool parsePhase(const std::string& word, TouchPhase& phase) {
     return false;
 }
 
-// Frames past this are no run anyone recorded (about 400 days at 60 fps).
-constexpr long LAST_FRAME = 2000000000L;
+// Frames past this are no run anyone recorded (about 46 hours at 60 fps):
+// a replay of a larger frame would run for days without a word.
+constexpr long LAST_FRAME = 10000000L;
 
 }  // namespace
 

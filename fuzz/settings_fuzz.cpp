@@ -29,8 +29,11 @@ std::string snapshot(eng::UserDefault& settings) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz::silenceLog();
-    char scratch[] = "/tmp/gd-settings-fuzz-XXXXXX";
-    if (mkdtemp(scratch)) eng::FileUtils::shared().setWritablePath(scratch);
+    const std::string scratch = fuzz::scratchFolder("gd-settings-fuzz");
+    if (!scratch.empty()) eng::FileUtils::shared().setWritablePath(scratch);
+    // Every input saves; waiting for the disk each time would hold the run
+    // to a few hundred inputs a second, and nothing here must survive a crash.
+    eng::FileUtils::setSyncedWrites(false);
     return 0;
 }
 

@@ -5,6 +5,7 @@
 
 #include "data/CScene.h"
 #include "data/CTool.h"
+#include "data/LevelLimits.h"
 
 bool BlockTable::read(std::istream& stream) {
     const int count = CTool::readUnsignedShort(stream);
@@ -39,13 +40,19 @@ const unsigned char* BlockTable::blockIn(const unsigned char* data, size_t fileS
 bool RecordTable::read(const unsigned char* block, int size) {
     m_offsets.clear();
     m_faultyRecord = -1;
+    m_announced = 0;
     if (!block || size < 2) {
         m_fault = Fault::NoTable;
         return false;
     }
     const int count = CTool::readShort(block, 0);
+    m_announced = count;
     if (count < 0) {
         m_fault = Fault::NegativeCount;
+        return false;
+    }
+    if (count > LevelLimits::MAX_RECORDS) {
+        m_fault = Fault::TooManyRecords;
         return false;
     }
     std::vector<int32_t> offsets(static_cast<size_t>(count));

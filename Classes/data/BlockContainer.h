@@ -49,16 +49,19 @@ private:
 // The record starts of one block's actor table.
 class RecordTable {
 public:
-    enum class Fault { None, NoTable, NegativeCount, RecordPastBlock };
+    enum class Fault { None, NoTable, NegativeCount, TooManyRecords, RecordPastBlock };
 
     // Reads the table of the `size` bytes at `block`. False (and no
     // records) when the block is too short for a table, its record count is
-    // negative, or a record (or its parameters) runs past the block.
+    // negative or above what the compilers write (LevelLimits::MAX_RECORDS),
+    // or a record (or its parameters) runs past the block.
     bool read(const unsigned char* block, int size);
 
     int count() const { return static_cast<int>(m_offsets.size()); }
     const std::vector<int32_t>& offsets() const { return m_offsets; }
     Fault fault() const { return m_fault; }
+    // The record count the block announces (also when it was refused).
+    int announcedCount() const { return m_announced; }
     // The record that runs past the block (Fault::RecordPastBlock).
     int faultyRecord() const { return m_faultyRecord; }
 
@@ -66,4 +69,5 @@ private:
     std::vector<int32_t> m_offsets;
     Fault m_fault = Fault::None;
     int m_faultyRecord = -1;
+    int m_announced = 0;
 };

@@ -106,6 +106,10 @@ bool CScene::LoadActors() {
         case RecordTable::Fault::NegativeCount:
             eng::log("CScene::LoadActors: %s has a negative record count", m_fileName.c_str());
             break;
+        case RecordTable::Fault::TooManyRecords:
+            eng::log("CScene::LoadActors: %s holds %d records, more than the %d of a block", m_fileName.c_str(),
+                     table.announcedCount(), MAX_RECORDS);
+            break;
         case RecordTable::Fault::RecordPastBlock:
             eng::log("CScene::LoadActors: record %d of %s runs past its block", table.faultyRecord(),
                      m_fileName.c_str());

@@ -7,13 +7,15 @@
 // docs/formats.md and in the RECORD_* offsets below.
 //
 // Damaged files are refused as a whole: a missing or short file, a block
-// index outside the table, a block that runs past the file, or a record that
-// runs past its block leaves the container with no block and no records (an
-// empty level) and writes a log line naming the file.
+// index outside the table, a block that runs past the file, a block with
+// more records than the compilers write, or a record that runs past its
+// block leaves the container with no block and no records (an empty level)
+// and writes a log line naming the file.
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "data/LevelLimits.h"
 #include "engine/base/Array.h"
 #include "engine/base/Ref.h"
 
@@ -36,8 +38,8 @@ public:
     static constexpr int RECORD_X = 16;
     static constexpr int RECORD_Y = 18;
     static constexpr int RECORD_PARAMS = 28;
-    // A table with more records than this refuses every actor creation.
-    static constexpr int MAX_RECORDS = 800;
+    // A block with more records than the compilers write is refused.
+    static constexpr int MAX_RECORDS = LevelLimits::MAX_RECORDS;
 
     static CScene* sharedScene();
     static void purgeScene();

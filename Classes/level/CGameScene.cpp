@@ -15,6 +15,8 @@
 #include "data/CScene.h"
 #include "data/CTool.h"
 #include "data/Cb2ShapeCache.h"
+#include "data/LevelBlock.h"
+#include "data/LevelLimits.h"
 #include "engine/actions/Actions.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
@@ -92,9 +94,10 @@ void CGameScene::applyPassAtShutdown() {
     CMapScene* map = CMapScene::sharedScene();
     if (!map->m_levelPassed) return;
     CRecordManager* record = CRecordManager::sharedRecord();
-    record->passFrontier(g_screen->isMonthly());
+    const int stage = record->passFrontier(g_screen->isMonthly());
     map->m_levelPassed = false;
     record->saveRecord();
+    if (stage > 0) CMapScene::rememberStageAward(stage);
     eng::log("CGameScene: the first pass opens the next level at shutdown");
 }
 
@@ -126,8 +129,14 @@ void CGameScene::setItems(const int* itemCount, const int* bagSlot) {
 
 bool CGameScene::markerLevelData(int levelId, int& bubbleCount, int& targetScore) {
     std::vector<unsigned char> data;
+    if (!eng::FileUtils::shared().getFileData("c.bin", data)) return false;
+    return markerLevelDataIn(data, levelId, bubbleCount, targetScore);
+}
+
+bool CGameScene::markerLevelDataIn(const std::vector<unsigned char>& data, int levelId, int& bubbleCount,
+                                   int& targetScore) {
     BlockTable pages;
-    if (!eng::FileUtils::shared().getFileData("c.bin", data) || !pages.read(data.data(), data.size())) return false;
+    if (!pages.read(data.data(), data.size())) return false;
     const int readable = pages.readableCount(data.size());
     for (int page = 0; page < readable; ++page) {
         const unsigned char* block = pages.blockIn(data.data(), data.size(), page);
@@ -142,9 +151,14 @@ bool CGameScene::markerLevelData(int levelId, int& bubbleCount, int& targetScore
                     CScene::RECORD_PARAMS + 4 * CMapScene::MARKER_PARAMS ||
                 CTool::readInt(record, CScene::RECORD_PARAMS) != levelId)
                 continue;
-            targetScore = CTool::readInt(record, CScene::RECORD_PARAMS + 8);
-            bubbleCount = CTool::readInt(record, CScene::RECORD_PARAMS + 12);
-            return bubbleCount > 0 && targetScore > 0;
+            // Data beyond what the map compiler writes is handed to no level,
+            // and leaves the caller's values as they were.
+            const int target = CTool::readInt(record, CScene::RECORD_PARAMS + 8);
+            const int bubbles = CTool::readInt(record, CScene::RECORD_PARAMS + 12);
+            if (!LevelLimits::budgetAllowed(bubbles) || !LevelLimits::targetAllowed(target)) return false;
+            targetScore = target;
+            bubbleCount = bubbles;
+            return true;
         }
     }
     return false;
@@ -170,6 +184,20 @@ int CGameScene::availableLevels(bool monthly, const std::string& normalFile) {
 bool CGameScene::levelExists(int curLevel, const std::string& normalFile) {
     if (curLevel >= MONTHLY_BASE) return curLevel - MONTHLY_BASE < availableLevels(true);
     return curLevel >= 0 && curLevel < availableLevels(false, normalFile);
+}
+
+std::string CGameScene::levelProblem(int curLevel, const std::string& normalFile) {
+    const bool monthly = curLevel >= MONTHLY_BASE;
+    const std::string file = monthly ? "game_mc.bin" : normalFile;
+    const int block = monthly ? curLevel - MONTHLY_BASE : curLevel;
+    std::vector<unsigned char> data;
+    BlockTable blocks;
+    if (!eng::FileUtils::shared().getFileData(file, data) || !blocks.read(data.data(), data.size()))
+        return file + " cannot be read";
+    const unsigned char* bytes = blocks.blockIn(data.data(), data.size(), block);
+    if (!bytes) return eng::format("%s has no block %d", file.c_str(), block);
+    const std::string problem = LevelBlock::problem(bytes, blocks.size(block));
+    return problem.empty() ? "" : file + ": " + problem;
 }
 
 int CGameScene::worldPicture() const {

@@ -95,8 +95,12 @@ public:
     static constexpr int DEBUG_BUBBLES = 30;
     static void startDebugLevel(int levelId);
     // The bubble budget and target score the world map ("c.bin") holds for
-    // `levelId` (1..72, 1001..1020); false when no marker carries them.
+    // `levelId` (1..72, 1001..1020); false (the values untouched) when no
+    // marker carries them within the map compiler's limits.
     static bool markerLevelData(int levelId, int& bubbleCount, int& targetScore);
+    // The same from the bytes of a map container.
+    static bool markerLevelDataIn(const std::vector<unsigned char>& mapFile, int levelId, int& bubbleCount,
+                                  int& targetScore);
     bool isMonthly() const { return m_curLevel >= MONTHLY_BASE; }
     // Whether the resource set holds the level `curLevel` (0-based index, or
     // MONTHLY_BASE + stage index), and how many normal levels or monthly
@@ -104,6 +108,10 @@ public:
     // levels are read from `normalFile`).
     static bool levelExists(int curLevel, const std::string& normalFile = "game_c.bin");
     static int availableLevels(bool monthly, const std::string& normalFile = "game_c.bin");
+    // What keeps an existing level from being played (data/LevelBlock.h:
+    // records beyond the limits, a bubble off the field or with a code that
+    // means nothing); empty for a level that can be played.
+    static std::string levelProblem(int curLevel, const std::string& normalFile = "game_c.bin");
     // The world picture number: the stage (level index / 8, 0..8), 6 for a
     // monthly stage.
     int worldPicture() const;
@@ -123,6 +131,9 @@ public:
     // The state machine of play, once per frame (see CGameSceneLoop.cpp).
     // A level the resource set does not hold is logged and the map asked for.
     bool updateScene(float dt) override;
+    // A level that does not exist or cannot be played (levelProblem) is
+    // logged and the map asked for; true when it was.
+    bool refuseUnplayableLevel();
     // Loads the level's resources, actors and bubbles; the cover goes one
     // second later.
     virtual void loadScene();

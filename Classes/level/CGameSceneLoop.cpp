@@ -4,6 +4,7 @@
 // out-of-bubbles offer, the refill), the score display and the streak.
 #include <cmath>
 #include <cstdlib>
+#include <string>
 
 #include "actors/BubbleGeometry.h"
 #include "actors/CActor.h"
@@ -74,6 +75,20 @@ void removeSign(eng::Sprite*& sign) {
 
 // --- the state machine -----------------------------------------------------------------
 
+bool CGameScene::refuseUnplayableLevel() {
+    std::string refusal;
+    if (!levelExists(m_curLevel, m_levelFile))
+        refusal = "does not exist";
+    else if (const std::string problem = levelProblem(m_curLevel, m_levelFile); !problem.empty())
+        refusal = "is refused (" + problem + ")";
+    if (refusal.empty()) return false;
+    // Nothing to play: the cover stays up until the map replaces it.
+    eng::log("CGameScene: level %d %s, back to the map", m_curLevel + 1, refusal.c_str());
+    setState(GAME_STATE_NONE);
+    showNext(CMapScene::sharedScene());
+    return true;
+}
+
 bool CGameScene::updateScene(float dt) {
     const bool second = CSceneNode::updateScene(dt);
     buttonLock().update(dt);
@@ -85,13 +100,7 @@ bool CGameScene::updateScene(float dt) {
     case GAME_STATE_NONE:
         break;
     case GAME_STATE_LOAD:
-        if (!levelExists(m_curLevel, m_levelFile)) {
-            // Nothing to play: the cover stays up until the map replaces it.
-            eng::log("CGameScene: level %d does not exist, back to the map", m_curLevel + 1);
-            setState(GAME_STATE_NONE);
-            showNext(CMapScene::sharedScene());
-            break;
-        }
+        if (refuseUnplayableLevel()) break;
         loadScene();
         playStageMusic();
         previewActorPositionOffset();

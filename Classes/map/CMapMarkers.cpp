@@ -5,6 +5,7 @@
 
 #include "actors/CActor.h"
 #include "data/CScene.h"
+#include "data/LevelLimits.h"
 #include "engine/base/Log.h"
 #include "map/CMapScene.h"
 #include "record/CRecordManager.h"
@@ -24,8 +25,11 @@ bool CMapScene::markerIdUsable(const CActor* marker) const {
 }
 
 bool CMapScene::markerPlayable(const CActor* marker) const {
-    return markerIdUsable(marker) && marker->m_recordParamCount >= MARKER_PARAMS && marker->m_recordParams[2] > 0 &&
-           marker->m_recordParams[3] > 0;
+    // Level data beyond what the map compiler writes would start a level no
+    // one can finish (or a counter no one can read): the marker stays locked.
+    return markerIdUsable(marker) && marker->m_recordParamCount >= MARKER_PARAMS &&
+           LevelLimits::targetAllowed(marker->m_recordParams[2]) &&
+           LevelLimits::budgetAllowed(marker->m_recordParams[3]);
 }
 
 void CMapScene::recoverLostPass(CRecordManager* record) {
@@ -66,9 +70,10 @@ void CMapScene::createMapActors() {
 
 void CMapScene::advanceFrontier() {
     CRecordManager* record = CRecordManager::sharedRecord();
-    record->passFrontier(m_monthly);
+    const int stage = record->passFrontier(m_monthly);
     record->saveRecord();
-    if (m_mapVariant > 0 && stageCount(m_mapVariant - 1) * LEVELS_PER_STAGE == record->unlockedLevel)
+    if (!m_monthly && m_mapVariant > 0 && stageCount(m_mapVariant - 1) * LEVELS_PER_STAGE == record->unlockedLevel)
         m_mapProgress = record->unlockedLevel;
     m_levelPassed = false;
+    if (stage > 0) showStageAward(stage);
 }

@@ -6,11 +6,15 @@
 // and settings CMapBars.cpp's, the dialogs CMapReady.cpp's and CMapShops.cpp's.
 #include "map/CMapScene.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "actors/CActor.h"
 #include "data/CAnimation.h"
 #include "data/CAnimationHelper.h"
 #include "data/CScene.h"
 #include "engine/actions/Actions.h"
+#include "engine/base/Dictionary.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/director/Director.h"
@@ -21,12 +25,15 @@
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/Texture.h"
 #include "engine/render/TextureCache.h"
+#include "engine/text/Label.h"
 #include "level/CGameScene.h"
 #include "record/CRecordManager.h"
+#include "record/Economy.h"
 #include "ui/ButtonLock.h"
 #include "kit/QPLKit.h"
 #include "data/CCamera.h"
 #include "ui/CUINodeCache.h"
+#include "ui/LocalizedString.h"
 
 namespace {
 
@@ -38,6 +45,8 @@ constexpr int LOADING_PICTURES = 9;
 constexpr int BAR_Z = 10;
 constexpr int ARROW_Z = 6;
 constexpr int PAGE_MONTHLY = 2;
+const char* const STAGE_AWARD_TO_SHOW_KEY = "stageAwardToShow";
+const char* const MAP_VARIANT_KEY = "mapVariant";
 
 // Bank ids of the map.
 constexpr int BANK_PICTURE = 3;
@@ -175,6 +184,7 @@ void CMapScene::loadScene() {
     if (game->m_stars > 2) game->m_stars = 0;
 
     mapUpdate(0);
+    showRememberedStageAward();
     removeLoadingCoverAfter(COVER_HOLD_SECONDS);
 }
 
@@ -199,8 +209,12 @@ void CMapScene::loadMapScene() {
         m_mapVariant = variantForLevel(record->currentLevel);
         m_monthly = false;
     } else {
+        // The normal map the monthly one was opened from, for its way back,
+        // also after a relaunch.
         m_monthly = true;
+        m_mapVariant = std::clamp(eng::UserDefault::shared().getIntegerForKey(MAP_VARIANT_KEY), 0, 1);
     }
+    rememberMapVariant();
 
     int page = m_mapVariant;
     if (m_monthly) {
@@ -273,6 +287,13 @@ void CMapScene::loadMapScene() {
     m_loading = false;
 }
 
+void CMapScene::rememberMapVariant() {
+    eng::UserDefault& settings = eng::UserDefault::shared();
+    if (settings.hasKey(MAP_VARIANT_KEY) && settings.getIntegerForKey(MAP_VARIANT_KEY) == m_mapVariant) return;
+    settings.setIntegerForKey(MAP_VARIANT_KEY, m_mapVariant);
+    settings.flush();
+}
+
 void CMapScene::placeLayer() {
     const CCamera* camera = CCamera::sharedCamera();
     setPosition(-camera->position.x, -camera->position.y);
@@ -293,6 +314,42 @@ void CMapScene::mapUpdate(float dt) {
     if (m_touchEnd.x > 0 && m_touchEnd.y > 0) m_touchStart = NO_POINT;
 
     if (m_levelPassed) advanceFrontier();
+}
+
+void CMapScene::rememberStageAward(int stage) {
+    eng::UserDefault& settings = eng::UserDefault::shared();
+    settings.setIntegerForKey(STAGE_AWARD_TO_SHOW_KEY, stage);
+    settings.flush();
+}
+
+void CMapScene::showRememberedStageAward() {
+    eng::UserDefault& settings = eng::UserDefault::shared();
+    const int stage = settings.getIntegerForKey(STAGE_AWARD_TO_SHOW_KEY);
+    if (stage <= 0 || m_monthly || nodeNamed("stageAward")) return;
+    showStageAward(stage);
+    settings.setIntegerForKey(STAGE_AWARD_TO_SHOW_KEY, 0);
+    settings.flush();
+}
+
+void CMapScene::showStageAward(int stage) {
+    CUINodeCache* cache = CUINodeCache::sharedUINodeCache();
+    if (cache->UINodeByName("stageAward")) return;
+    eng::Node* award = cache->addUINodeFromFile("ccbi/stageAward.ccbi", this, true, "stageAward");
+    if (!award) return;
+    // The last stage shares the picture of the stage before it: there are
+    // pictures of stages 0..8 only.
+    const int picture = std::min(stage, LOADING_PICTURES - 1);
+    if (auto* sprite = dynamic_cast<eng::Sprite*>(award->getChildByTag(1)))
+        if (eng::Texture* texture = eng::TextureCache::shared().addImage(eng::format("smallMap%d.png", picture))) {
+            sprite->setTexture(texture);
+            sprite->setTextureRect(eng::Rect(0, 0, float(texture->pixelsWide()), float(texture->pixelsHigh())));
+        }
+    eng::Dictionary* texts = LocalizedText::sharedTextDict();
+    const std::string name = texts ? texts->textForKey(eng::format("STAGE_NAME_%d", stage)) : "";
+    const std::string tip = texts ? texts->textForKey("STAGE_AWARD_TIP", "%s: %d") : "%s: %d";
+    if (auto* text = dynamic_cast<eng::Label*>(award->getChildByTag(2)))
+        text->setString(eng::format(tip.c_str(), name.c_str(), STAGE_AWARD_COINS));
+    if (!award->getParent()) dialogParent()->addChild(award, DIALOG_Z);
 }
 
 bool CMapScene::updateScene(float dt) {

@@ -4,6 +4,7 @@
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
+#include "engine/base/Saturating.h"
 #include "engine/director/Director.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/FileUtils.h"
@@ -16,6 +17,7 @@
 #include "record/CRecordManager.h"
 #include "shell/CMenuScene.h"
 #include "shell/CSceneManager.h"
+#include "shell/InstallCheck.h"
 #include "kit/QPLKit.h"
 #include "ui/CRectLayer.h"
 #include "ui/CUINodeCache.h"
@@ -36,7 +38,7 @@ double wallClockNow() { return static_cast<double>(eng::Device::wallClockSeconds
 
 void countSession() {
     eng::UserDefault& settings = eng::UserDefault::shared();
-    settings.setIntegerForKey("AppSessionCount", settings.getIntegerForKey("AppSessionCount") + 1);
+    settings.setIntegerForKey("AppSessionCount", eng::saturatingAdd(settings.getIntegerForKey("AppSessionCount"), 1));
     settings.flush();
 }
 
@@ -100,6 +102,11 @@ bool CGameApp::applicationDidFinishLaunching() {
     director.setDesignResolutionSize(DESIGN_WIDTH, DESIGN_HEIGHT);
     director.setContentScaleFactor(2.0f);
     eng::FileUtils::shared().setSearchPaths({"hd"});
+    m_installDamage = InstallCheck::firstDamage();
+    if (!m_installDamage.empty()) {
+        eng::log("CGameApp: damaged install, the game does not start: %s", m_installDamage.c_str());
+        return false;
+    }
 
     float scale = 1, offsetX = 0, offsetY = 0;
     computeLetterbox(frame.width, frame.height, scale, offsetX, offsetY);
@@ -136,7 +143,7 @@ void CGameApp::applicationDidEnterBackground() {
     QPLKit* kit = QPLKit::sharedKit();
     kit->sessionLength = std::trunc(wallClockNow() - kit->sessionStart);
     kit->totalTime += kit->sessionLength;
-    settings.setIntegerForKey("AppTotalTime", static_cast<int>(kit->totalTime));
+    settings.setIntegerForKey("AppTotalTime", eng::saturatingInt(kit->totalTime));
     settings.flush();
 
     CAppFlurry::sharedAppFlurry()->logEventWithKey("EXIT_SESSION");

@@ -16,6 +16,8 @@
 namespace eng {
 namespace {
 
+bool g_syncedWrites = true;
+
 bool regularFileExists(const std::string& path) {
     struct stat st;
     return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
@@ -146,6 +148,20 @@ bool FileUtils::readWholeFile(const std::string& path, std::vector<unsigned char
     return true;
 }
 
+bool FileUtils::isMissing(const std::string& path) {
+    struct stat st;
+    if (::stat(path.c_str(), &st) == 0) return false;
+    return errno == ENOENT || errno == ENOTDIR;
+}
+
+long long FileUtils::regularFileSize(const std::string& path) {
+    struct stat st;
+    if (path.empty() || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+    return static_cast<long long>(st.st_size);
+}
+
+void FileUtils::setSyncedWrites(bool synced) { g_syncedWrites = synced; }
+
 bool FileUtils::writeFileAtomically(const std::string& path, const void* data, size_t size) {
     std::string temp = path + ".tmp";
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -163,7 +179,7 @@ bool FileUtils::writeFileAtomically(const std::string& path, const void* data, s
         }
         written += static_cast<size_t>(n);
     }
-    bool ok = written == size && ::fsync(fd) == 0;
+    bool ok = written == size && (!g_syncedWrites || ::fsync(fd) == 0);
     ok = (::close(fd) == 0) && ok;
     if (ok && ::rename(temp.c_str(), path.c_str()) != 0) ok = false;
     if (!ok) {
@@ -173,7 +189,7 @@ bool FileUtils::writeFileAtomically(const std::string& path, const void* data, s
     }
     // Make the rename itself durable.
     std::string dir = path.substr(0, path.find_last_of('/') + 1);
-    if (!dir.empty()) {
+    if (g_syncedWrites && !dir.empty()) {
         int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
         if (dfd >= 0) {
             ::fsync(dfd);

@@ -5,12 +5,14 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 #include <vector>
 
 #include "engine/base/JsonParse.h"
 #include "engine/base/Log.h"
+#include "engine/base/Saturating.h"
 #include "engine/platform/FileUtils.h"
 
 namespace eng {
@@ -23,12 +25,7 @@ int clampedInt(long long value) {
     return static_cast<int>(std::max<long long>(INT_MIN, std::min<long long>(INT_MAX, value)));
 }
 
-int clampedInt(double value) {
-    if (std::isnan(value)) return 0;
-    if (value >= double(INT_MAX)) return INT_MAX;
-    if (value <= double(INT_MIN)) return INT_MIN;
-    return static_cast<int>(value);
-}
+int clampedInt(double value) { return saturatingInt(value); }
 
 }  // namespace
 
@@ -42,13 +39,27 @@ std::string UserDefault::filePath() { return FileUtils::shared().getWritablePath
 void UserDefault::reload() {
     m_values.clear();
     m_loaded = false;
+    m_unreadable = false;
 }
 
 void UserDefault::ensureLoaded() {
     if (m_loaded) return;
     m_loaded = true;
+    const long long size = FileUtils::regularFileSize(filePath());
+    if (size > MAX_FILE_BYTES) {
+        keepOversizedFileAside(size);
+        return;
+    }
     std::vector<unsigned char> data;
-    if (!FileUtils::readWholeFile(filePath(), data) || data.empty()) return;
+    if (!FileUtils::readWholeFile(filePath(), data)) {
+        if (!FileUtils::isMissing(filePath())) {
+            m_unreadable = true;
+            log("UserDefault: settings file %s exists but cannot be read; nothing will be written over it",
+                filePath().c_str());
+        }
+        return;
+    }
+    if (data.empty()) return;
 
     JsonParseOptions options;
     options.allowSpecialFloats = true;  // NaN and infinities, as flush writes them
@@ -71,6 +82,23 @@ void UserDefault::ensureLoaded() {
             m_values[key] = Value::ofDouble(raw.asDouble());
         else if (type == "s" && raw.isString())
             m_values[key] = Value::ofString(raw.asString());
+    }
+}
+
+void UserDefault::keepOversizedFileAside(long long size) {
+    const std::string path = filePath(), aside = path + ".too-large";
+    // Renamed, not read: the bytes stay for whoever wants to look at them,
+    // and the next flush writes a file of the game's own size.
+    if (std::rename(path.c_str(), aside.c_str()) == 0)
+        log("UserDefault: settings file %s holds %lld bytes (at most %lld expected), kept aside as %s, starting "
+            "from the defaults",
+            path.c_str(), size, MAX_FILE_BYTES, aside.c_str());
+    else {
+        // Left where it is, it must not be written over either.
+        m_unreadable = true;
+        log("UserDefault: settings file %s holds %lld bytes (at most %lld expected) and cannot be moved aside, "
+            "starting from the defaults; nothing will be written over it",
+            path.c_str(), size, MAX_FILE_BYTES);
     }
 }
 
@@ -186,8 +214,17 @@ void UserDefault::setStringForKey(const std::string& key, const std::string& val
 
 bool UserDefault::hasKey(const std::string& key) { return find(key) != nullptr; }
 
+bool UserDefault::unreadable() {
+    ensureLoaded();
+    return m_unreadable;
+}
+
 bool UserDefault::flush() {
     ensureLoaded();
+    if (m_unreadable) {
+        log("UserDefault: settings not saved, the unreadable file %s is kept", filePath().c_str());
+        return false;
+    }
     Json::Value root(Json::objectValue);
     for (const auto& [key, v] : m_values) {
         Json::Value entry(Json::objectValue);

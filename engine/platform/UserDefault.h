@@ -9,6 +9,11 @@ namespace eng {
 
 class UserDefault {
 public:
+    // The game's own file holds a few kilobytes; a larger one is no file it
+    // wrote (reading and rewriting it would stall every launch and flush).
+    // It is kept aside as "settings.json.too-large" and the defaults apply.
+    static constexpr long long MAX_FILE_BYTES = 256 * 1024;
+
     static UserDefault& shared();
 
     bool getBoolForKey(const std::string& key, bool fallback = false);
@@ -22,7 +27,12 @@ public:
     void setStringForKey(const std::string& key, const std::string& value);
 
     bool hasKey(const std::string& key);
+    // Writes every value to the file. While the file on disk exists but
+    // could not be read, nothing is written over it (false).
     bool flush();
+    // The settings file exists but could not be read: the store runs on
+    // what was set in memory and never writes the file.
+    bool unreadable();
 
     // Forgets the in-memory values; the next access reads the file again.
     // Tests use it to simulate a restart.
@@ -43,10 +53,12 @@ private:
         static Value ofString(std::string v);
     };
     void ensureLoaded();
+    void keepOversizedFileAside(long long size);
     void store(const std::string& key, Value value);
     const Value* find(const std::string& key);
 
     bool m_loaded = false;
+    bool m_unreadable = false;
     std::map<std::string, Value> m_values;
 };
 

@@ -108,6 +108,21 @@ FontCache::Face* FontCache::fontFor(const std::string& name, int pixelSize, Text
     return face;
 }
 
+bool FontCache::opensFromResources(const std::string& name) {
+    if (name.empty() || !ensureTtf()) return false;
+    FileUtils& files = FileUtils::shared();
+    std::string path = files.fullPathForFilename(name);
+    if (path.empty()) path = files.fullPathForFilename("fonts/" + name);
+    if (path.empty()) return false;
+    TTF_Font* font = TTF_OpenFontIndex(path.c_str(), 14, 0);
+    if (!font) {
+        log("FontCache: cannot open %s: %s", path.c_str(), TTF_GetError());
+        return false;
+    }
+    TTF_CloseFont(font);
+    return true;
+}
+
 void FontCache::clear() {
     for (auto& entry : m_fonts) {
         if (!entry.second) continue;

@@ -33,6 +33,10 @@ public:
     Face* fontFor(const std::string& name, int pixelSize, TextScript script);
     // Absolute path of the face used for `name` and `script`; "" if none.
     std::string resolveFontPath(const std::string& name, TextScript script);
+    // Whether the resource set itself holds `name` (as given or below
+    // "fonts/") as a font file that opens; the system's folders do not
+    // count. For the launch's check of the install.
+    bool opensFromResources(const std::string& name);
     // Closes every font (at shutdown, or in tests).
     void clear();
 

@@ -81,6 +81,21 @@ TEST_F(GridMatch, IceTakesTheColourOfARemovedGroupAndBreaksNextToABomb) {
     EXPECT_NE(ice2->m_type, BUBBLE_BOMB);
 }
 
+// A shot that joins one bubble of its colour pops nothing, and the ice it
+// comes to rest beside stays ice.
+TEST_F(GridMatch, IceBesideAShotThatPopsNothingStaysIce) {
+    CActor* mate = cell(0, 5, 3);
+    CActor* ice = cell(0, 6, BUBBLE_ICE);
+    CActor* s = shot(eng::Point(175, 412), 3);
+    s->collideBubble(mate, b2Vec2(1, 18));
+    ASSERT_TRUE(linked(s, ice)) << "the shot rests beside the ice";
+    EXPECT_EQ(field->removeCount, 0);
+    for (CActor* x : {mate, ice, s}) EXPECT_FALSE(x->isStatus(STATUS_POPPED));
+    EXPECT_FALSE(ice->isStatus(STATUS_RECOLOURED));
+    EXPECT_EQ(ice->m_type, BUBBLE_ICE);
+    EXPECT_EQ(ice->m_action, BUBBLE_ICE);
+}
+
 TEST_F(GridMatch, ABombPopsItselfAndEveryNeighbourAsBlasted) {
     std::vector<CActor*> around = {
         cell(0, 4, 0), cell(0, 5, BUBBLE_RAINBOW), cell(1, 3, 5), cell(1, 5, 2), cell(2, 4, 3), cell(2, 5, 1)};

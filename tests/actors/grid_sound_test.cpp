@@ -74,6 +74,29 @@ TEST_F(GridSound, AShotThatRemovesBubblesBreaksThem) {
     EXPECT_EQ(effects(), (Names{"bubble_break01.mp3"}));
 }
 
+// The break sound climbs with the bubbles one shot removes besides itself:
+// a row of the shot's colour hanging from the ceiling, the shot joining it
+// from below its first two.
+TEST_F(GridSound, TheBreakSoundClimbsWithTheBubblesRemoved) {
+    struct Case {
+        int removed;  // the row's length
+        const char* sound;
+    } cases[] = {{3, "bubble_break01.mp3"}, {4, "bubble_break02.mp3"}, {5, "bubble_break03.mp3"},
+                 {6, "bubble_break04.mp3"}, {7, "bubble_break05.mp3"}, {10, "bubble_break05.mp3"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.removed);
+        GridFixture::TearDown();
+        GridFixture::SetUp();
+        eng::AudioEngine::shared().clearEvents();
+        CActor* first = cell(0, 0, 2);
+        for (int m = 1; m < c.removed; ++m) cell(0, m, 2);
+        CActor* s = shot(eng::Point(35, 412), 2);
+        s->collideBubble(first, b2Vec2(1, 18));
+        EXPECT_EQ(field->removeCount, c.removed);
+        EXPECT_EQ(effects(), (Names{c.sound}));
+    }
+}
+
 TEST_F(GridSound, NinjaHitsCountUpTheJumpSound) {
     CActor* ninja = bubbleAt(eng::Point(160, 300), 0);
     ninja->m_kind = KIND_NINJA;

@@ -234,20 +234,24 @@ TEST_F(ContainerTest, ForceCreatesASecondActorForALiveRecord) {
     EXPECT_EQ(scene->AllocActor(5, 0, true), nullptr);  // no such record
 }
 
-TEST_F(ContainerTest, MoreThanEightHundredRecordsRefuseEveryCreation) {
-    for (int count : {800, 801}) {
+// The compilers write at most 800 records a block; a block that announces
+// more is refused at the load, with a log line naming the file, so no
+// actor of it fills the pool.
+TEST_F(ContainerTest, ABlockOfMoreThanEightHundredRecordsIsRefused) {
+    for (int count : {800, 801, 32767}) {
+        SCOPED_TRACE(count);
         std::vector<ActorRecord> records(static_cast<size_t>(count), plain(1));
         const std::string path = write("big.bin", levels::containerBytes({levels::blockBytes(records)}));
         CScene::purgeScene();
+        log_.clear();
         CScene* scene = CScene::sharedScene();
         ASSERT_TRUE(scene->LoadScene(path.c_str(), 0));
-        ASSERT_TRUE(scene->LoadActors());
-        EXPECT_EQ(scene->recordCount(), count);
         const bool allowed = count <= CScene::MAX_RECORDS;
+        EXPECT_EQ(scene->LoadActors(), allowed);
+        EXPECT_EQ(scene->recordCount(), allowed ? count : 0);
         EXPECT_EQ(scene->AllocActor(0, 0, true) != nullptr, allowed);
         EXPECT_EQ(scene->AllocActor(count - 1, 0, false) != nullptr, allowed);
-        EXPECT_EQ(scene->AllocActor(-1, 0, false) != nullptr, allowed);
-        EXPECT_EQ(CActor::AllocActor(-1, -1, eng::Point(0, 0)) != nullptr, allowed);
+        EXPECT_EQ(logMentions("big.bin holds " + std::to_string(count) + " records, more than the 800"), !allowed);
     }
 }
 
@@ -332,7 +336,10 @@ TEST_F(ContainerTest, MarkerLookupLeavesTheLoadedLevelAlone) {
     };
     Bytes damaged = levels::blockBytes({marker(2, 900, 25), plain(1)});
     damaged.resize(damaged.size() - 3);
-    write("c.bin", levels::containerBytes({damaged, levels::blockBytes({plain(2), marker(1, 500, 20)})}));
+    // Level data beyond what the map compiler writes lends nothing either.
+    write("c.bin",
+          levels::containerBytes({damaged, levels::blockBytes({plain(2), marker(1, 500, 20), marker(3, 2147483647, 20),
+                                                               marker(4, 500, 100000)})}));
     const std::string level =
         write("level.bin", levels::containerBytes({levels::blockBytes({plain(1), plain(2)}),
                                                    levels::blockBytes({plain(3)}), levels::blockBytes({plain(4)})}));
@@ -348,6 +355,10 @@ TEST_F(ContainerTest, MarkerLookupLeavesTheLoadedLevelAlone) {
     EXPECT_EQ(bubbles, 20);
     EXPECT_EQ(target, 500);
     EXPECT_FALSE(CGameScene::markerLevelData(2, bubbles, target));
+    EXPECT_FALSE(CGameScene::markerLevelData(3, bubbles, target));
+    EXPECT_FALSE(CGameScene::markerLevelData(4, bubbles, target));
+    EXPECT_EQ(bubbles, 20) << "a refused marker leaves the values alone";
+    EXPECT_EQ(target, 500);
     files.setResourceRoot(root);
 
     EXPECT_EQ(CScene::blockCount(), 3);

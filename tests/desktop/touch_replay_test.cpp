@@ -89,6 +89,8 @@ TEST(TouchRecording, LinesAreReadOrLoggedWithTheirNumberAndSkipped) {
         {"15 begin 160 240 10", false, "bad finger"},
         {"-1 begin 160 240", false, "bad frame number '-1'"},
         {"x begin 160 240", false, "bad frame number 'x'"},
+        {"10000001 begin 160 240", false, "bad frame number '10000001'"},
+        {"2000000000 exit", false, "bad frame number '2000000000'"},
         {"\x01\xff\xfe", false, "bad frame number"},
         {"3 begin 160 240", false, "frame 3 comes before frame 14"},
         {"seed 4294967296", false, "bad seed"},
@@ -132,7 +134,7 @@ TEST(TouchRecording, WrittenTouchesReadBackExactly) {
     const RecordedTouch touches[] = {
         {0, TouchPhase::Began, 0.1f, 479.99997f, 0},
         {7, TouchPhase::Moved, 123.456787f, -0.000123f, 0},
-        {2000000000L, TouchPhase::Ended, 1e-7f, 320.0f, 9},
+        {10000000L, TouchPhase::Ended, 1e-7f, 320.0f, 9},
         {8, TouchPhase::Cancelled, 1.0f / 3.0f, 2.0f / 3.0f, 3},
     };
     for (const RecordedTouch& touch : touches) {
@@ -248,10 +250,10 @@ TEST(TouchReplay, RecordingsThatCannotBeReadOrWrittenRefuseTheRun) {
 // recorded run's end, both to the last hundredth of a unit.
 TEST(TouchReplay, LevelOnePlayedAndReplayedGivesTheSameScoreAndField) {
     const TempDir work;
-    // Without the map the quick start gives level 1 DEBUG_BUBBLES and no
+    // Without map markers the quick start gives level 1 DEBUG_BUBBLES and no
     // target, so the run does not hang on the level's balance.
     const ResourceOverlay resources;
-    resources.remove("c.bin");
+    resources.mapWithoutMarkers();
     std::string fallingDump;
     long fallingFrame = 0;
     {

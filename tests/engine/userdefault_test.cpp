@@ -137,13 +137,53 @@ TEST_F(UserDefaultTest, ADirectoryInPlaceOfTheFileIsLoggedAndReadAsEmpty) {
     std::vector<std::string> lines;
     setLogSink([&](const std::string& line) { lines.push_back(line); }, false);
     EXPECT_FALSE(store.getBoolForKey("MySoundOn"));
-    ASSERT_EQ(lines.size(), 1u);
+    ASSERT_EQ(lines.size(), 2u);
     EXPECT_NE(lines[0].find("is not a regular file"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[1].find("nothing will be written over it"), std::string::npos) << lines[1];
     // Nothing can be saved over it, but the values stay in memory.
     store.setIntegerForKey("AppSessionCount", 3);
     EXPECT_FALSE(store.flush());
     EXPECT_EQ(store.getIntegerForKey("AppSessionCount"), 3);
     ::rmdir(store.filePath().c_str());
+}
+
+// A file larger than the game ever writes is not read (a 100 MB file of
+// millions of keys would stall every launch and flush): its bytes are kept
+// aside whole, the defaults apply, and the next flush writes a file of the
+// game's own size beside the kept one. A file at the bound still reads.
+TEST_F(UserDefaultTest, AnOversizedFileIsKeptAsideAndTheDefaultsApply) {
+    const std::string head = R"({"AppSessionCount":{"t":"i","v":41})";
+    for (long long size : {UserDefault::MAX_FILE_BYTES, UserDefault::MAX_FILE_BYTES + 1, 4LL * 1024 * 1024}) {
+        SCOPED_TRACE(size);
+        const std::string bytes = head + std::string(static_cast<size_t>(size) - head.size() - 1, ' ') + "}";
+        writeRaw(bytes);
+        store.reload();
+        std::vector<std::string> lines;
+        setLogSink([&](const std::string& line) { lines.push_back(line); }, false);
+        const bool tooLarge = size > UserDefault::MAX_FILE_BYTES;
+        EXPECT_EQ(store.getIntegerForKey("AppSessionCount"), tooLarge ? 0 : 41);
+        const std::string aside = store.filePath() + ".too-large";
+        if (tooLarge) {
+            ASSERT_EQ(lines.size(), 1u);
+            EXPECT_NE(lines[0].find(store.filePath() + " holds " + std::to_string(size) + " bytes"), std::string::npos)
+                << lines[0];
+            EXPECT_NE(lines[0].find("kept aside as " + aside + ", starting from the defaults"), std::string::npos)
+                << lines[0];
+            EXPECT_FALSE(std::ifstream(store.filePath()).good());
+            std::vector<unsigned char> kept;
+            ASSERT_TRUE(FileUtils::readWholeFile(aside, kept));
+            EXPECT_TRUE(std::string(kept.begin(), kept.end()) == bytes) << "the kept bytes are the file's";
+            store.setIntegerForKey("AppSessionCount", 1);
+            ASSERT_TRUE(store.flush());
+            EXPECT_LT(FileUtils::regularFileSize(store.filePath()), 1024);
+            EXPECT_EQ(FileUtils::regularFileSize(aside), size);
+        } else {
+            EXPECT_TRUE(lines.empty());
+            EXPECT_EQ(FileUtils::regularFileSize(aside), -1);
+        }
+        setLogSink({});
+        std::remove(aside.c_str());
+    }
 }
 
 namespace {

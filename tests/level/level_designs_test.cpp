@@ -19,6 +19,7 @@
 #include "engine/platform/FileUtils.h"
 #include "level/CAimLine.h"
 #include "level/CGameScene.h"
+#include "support/ResourceOverlay.h"
 #include "support/TempDir.h"
 #include "support/TestHost.h"
 
@@ -73,8 +74,11 @@ TEST(LevelCompiler, RefusesEachKindOfBadLevelNamingTheCell) {
          "row 1, column 4: colour 3 makes 4 colours, the level allows 2..3"},
         {"fewer colours than the level's range", std::string(kHead) + "colours 4 5\nfield\n0 1 2 0 1\n",
          "3 colours, the level needs 4..5"},
-        {"a budget of 0", "bubbles 0\ntarget 900\nfield\n0 1 2 0 1\n", "budget must be above 0"},
-        {"a negative target", "bubbles 20\ntarget -5\nfield\n0 1 2 0 1\n", "target score must be above 0"},
+        {"a budget of 0", "bubbles 0\ntarget 900\nfield\n0 1 2 0 1\n", "budget must lie in 1..999"},
+        {"a budget past the limit", "bubbles 1000\ntarget 900\nfield\n0 1 2 0 1\n", "budget must lie in 1..999"},
+        {"the largest budget", "bubbles 999\ntarget 900\nfield\n0 1 2 0 1\n", ""},
+        {"a negative target", "bubbles 20\ntarget -5\nfield\n0 1 2 0 1\n", "target score must lie in 1..1000000"},
+        {"the largest target", "bubbles 20\ntarget 1000000\nfield\n0 1 2 0 1\n", ""},
         {"a ceiling that falls at once", std::string(kHead) + "field\n0 1 . . 2 0\n",
          "row 1: 4 bubbles hang from the ceiling"},
     };
@@ -203,6 +207,49 @@ TEST(Autoplay, WinsLevelOneAndItsRecordingReplaysToTheSameSummary) {
     const std::string recording = slurp(dir.file("r.txt"));
     EXPECT_NE(recording.find(" begin "), std::string::npos);
     EXPECT_NE(recording.find(" end "), std::string::npos);
+}
+
+// A level the bot cannot win: a field of six colours and a map marker that
+// hands it two bubbles. The run ends on the fail dialog as it does on the
+// win, not at the frame limit of a run without a result.
+TEST(Autoplay, EndsOnTheFailDialogOfALostLevel) {
+    levels::Level level;
+    std::string error;
+    ASSERT_TRUE(
+        levels::parseLevel("bubbles 2\ntarget 900\nfield\n0 1 2 3 4 5 0 1 2 3\n 4 5 0 1 2 3 4 5 0\n"
+                           "1 2 3 4 5 0 1 2 3 4\n",
+                           level, error))
+        << error;
+    levels::ActorRecord marker;
+    marker.type = 4;
+    marker.action = 1;
+    marker.params = {1, -1, 900, 2, 0};
+    const ResourceOverlay resources;
+    resources.replace("game_c.bin", levels::containerBytes({levels::blockBytes(levels::levelRecords(level))}));
+    resources.replace("c.bin", levels::containerBytes({levels::blockBytes({marker})}));
+    const TempDir data;
+    HostOptions options;
+    options.headless = options.nullRender = true;
+    options.dataDir = data.path();
+    options.resources = resources.root();
+    options.seed = 7;
+    options.seedGiven = true;
+    options.level = 1;
+    options.autoplay = true;
+    options.dumpStateFile = data.file("state.json");
+    DesktopHost host(options);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(host.run(), 0);
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_NE(printed.find("autoplay: 2 shots, 0 swaps, result shown"), std::string::npos) << printed;
+    Json::Value summary;
+    std::istringstream text(slurp(data.file("state.json")));
+    ASSERT_TRUE(Json::parseFromStream(Json::CharReaderBuilder(), text, &summary, nullptr));
+    EXPECT_EQ(summary["state"].asInt(), CGameScene::GAME_STATE_FAIL_RESULT);
+    EXPECT_FALSE(summary["level"]["won"].asBool());
+    // The ready signs, two shots, the ten-second offer and half a second of
+    // the dialog: well under a minute of frames.
+    EXPECT_LT(summary["frames"].asInt64(), 60 * 60);
 }
 
 // One level of each stage and two monthly stages, a few shots in, as the

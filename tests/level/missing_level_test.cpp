@@ -12,6 +12,7 @@
 #include "desktop/DesktopHost.h"
 #include "level/CGameScene.h"
 #include "map/CMapScene.h"
+#include "record/CRecordManager.h"
 #include "shell/CSceneManager.h"
 #include "support/ResourceOverlay.h"
 #include "support/TempDir.h"
@@ -136,15 +137,76 @@ TEST(MissingLevel, LevelScreenGoesBackToTheMapForALevelThatIsNotThere) {
     EXPECT_EQ(CGameScene::availableLevels(true), 3);
 }
 
+// Blocks a level compiler would never write: the level screen refuses each
+// before anything of it loads, names the level and the record, and sends
+// the player back to the map with the record as it was; the blocks around
+// them play.
+TEST(MissingLevel, LevelScreenRefusesABlockItCouldNeverFinish) {
+    auto bubble = [](int x, int y, int code) {
+        levels::ActorRecord r;
+        r.x = x;
+        r.y = y;
+        r.action = code;
+        return r;
+    };
+    const ResourceOverlay resources;
+    resources.replace("game_c.bin", levels::containerBytes({
+                                        oneBubbleBlock(),
+                                        levels::blockBytes(std::vector<levels::ActorRecord>(801, bubble(14, 1014, 0))),
+                                        levels::blockBytes({bubble(14, 1014, 0), bubble(-32767, 1014, 1)}),
+                                        levels::blockBytes({bubble(14, 32767, 0)}),
+                                        levels::blockBytes({bubble(14, 1014, 200)}),
+                                        levels::blockBytes({bubble(14, 1014, 255)}),
+                                        oneBubbleBlock(),
+                                    }));
+    struct Case {
+        int curLevel;
+        const char* refusal;  // null: played
+    } cases[] = {
+        {0, nullptr},
+        {1, "CGameScene: level 2 is refused (game_c.bin: 801 records, more than the 800 of a level), back to the map"},
+        {2, "CGameScene: level 3 is refused (game_c.bin: record 1: bubble at (-32767, 1014) is not on the field)"},
+        {3, "CGameScene: level 4 is refused (game_c.bin: record 0: bubble at (14, 32767) is not on the field)"},
+        {4, "CGameScene: level 5 is refused (game_c.bin: record 0: bubble code 200 means nothing)"},
+        {5, "CGameScene: level 6 is refused (game_c.bin: record 0: bubble code 255 means nothing)"},
+        {6, nullptr},
+    };
+    TestHost host(quietWith(resources.root()));
+    CRecordManager* record = CRecordManager::sharedRecord();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.curLevel);
+        const int lives = record->lives, coins = record->coins, unlocked = record->unlockedLevel;
+        host.clearLog();
+        askForLevel(host, c.curLevel, "game_c.bin");
+        CSceneManager* manager = CSceneManager::sharedSceneManager();
+        if (!c.refusal) {
+            EXPECT_EQ(manager->currentScreen, CGameScene::sharedScene());
+            EXPECT_EQ(CGameScene::sharedScene()->m_bubbleList->count(), 1u);
+        } else {
+            EXPECT_EQ(manager->currentScreen, CMapScene::sharedScene());
+            EXPECT_TRUE(host.logContains(c.refusal)) << c.refusal;
+            EXPECT_FALSE(host.logContains("LoadScene(game_")) << "nothing of the level is loaded";
+        }
+        EXPECT_EQ(record->lives, lives);
+        EXPECT_EQ(record->coins, coins);
+        EXPECT_EQ(record->unlockedLevel, unlocked);
+    }
+}
+
 TEST(MissingLevel, DesktopProgramRefusesALevelThatIsNotThereAndSaysWhichExist) {
     const ResourceOverlay withMonthly;
     withMonthly.replace("game_mc.bin", containerOf(2));
     const ResourceOverlay withOneLevel;
     withOneLevel.replace("game_c.bin", containerOf(1));
-    withOneLevel.remove("game_mc.bin");
+    withOneLevel.replace("game_mc.bin", levels::containerBytes({}));
     const ResourceOverlay withEightLevels;
     withEightLevels.replace("game_c.bin", containerOf(8));
-    withEightLevels.remove("game_mc.bin");
+    levels::ActorRecord farOut;
+    farOut.x = -32767;
+    farOut.y = 1014;
+    const ResourceOverlay withAFarBubble;
+    withAFarBubble.replace("game_c.bin", levels::containerBytes({levels::blockBytes({farOut}), oneBubbleBlock()}));
+    withEightLevels.replace("game_mc.bin", levels::containerBytes({}));
     struct Case {
         std::string resources;  // empty: the build's
         int level;
@@ -157,6 +219,10 @@ TEST(MissingLevel, DesktopProgramRefusesALevelThatIsNotThereAndSaysWhichExist) {
         {withMonthly.root(), 1003, 2,
          "glimmerdrops: level 1003 does not exist (levels 1..72 and monthly stages 1001..1002 exist)\n"},
         {withOneLevel.root(), 2, 2, "glimmerdrops: level 2 does not exist (level 1 exists, no monthly stages)\n"},
+        {withAFarBubble.root(), 1, 2,
+         "glimmerdrops: level 1 cannot be played (game_c.bin: record 0: bubble at (-32767, 1014) is not on the "
+         "field)\n"},
+        {withAFarBubble.root(), 2, 0, ""},
         {"", 72, 0, ""},
         {"", 1020, 0, ""},
         {withMonthly.root(), 1002, 0, ""},

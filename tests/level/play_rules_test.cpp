@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "PlayBot.h"
+#include "level/level_play_support.h"
 #include "actors/GridFixture.h"
 #include "actors/BubbleGeometry.h"
 #include "actors/CActor.h"
@@ -148,17 +149,23 @@ TEST(PlayRules, ScoreNumberTexts) {
 TEST(PlayRules, VirusAndExtraBubblesCountOnlyWhenTheyPopOnTheField) {
     struct Case {
         const char* what;
-        uint32_t status;  // of the bubbles popped
-        int count;        // how many of them
-        bool doubleScore;
+        uint32_t status;      // of the bubbles popped
+        int count;            // how many of them
+        int doubleScoreUses;  // -1: the item was not taken
         int bubblesChange;
         const char* effect;  // the large number by the counter, "" for none
+        int counterBefore;   // 0: the level's 40
+        bool thenBuy;        // the out-of-bubbles offer then sells ten
     } cases[] = {
-        {"a virus on the field costs two", STATUS_VIRUS, 1, false, -2, "-2"},
-        {"two viruses in one frame show one number", STATUS_VIRUS, 2, false, -4, "-4"},
-        {"a virus in a basket costs nothing", STATUS_VIRUS | STATUS_IN_BASKET, 1, false, 0, ""},
-        {"an extra-bubbles bubble on the field gives three", STATUS_EXTRA_BUBBLES, 1, false, 3, "+3"},
-        {"one in a basket gives none", STATUS_EXTRA_BUBBLES | STATUS_IN_BASKET, 1, true, 0, ""},
+        {"a virus on the field costs two", STATUS_VIRUS, 1, -1, -2, "-2"},
+        {"two viruses in one frame show one number", STATUS_VIRUS, 2, -1, -4, "-4"},
+        {"a virus in a basket costs nothing", STATUS_VIRUS | STATUS_IN_BASKET, 1, -1, 0, ""},
+        {"an extra-bubbles bubble on the field gives three", STATUS_EXTRA_BUBBLES, 1, -1, 3, "+3"},
+        {"one in a basket gives none", STATUS_EXTRA_BUBBLES | STATUS_IN_BASKET, 1, 1, 0, ""},
+        // What the map hands a level for a double score taken at its start.
+        {"the double score at 0 uses still doubles", STATUS_EXTRA_BUBBLES, 1, 0, 3, "+3"},
+        // The counter stops at 0, so ten bought bubbles read 10, not 9.
+        {"a virus with one bubble left", STATUS_VIRUS, 1, -1, -1, "-2", 1, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -167,7 +174,7 @@ TEST(PlayRules, VirusAndExtraBubblesCountOnlyWhenTheyPopOnTheField) {
         TestHost host(options);
         CGameScene* screen = CGameScene::sharedScene();
         screen->setLevel(0, 40, 5000);
-        const int items[CGameScene::ITEM_COUNT] = {-1, -1, -1, -1, c.doubleScore ? 1 : -1, -1, -1};
+        const int items[CGameScene::ITEM_COUNT] = {-1, -1, -1, -1, c.doubleScoreUses, -1, -1};
         screen->setItems(items, nullptr);
         screen->m_levelFile = "test_c.bin";
         CSceneManager::sharedSceneManager()->nextScene(screen);
@@ -180,6 +187,7 @@ TEST(PlayRules, VirusAndExtraBubblesCountOnlyWhenTheyPopOnTheField) {
             if (b->isStatus(kind) && static_cast<int>(popped.size()) < c.count && b->isStatus(STATUS_TOP_ROW) == false)
                 popped.push_back(b);
         ASSERT_EQ(static_cast<int>(popped.size()), c.count);
+        if (c.counterBefore > 0) CGameScene::sharedScene()->lastBubbleNum = c.counterBefore;
         const int before = CGameScene::sharedScene()->lastBubbleNum, scoreBefore = screen->m_levelScore;
         int worth = 0;
         for (CActor* b : popped) {
@@ -190,7 +198,7 @@ TEST(PlayRules, VirusAndExtraBubblesCountOnlyWhenTheyPopOnTheField) {
         }
         host.step();
         EXPECT_EQ(CGameScene::sharedScene()->lastBubbleNum - before, c.bubblesChange);
-        EXPECT_EQ(screen->m_levelScore - scoreBefore, c.doubleScore ? 2 * worth : worth);
+        EXPECT_EQ(screen->m_levelScore - scoreBefore, c.doubleScoreUses >= 0 ? 2 * worth : worth);
         std::string shown;
         for (eng::Ref* r : *CScene::sharedScene()->actorList()) {
             CActor* a = static_cast<CActor*>(r);
@@ -198,6 +206,13 @@ TEST(PlayRules, VirusAndExtraBubblesCountOnlyWhenTheyPopOnTheField) {
             if (auto* label = dynamic_cast<eng::LabelText*>(a->getChildren().front())) shown += label->getString();
         }
         EXPECT_EQ(shown, c.effect);
+        if (c.thenBuy) {
+            EXPECT_EQ(CGameScene::sharedScene()->lastBubbleNum, 0);
+            CRecordManager::sharedRecord()->gems = 20;
+            ASSERT_TRUE(playtest::stepUntilState(host, CGameScene::GAME_STATE_TIMES_UP, 600)) << screen->state;
+            playtest::pressAndWait(host, playtest::node("fail_tip"), 0);
+            EXPECT_EQ(CGameScene::sharedScene()->lastBubbleNum, 10);
+        }
     }
 }
 

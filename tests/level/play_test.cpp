@@ -484,3 +484,44 @@ TEST(LevelPlay, TheLevelEndsWhenTheQueueHeldMoreThanTheCounter) {
     CGameScene::sharedScene()->totalBubbleNum = 0;
     ASSERT_TRUE(stepUntilState(host, screen, CGameScene::GAME_STATE_WIN, 60 * 20)) << "state " << screen->state;
 }
+
+// While the last shot flies and the counter reads 0 a touch neither aims
+// nor fires: with the budget spent, and with a bubble a virus left in the
+// queue beyond the counter (it waits at the launcher and stays there).
+TEST(LevelPlay, ATouchWhileTheLastShotFliesNeitherAimsNorFires) {
+    struct Case {
+        const char* what;
+        int budget;
+        bool virusLeftOne;  // the counter drops to 0 with a bubble in the queue
+    } cases[] = {{"the budget spent", 1, false}, {"a bubble left beyond the counter", 3, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestHost host(quiet());
+        CGameScene* screen = CGameScene::sharedScene();
+        ASSERT_TRUE(playbot::startLevel(host, 0, c.budget, 1500));
+        ASSERT_TRUE(playbot::waitForLoaded(host, screen));
+        const eng::Point aim = playbot::touchFor(70);
+        host.touchDown(aim.x, aim.y);
+        host.step();
+        host.touchUp(aim.x, aim.y);
+        CActor* shot = CGameScene::sharedScene()->m_fireBubble;
+        ASSERT_NE(shot, nullptr);
+        if (c.virusLeftOne) CGameScene::sharedScene()->lastBubbleNum = 0;
+        ASSERT_EQ(CGameScene::sharedScene()->lastBubbleNum, 0);
+        const size_t queued = screen->m_shooterQueue->count();
+        EXPECT_EQ(queued, c.virusLeftOne ? 1u : 0u);
+        for (int frame = 0; frame < 12 && CGameScene::sharedScene()->m_fireBubble == shot; ++frame) {
+            host.touchDown(aim.x, aim.y);
+            host.step();
+            EXPECT_FALSE(CGameScene::sharedScene()->showFireArraw) << "frame " << frame;
+            EXPECT_TRUE(screen->m_aimDots.empty()) << "frame " << frame;
+            host.touchUp(aim.x, aim.y);
+            EXPECT_EQ(CGameScene::sharedScene()->m_fireBubble, shot) << "frame " << frame;
+            EXPECT_EQ(screen->m_shooterQueue->count(), queued) << "frame " << frame;
+        }
+        EXPECT_EQ(CGameScene::sharedScene()->lastBubbleNum, 0) << "never below 0";
+        if (!c.virusLeftOne) {
+            EXPECT_EQ(counterText(), "0");
+        }
+    }
+}

@@ -49,7 +49,7 @@ std::string recordOneShotWin(const ResourceOverlay& resources, const TempDir& wo
 TEST(WinKept, ASigkillRightAfterTheWinDialogLosesNothing) {
     const ResourceOverlay resources;
     resources.replace("game_c.bin", containerOf(ONE_SHOT_LEVEL));
-    resources.remove("c.bin");  // the map's markers describe the real levels
+    resources.mapWithoutMarkers();  // the map's markers describe the real levels
     const TempDir work;
     const std::string touches = recordOneShotWin(resources, work);
     ASSERT_FALSE(touches.empty());
@@ -86,7 +86,7 @@ TEST(WinKept, ASigkillRightAfterTheWinDialogLosesNothing) {
 TEST(WinKept, AReplayOfTheTouchesStoresTheSameRecord) {
     const ResourceOverlay resources;
     resources.replace("game_c.bin", containerOf(ONE_SHOT_LEVEL));
-    resources.remove("c.bin");  // the map's markers describe the real levels
+    resources.mapWithoutMarkers();  // the map's markers describe the real levels
     const TempDir work;
     TestHost::Options o = options();
     o.resources = resources.root();

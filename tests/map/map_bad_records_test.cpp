@@ -37,7 +37,8 @@ TEST(MapBadRecords, DamagedMarkersAreLoggedAndStayLocked) {
     TempDir dir("gd-map-fixture");
     // Records: 0 a sound marker (level 1, path through dot 6 to marker 1),
     // 1 id outside the family, 2 too few parameters, 3 a target of 0, 4 a
-    // bubble count below 0, 5 no parameters at all, 6 the dot.
+    // bubble count below 0, 5 no parameters at all, 6 the dot, 7 a bubble
+    // count and 8 a target beyond what the map compiler writes.
     const std::vector<levels::ActorRecord> records = {
         markerRecord(60, 900, {1, 6, 1500, 25, 12}),
         markerRecord(130, 900, {200, -1, 1500, 25, 12}),
@@ -46,6 +47,8 @@ TEST(MapBadRecords, DamagedMarkersAreLoggedAndStayLocked) {
         markerRecord(60, 800, {5, -1, 1500, -1, 12}),
         markerRecord(130, 800, {}),
         dotRecord(95, 900, 1),
+        markerRecord(200, 800, {6, -1, 1500, 100000, 12}),
+        markerRecord(270, 800, {7, -1, 2147483647, 25, 12}),
     };
     const std::string file = dir.path() + "/fixture_c.bin";
     ASSERT_TRUE(levels::writeFile(file, levels::containerBytes({levels::blockBytes(records)})));
@@ -64,10 +67,12 @@ TEST(MapBadRecords, DamagedMarkersAreLoggedAndStayLocked) {
     EXPECT_TRUE(host.logContains("marker 3 (record 2) has no playable level data"));
     EXPECT_TRUE(host.logContains("marker 4 (record 3) has no playable level data"));
     EXPECT_TRUE(host.logContains("marker 5 (record 4) has no playable level data"));
-    EXPECT_EQ(map()->m_maxLevelId, 5);
+    EXPECT_TRUE(host.logContains("marker 6 (record 7) has no playable level data"));
+    EXPECT_TRUE(host.logContains("marker 7 (record 8) has no playable level data"));
+    EXPECT_EQ(map()->m_maxLevelId, 7);
 
     std::vector<CActor*> markers = maptest::actorsOfKind(4);
-    ASSERT_EQ(markers.size(), 6u);
+    ASSERT_EQ(markers.size(), 8u);
     EXPECT_EQ(markers[0]->m_action, 1);  // the sound one is open
     for (size_t i = 1; i < markers.size(); ++i) {
         EXPECT_EQ(markers[i]->m_action, 4) << "record " << i;

@@ -53,13 +53,16 @@ TEST(MapCompiler, RefusesBrokenPagesNamingTheRecord) {
     }
 }
 
-TEST(MapCompiler, RefusesATargetOrBubbleCountOfZeroOrLess) {
+TEST(MapCompiler, RefusesATargetOrBubbleCountOutsideItsLimits) {
     struct Case {
         int target, bubbles;
         const char* expected;
-    } cases[] = {{0, 25, "marker 1 (line 2): target score of 0 or less"},
-                 {-5, 25, "target score of 0 or less"},
-                 {1500, 0, "marker 1 (line 2): bubble count of 0 or less"},
+    } cases[] = {{0, 25, "marker 1 (line 2): target score outside 1..1000000"},
+                 {-5, 25, "target score outside"},
+                 {2147483647, 25, "target score outside"},
+                 {1500, 0, "marker 1 (line 2): bubble count outside 1..999"},
+                 {1500, 100000, "bubble count outside"},
+                 {1000000, 999, ""},
                  {1500, 25, ""}};
     for (const Case& c : cases) {
         const std::map<int, levels::LevelData> data = {{1, {c.target, c.bubbles, 12}}};

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "../../tools/levels/ContainerWriter.h"
 #include "engine/platform/FileUtils.h"
 #include "support/TempDir.h"
 
@@ -31,6 +32,9 @@ public:
         std::filesystem::remove(file, ignored);
         m_dir.write("hd/" + name, std::string(bytes.begin(), bytes.end()));
     }
+    // A world map of one page without markers in place of "c.bin": a quick
+    // start then finds no level data and gives the level its own budget.
+    void mapWithoutMarkers() const { replace("c.bin", levels::containerBytes({levels::blockBytes({})})); }
     void remove(const std::string& name) const {
         std::error_code ignored;
         std::filesystem::remove(hd() / name, ignored);

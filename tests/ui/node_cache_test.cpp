@@ -123,6 +123,12 @@ TEST(NodeCache, ASecondMessageReusesTheBoxAndReplacesAConnectionError) {
     cache()->setAlertViewMessage("Title", "", "MessageAlert");
     EXPECT_EQ(uitest::labelText(b, 0), "Title");
     EXPECT_EQ(uitest::labelText(b, 1), "second");
+    // So does a title of no characters.
+    eng::Node* untitled = cache()->addAlertViewFromFile(3, "", "third", currentScreen(), nullptr, "UntitledAlert");
+    ASSERT_NE(untitled, nullptr);
+    EXPECT_NE(untitled, b);
+    EXPECT_EQ(uitest::labelText(untitled, 0), LocalizedString("UI_NOTICE"));
+    EXPECT_EQ(uitest::labelText(untitled, 1), "third");
     EXPECT_EQ(cache()->addAlertViewFromFile(7, nullptr, "x", currentScreen(), nullptr, "Nothing"), nullptr);
 }
 

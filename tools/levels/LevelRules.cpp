@@ -36,6 +36,11 @@ Grid placeOnGrid(const Level& level, std::vector<Problem>& out) {
                            {{b.row, b.column}}});
             continue;
         }
+        if (!LevelLimits::isBubbleCode(b.code)) {
+            out.push_back({cellName(b.row, b.column) + ": bubble code " + std::to_string(b.code) + " means nothing",
+                           {{b.row, b.column}}});
+            continue;
+        }
         int& cell = cells[static_cast<size_t>(b.row)][static_cast<size_t>(b.column)];
         if (cell >= 0) {
             out.push_back({cellName(b.row, b.column) + ": two bubbles in one cell", {{b.row, b.column}}});
@@ -103,8 +108,10 @@ void checkColours(const Level& level, std::vector<Problem>& out) {
 
 std::vector<Problem> levelProblems(const Level& level, bool playable) {
     std::vector<Problem> out;
-    if (level.bubbleCount <= 0) out.push_back({"the bubble budget must be above 0", {}});
-    if (level.targetScore <= 0) out.push_back({"the target score must be above 0", {}});
+    if (!LevelLimits::budgetAllowed(level.bubbleCount))
+        out.push_back({"the bubble budget must lie in 1.." + std::to_string(LevelLimits::MAX_BUBBLE_BUDGET), {}});
+    if (!LevelLimits::targetAllowed(level.targetScore))
+        out.push_back({"the target score must lie in 1.." + std::to_string(LevelLimits::MAX_TARGET_SCORE), {}});
     std::vector<Problem> gridProblems;
     const Grid cells = placeOnGrid(level, gridProblems);
     if (playable) checkTopRow(level, cells, out);

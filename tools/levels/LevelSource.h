@@ -10,19 +10,17 @@
 #include <vector>
 
 #include "../../Classes/actors/BubbleGeometry.h"
+#include "../../Classes/data/LevelLimits.h"
 #include "ContainerWriter.h"
 #include "SourceLines.h"
 
 namespace levels {
 
-constexpr int FIELD_COLUMNS = 10;
+using LevelLimits::FIELD_COLUMNS;
 constexpr double BUBBLE_DIAMETER = BubbleGeometry::DIAMETER;
 constexpr double ROW_PITCH = BubbleGeometry::ROW_PITCH;
-// Editor coordinates of the first bubble of the top row: the level-play
-// screen maps (x, y) to (x + 2, H - 30 - (y - 1000)), so the top row's centre
-// lands one radius below the ceiling line and x on the first column.
-constexpr double FIRST_X = BubbleGeometry::RADIUS;
-constexpr double FIRST_Y = 1000 + BubbleGeometry::RADIUS;
+using LevelLimits::FIRST_X;
+using LevelLimits::FIRST_Y;
 
 // Bubble code of a field character, -1 for an empty cell, -2 for a character
 // with no meaning.
@@ -56,17 +54,13 @@ struct Bubble {
     int line = 0;  // source line it came from
 };
 
-// Odd rows sit half a bubble to the right, so their last cell would overlap
-// the right wall: they hold one cell fewer.
-inline int rowCells(int row) { return row % 2 ? FIELD_COLUMNS - 1 : FIELD_COLUMNS; }
-// Deepest field a level may hold (the cluster must still fit above the
-// launcher once the top rows are cleared).
-constexpr int MAX_ROWS = 30;
+using LevelLimits::MAX_ROWS;
+using LevelLimits::rowCells;
 // The ceiling collapses once four or fewer bubbles hang from it, so a level
 // starts with more.
 constexpr int MIN_TOP_ROW = 5;
 // Most records a level block may hold.
-constexpr size_t MAX_RECORDS = 800;
+constexpr size_t MAX_RECORDS = LevelLimits::MAX_RECORDS;
 // Header numbers are read within +-this.
 constexpr long MAX_HEADER_VALUE = 1000000;
 // Item ids run 0..this (one decimal digit per slot of an item code).
@@ -102,10 +96,8 @@ inline std::string cellName(int row, int column) {
     return "row " + std::to_string(row + 1) + ", column " + std::to_string(column + 1);
 }
 
-inline int editorX(int row, int column) {
-    return static_cast<int>(std::lround(FIRST_X + BUBBLE_DIAMETER * column + (row % 2 ? BUBBLE_DIAMETER / 2 : 0)));
-}
-inline int editorY(int row) { return static_cast<int>(std::lround(FIRST_Y + ROW_PITCH * row)); }
+using LevelLimits::editorX;
+using LevelLimits::editorY;
 
 // What is wrong with an item code (three decimal digits, one item id 0..6
 // per slot), empty when it is sound.
@@ -229,7 +221,7 @@ inline std::vector<ActorRecord> levelRecords(const Level& level) {
     std::vector<ActorRecord> records;
     for (const Bubble& b : level.bubbles) {
         ActorRecord r;
-        r.type = 1;
+        r.type = LevelLimits::BUBBLE_KIND;
         r.action = b.code;
         r.x = editorX(b.row, b.column);
         r.y = editorY(b.row);

@@ -191,8 +191,12 @@ inline std::string checkMap(const MapPage& page, const std::map<int, LevelData>&
         byId[m.id] = &m;
         auto level = levels.find(m.id);
         if (level != levels.end()) {
-            if (level->second.targetScore <= 0) return detail::markerName(m) + ": target score of 0 or less";
-            if (level->second.bubbleCount <= 0) return detail::markerName(m) + ": bubble count of 0 or less";
+            if (!LevelLimits::targetAllowed(level->second.targetScore))
+                return detail::markerName(m) + ": target score outside 1.." +
+                       std::to_string(LevelLimits::MAX_TARGET_SCORE);
+            if (!LevelLimits::budgetAllowed(level->second.bubbleCount))
+                return detail::markerName(m) + ": bubble count outside 1.." +
+                       std::to_string(LevelLimits::MAX_BUBBLE_BUDGET);
         }
     }
     std::map<int, int> next;

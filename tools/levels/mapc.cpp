@@ -65,8 +65,8 @@ int main(int argc, char** argv) {
             return 1;
         }
         const std::vector<levels::ActorRecord> records = levels::mapRecords(page, levelData);
-        if (records.size() > 800) {
-            std::fprintf(stderr, "mapc: %s: more than 800 records\n", argv[i]);
+        if (records.size() > static_cast<size_t>(LevelLimits::MAX_RECORDS)) {
+            std::fprintf(stderr, "mapc: %s: more than %d records\n", argv[i], LevelLimits::MAX_RECORDS);
             return 1;
         }
         blocks.push_back(levels::blockBytes(records));
