@@ -255,7 +255,7 @@ public:
     void pauseGame();
     // The level's stage music (one of three, by level), looping.
     void playStageMusic() const;
-    // The button discipline over the unit's debounce values.
+    // The button discipline over this level's lock.
     ButtonLock buttonLock();
 
     // --- items in play (CGameSceneItems.cpp) --------------------------------------------
