@@ -7,7 +7,7 @@
 #include "map/CMapScene.h"
 #include "record/CRecordManager.h"
 #include "support/TestHost.h"
-#include "ui/CCamera.h"
+#include "data/CCamera.h"
 
 namespace {
 

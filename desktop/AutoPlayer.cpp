@@ -47,7 +47,9 @@ eng::Point AutoPlayer::aimTouch(const eng::Point& direction, float screenHeight)
 }
 
 bool AutoPlayer::ready(const CGameScene& screen) const {
-    if (!screen.isState(CGameScene::GAME_STATE_NORMAL) || !allowFire || m_fireBubble || lastBubbleNum < 1) return false;
+    if (!screen.isState(CGameScene::GAME_STATE_NORMAL) || !screen.allowFire || screen.m_fireBubble ||
+        screen.lastBubbleNum < 1)
+        return false;
     if (screen.isStatus(CGameScene::GAME_STATUS_CLEARED | CGameScene::GAME_STATUS_THUNDER)) return false;
     const CActor* loaded = screen.loadedBubble();
     const eng::Point firing(static_cast<float>(BG::FIRING_POINT.x), static_cast<float>(BG::FIRING_POINT.y));
@@ -59,11 +61,11 @@ void AutoPlayer::chooseShot(DesktopHost& host, CGameScene& screen) {
     const CPlayField& field = screen.field();
     const CActor* loaded = screen.loadedBubble();
     const ShotPlan shot = CShotPlanner::best(field, loaded->m_type);
-    if (!m_swappedForShot && screen.m_shooterQueue->count() == 2 && swapBubbleActor) {
+    if (!m_swappedForShot && screen.m_shooterQueue->count() == 2 && screen.swapBubbleActor) {
         const CActor* next = screen.m_shooterQueue->at<CActor>(1);
         const ShotPlan other = CShotPlanner::best(field, next->m_type);
         if (other.valid && (!shot.valid || other.value > shot.value + SWAP_GAIN)) {
-            m_touchAt = swapBubbleActor->getPosition();
+            m_touchAt = screen.swapBubbleActor->getPosition();
             host.touchBegan(m_touchAt);
             m_step = Step::LiftSwap;
             m_swappedForShot = true;

@@ -14,14 +14,15 @@
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scheduler/Scheduler.h"
-#include "network/CDevice.h"
+#include "platform/CNetworkKit.h"
+#include "platform/CDevice.h"
 #include "network/CHttpService.h"
 #include "platform/CAppFlurry.h"
 #include "platform/CAppPlatform.h"
 #include "platform/InPurchase.h"
 #include "record/CRecordManager.h"
 #include "shell/CSceneManager.h"
-#include "shell/QPLKit.h"
+#include "kit/QPLKit.h"
 #include "ui/CUINodeCache.h"
 #include "ui/LocalizedString.h"
 
@@ -34,6 +35,7 @@ void run() {
     CUINodeCache::purgeSharedUINodeCache();
     CSceneManager::purgeSceneManager();
     QPLKit::purgeSharedKit();
+    CNetworkKit::purge();
     CRecordManager::purgeRecoreManager();
     Cb2ShapeCache::purgeShapeCache();
     CAnimation::purgeAnimations();

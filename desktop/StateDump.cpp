@@ -28,11 +28,11 @@ Json::Value levelSummary(const CGameScene& level) {
     out["number"] = level.m_curLevel + 1;
     out["score"] = level.m_levelScore;
     out["stars"] = level.m_stars;
-    out["won"] = gameWin;
+    out["won"] = level.gameWin;
     out["target"] = level.m_targetScore;
     out["budget"] = level.m_bubbleCount;
     out["coins"] = level.m_coins;
-    out["shotsLeft"] = lastBubbleNum;
+    out["shotsLeft"] = level.lastBubbleNum;
     std::map<int, int> byType;
     Json::Value field(Json::arrayValue);
     if (level.m_bubbleList) {

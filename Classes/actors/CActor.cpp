@@ -18,8 +18,6 @@
 #include "engine/text/LabelAtlas.h"
 #include "actors/CPlayField.h"
 
-int removeCount = 0;
-
 namespace {
 constexpr int STATE_TIME_LIMIT = 9999;
 CPlayField* g_field = nullptr;

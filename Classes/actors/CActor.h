@@ -75,9 +75,6 @@ constexpr int BUBBLE_STATE_ROW_DOWN = 4;
 constexpr int BUBBLE_STATE_SHAKE_BACK = 5;
 constexpr int BUBBLE_STATE_FALLING = 7;
 
-// Bubbles removed by the current shot.
-extern int removeCount;
-
 struct BezierConfig {
     eng::Point end;
     eng::Point control1;

@@ -12,8 +12,7 @@
 #include "engine/render/Animation.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "actors/CPlayField.h"
-#include "platform/CAppFlurry.h"
-#include "shell/QPLKit.h"
+#include "kit/QPLKit.h"
 
 namespace BG = BubbleGeometry;
 
@@ -121,7 +120,7 @@ void CActor::collideBubble(CActor* other, b2Vec2 velocity) {
             makeStatic(other);
         }
     }
-    removeCount = 0;
+    field->removeCount = 0;
     if (!attached) return;
 
     const bool poppedBefore = isStatus(STATUS_POPPED);
@@ -137,12 +136,12 @@ void CActor::collideBubble(CActor* other, b2Vec2 velocity) {
 
     const bool pulse = m_type == BUBBLE_PULSE;
     if (!pulse) {
-        if (removeCount >= 1 && !poppedBefore) {
+        if (field->removeCount >= 1 && !poppedBefore) {
             field->m_combo += 1;
-            QPLKit::playEffect(breakSound(removeCount));
-        } else if (removeCount < 1) {
+            QPLKit::playEffect(breakSound(field->removeCount));
+        } else if (field->removeCount < 1) {
             field->m_combo = 0;
-            CAppFlurry::sharedAppFlurry()->invalidBubbleCount += 1;
+            if (field->m_listener) field->m_listener->shotMissed();
             QPLKit::playEffect("bubble_collide.mp3");
             QPLKit::playEffect("bubble_fire2.mp3");
         }

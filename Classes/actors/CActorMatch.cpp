@@ -7,7 +7,7 @@
 #include "actors/CActor.h"
 #include "engine/base/Random.h"
 #include "actors/CPlayField.h"
-#include "shell/QPLKit.h"
+#include "kit/QPLKit.h"
 
 namespace {
 
@@ -32,6 +32,11 @@ void pop(CActor* a) {
     if (field) a->m_score = static_cast<int>(a->m_score + field->param(0) * field->m_combo);
 }
 
+// One more bubble removed by the shot.
+void countRemoved() {
+    if (CPlayField* field = CActor::playField()) field->removeCount += 1;
+}
+
 void recolourIce(CActor* ice, int type) {
     ice->addStatus(STATUS_RECOLOURED);
     ice->setType(type);
@@ -52,7 +57,7 @@ int CActor::checkRemoveWithType(int count, int type) {
             if (matches(c, type)) {
                 if (count > 2 && !c->isStatus(STATUS_POPPED)) {
                     pop(c);
-                    removeCount += 1;
+                    countRemoved();
                 }
                 count = c->checkRemoveWithType(count, type);
             }
@@ -61,17 +66,17 @@ int CActor::checkRemoveWithType(int count, int type) {
         if (c->m_type == BUBBLE_ICE) {
             if (isBlaster(this)) {
                 c->addStatus(STATUS_POPPED);
-                removeCount += 1;
+                countRemoved();
             } else if (count > 2 && !c->isStatus(STATUS_RECOLOURED)) {
                 recolourIce(c, m_type);
             }
         } else if ((c->m_type == BUBBLE_COIN || c->m_type == BUBBLE_FOG) && c == hit) {
             c->addStatus(STATUS_POPPED);
-            removeCount += 1;
+            countRemoved();
         } else if (isBlaster(this)) {
             pop(c);
             c->addStatus(STATUS_BLASTED);
-            removeCount += 1;
+            countRemoved();
         }
     }
 

@@ -16,7 +16,7 @@
 #include "engine/render/Animation.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "actors/CPlayField.h"
-#include "shell/QPLKit.h"
+#include "kit/QPLKit.h"
 
 namespace {
 

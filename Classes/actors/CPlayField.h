@@ -39,6 +39,9 @@ public:
     // the ceiling. It is released right after this returns.
     virtual void bubbleRemoved(CActor* bubble, bool topRow) = 0;
     virtual void passFinished(const FieldPassCounts& counts) = 0;
+    // A shot settled without removing anything (the session's count of
+    // such shots).
+    virtual void shotMissed() {}
     // The first-appearance tip `helpId` of `ninja`, which has slid into place.
     virtual void showNinjaTip(int helpId, CActor* ninja) {
         (void)helpId;
@@ -130,6 +133,8 @@ public:
     int m_rowShift = 0;
     eng::Rect m_playRect;
     int m_combo = 0;
+    // Bubbles removed by the current shot (the match pass counts them).
+    int removeCount = 0;
     bool m_bubbleAttached = false;
     bool m_shotFinished = false;
     float* m_params = nullptr;

@@ -11,7 +11,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
-#include "ui/CCamera.h"
+#include "data/CCamera.h"
 
 namespace {
 eng::Array* g_banks = nullptr;

@@ -30,25 +30,9 @@
 #include "engine/text/Label.h"
 #include "map/CMapScene.h"
 #include "platform/CAppFlurry.h"
-#include "shell/CSceneManager.h"
-#include "shell/QPLKit.h"
-#include "ui/CCamera.h"
-#include "ui/CUINodeCache.h"
 
-eng::Size winSize;
-CActor* m_fireBubble = nullptr;
-int lastBubbleNum = 0;
-int totalBubbleNum = 0;
-int bubbleRndIndex = 0;
-bool gameWin = false;
-bool allowFire = true;
-CActor* bgActor = nullptr;
-CActor* swapBubbleActor = nullptr;
-CActor* fattyActor = nullptr;
-CActor* bubbleNumActor = nullptr;
-CActor* dogActor = nullptr;
-eng::Node* gameTopLayer = nullptr;
-int helpStep = -1;
+#include "data/CCamera.h"
+#include "ui/CUINodeCache.h"
 
 namespace {
 CGameScene* g_screen = nullptr;
@@ -106,7 +90,7 @@ CGameScene* CGameScene::sharedScene() {
 }
 
 void CGameScene::applyPassAtShutdown() {
-    if (!g_screen || CSceneManager::sharedSceneManager()->currentScreen != g_screen) return;
+    if (!g_screen || CSceneNode::shownScreen() != g_screen) return;
     CMapScene* map = CMapScene::sharedScene();
     if (!map->m_levelPassed) return;
     CRecordManager* record = CRecordManager::sharedRecord();
@@ -188,7 +172,7 @@ void CGameScene::startDebugLevel(int levelId) {
     else
         eng::log("CGameScene: starting level %d directly, no map marker, %d bubbles", levelId, bubbles = DEBUG_BUBBLES);
     screen->setLevel(levelId - 1, bubbles, target);
-    CSceneManager::sharedSceneManager()->nextScene(screen);
+    showNext(screen);
 }
 
 int CGameScene::availableLevels(bool monthly, const std::string& normalFile) {
@@ -227,6 +211,9 @@ int CGameScene::worldPicture() const {
 void CGameScene::initScene() {
     setTouchEnabled(true);
     m_levelLive = true;
+    // Nothing of the last level reaches this one (a replay in the same
+    // process would draw other colours).
+    static_cast<LevelState&>(*this) = LevelState{};
     winSize = eng::Director::shared().getVisibleSize();
     CAppFlurry::sharedAppFlurry()->sessionGameCount += 1;
 
@@ -238,24 +225,6 @@ void CGameScene::initScene() {
     m_levelScore = m_stars = m_coins = 0;
     for (CActor*& slot : m_ninjaSlots) slot = nullptr;
     totalBubbleNum = lastBubbleNum = m_bubbleCount;
-    gameWin = false;
-    allowFire = true;
-    showFireArraw = false;
-    m_fireBubble = nullptr;
-    thunderActor = nullptr;
-    spriteReady = spriteGo = winTipSprite = nullptr;
-    lblTimesUp = nullptr;
-    readyStep = -1;
-    failTimesUp = 10;
-    // What one level leaves in the unit's values must not reach the next:
-    // a replay in the same process would draw other colours.
-    fireDelayTime = 0;
-    rndPreType = -1;
-    rndTypeNum = 0;
-    helpTipFrame = helpTipLabel = helpTipSprite = nullptr;
-    helpPause = false;
-    helpStepTime = 0;
-    buttonLock().reset();
     m_lostBubbles = m_wonBubbles = 0;
     m_aimDir = eng::Point(0, 1);
 

@@ -20,9 +20,10 @@
 #include "actors/CPlayField.h"
 #include "engine/base/Array.h"
 #include "engine/base/Geometry.h"
+#include "level/LevelState.h"
 #include "record/CRecordManager.h"
-#include "shell/ButtonLock.h"
-#include "shell/CSceneNode.h"
+#include "ui/ButtonLock.h"
+#include "ui/CSceneNode.h"
 
 class CActor;
 class CBodyContactListener;
@@ -33,7 +34,7 @@ class Texture;
 class Touch;
 }  // namespace eng
 
-class CGameScene : public CSceneNode, public CPlayFieldListener {
+class CGameScene : public CSceneNode, public CPlayFieldListener, public LevelState {
 public:
     static constexpr int PARAM_COUNT = CPlayField::PARAM_COUNT;
     static constexpr int ITEM_COUNT = 7;
@@ -222,6 +223,7 @@ public:
     // --- the field pass's consequences on the screen ---------------------------------
     void bubbleRemoved(CActor* bubble, bool topRow) override;
     void passFinished(const FieldPassCounts& counts) override;
+    void shotMissed() override;
 
     // --- level result (CGameSceneResult.cpp) ------------------------------------------
     // Coins awarded for a win with 1, 2 or 3 stars.
@@ -253,8 +255,8 @@ public:
     void pauseGame();
     // The level's stage music (one of three, by level), looping.
     void playStageMusic() const;
-    // The button discipline over the unit's debounce values.
-    static ButtonLock buttonLock();
+    // The button discipline over this level's lock.
+    ButtonLock buttonLock();
 
     // --- items in play (CGameSceneItems.cpp) --------------------------------------------
     static constexpr int ITEM_USES[ITEM_COUNT] = {0, 3, 3, 3, 0, 0, 0};
@@ -362,48 +364,6 @@ private:
     int m_lostBubbles = 0, m_wonBubbles = 0;  // by the field pass of this frame
 };
 
-// Run-time state of the level-play unit, shared with the actors.
-extern eng::Size winSize;
-extern CActor* m_fireBubble;
-extern int lastBubbleNum;
-extern int totalBubbleNum;
-extern int bubbleRndIndex;
-extern bool gameWin;
-extern bool allowFire;
-extern CActor* bgActor;
-extern CActor* swapBubbleActor;
-extern CActor* fattyActor;
-extern CActor* bubbleNumActor;
-extern CActor* dogActor;
-extern eng::Node* gameTopLayer;
-extern int helpStep;
-extern int fireDelayTime;
-extern bool showFireArraw;
-extern int arrowIndex;
-extern int checkTypesNum[6];
-extern int rndPreType;
-extern int rndTypeNum;
-extern int offsetY;
-extern int offsetMoveY;
-extern int readyStep;
-extern eng::Sprite* spriteReady;
-extern eng::Sprite* spriteGo;
-extern eng::Sprite* winTipSprite;
-extern float failTimesUp;
-extern eng::Node* lblTimesUp;
-extern CActor* thunderActor;
-extern float helpStepTime;
-extern bool helpPause;
-extern eng::Node* helpTipFrame;
-extern eng::Node* helpTipLabel;
-extern eng::Node* helpTipSprite;
-extern int balanceScore;
-extern int balanceStar;
-extern int balanceCoins;
-extern bool gsomeButtonClicked;
-extern eng::Ref* gclickedButton;
-extern bool gtimer_running;
-extern float gclickTimer;
 // Levels below this index offer the colours of the lowest row; the longest
 // run of one colour let through; the chance (of 101) a repeat stays; how far
 // below the firing point a touch still aims.

@@ -12,13 +12,10 @@
 #include "engine/render/Animation.h"
 #include "level/CAimLine.h"
 #include "level/CGameScene.h"
-#include "shell/QPLKit.h"
+#include "kit/QPLKit.h"
 #include "ui/CUINodeCache.h"
 
 namespace BG = BubbleGeometry;
-
-bool showFireArraw = false;
-int arrowIndex = 0;
 
 namespace {
 
@@ -33,7 +30,7 @@ const eng::Touch* anyTouch(const std::set<eng::Touch*>& touches) {
     return touches.empty() ? nullptr : *touches.begin();
 }
 
-void playFatty() {
+void playFatty(CActor* fattyActor) {
     if (!fattyActor || fattyActor->numberOfRunningActions() > 0) return;
     if (eng::Animation* fatty = eng::AnimationCache::shared().animationByName("fatty"))
         fattyActor->runAction(eng::Animate::create(fatty));
@@ -115,7 +112,7 @@ void CGameScene::fireBubble(CActor* bubble) {
     lastBubbleNum -= 1;
     showBubbleCount();
     if (!isStatus(GAME_STATUS_CLEARED) && bubble->m_type == BUBBLE_PULSE) QPLKit::playEffect("pulse_fire.mp3");
-    playFatty();
+    playFatty(fattyActor);
     // A one-off tip closes with the shot; the tutorial's own tips advance.
     if (m_helpId >= HELP_ONE_OFF_FIRST)
         setHelpStep(-1);

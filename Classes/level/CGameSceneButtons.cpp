@@ -12,15 +12,9 @@
 #include "map/CMapScene.h"
 #include "platform/CAppFlurry.h"
 #include "record/CRecordManager.h"
-#include "shell/CSceneManager.h"
-#include "shell/QPLKit.h"
+#include "kit/QPLKit.h"
 #include "ui/CUINodeCache.h"
 #include "ui/LocalizedString.h"
-
-bool gsomeButtonClicked = false;
-eng::Ref* gclickedButton = nullptr;
-bool gtimer_running = false;
-float gclickTimer = ButtonLock::UNLOCK_SECONDS;
 
 namespace {
 
@@ -39,7 +33,7 @@ void showSwitch(eng::Node* menu, int tag, const char* image) {
         button->setBackgroundImageForState(image, eng::ControlState::Normal);
 }
 
-void goToMap() { CSceneManager::sharedSceneManager()->nextScene(CMapScene::sharedScene()); }
+void goToMap() { CSceneNode::showNext(CMapScene::sharedScene()); }
 
 }  // namespace
 

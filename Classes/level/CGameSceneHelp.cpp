@@ -5,18 +5,13 @@
 // removed, the first normal and the first special ninja), and stay up for
 // at least a second.
 #include "actors/CActor.h"
+#include "engine/base/Dictionary.h"
 #include "engine/actions/Actions.h"
 #include "engine/base/Log.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/text/Label.h"
 #include "level/CGameScene.h"
-#include "shell/CSceneManager.h"
 #include "ui/LocalizedString.h"
-
-bool helpPause = false;
-eng::Node* helpTipFrame = nullptr;
-eng::Node* helpTipLabel = nullptr;
-eng::Node* helpTipSprite = nullptr;
 
 namespace {
 
@@ -170,7 +165,7 @@ void CGameScene::setHelpStep(int id, CActor* at) {
     if (!helpTipSprite) return;
     const float W = winSize.width, H = winSize.height;
     if (auto* label = dynamic_cast<eng::Label*>(helpTipLabel))
-        fitTipText(label, CSceneManager::sharedTextDict()->textForKey(tip->key, LocalizedString(tip->key)));
+        fitTipText(label, LocalizedText::sharedTextDict()->textForKey(tip->key, LocalizedString(tip->key)));
     eng::Point pointerAt(tip->x + tip->xOfWidth * W, tip->y);
     float rotation = tip->rotation;
     if (id == HELP_ADD_BUBBLE) {

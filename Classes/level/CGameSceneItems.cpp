@@ -3,13 +3,14 @@
 // with their uses left, the others grey and disabled. Pressing a bomb, pulse
 // or rainbow item turns the loaded bubble into that special bubble.
 #include "actors/CActor.h"
+#include "engine/base/Dictionary.h"
 #include "engine/actions/Actions.h"
 #include "engine/base/Log.h"
 #include "engine/controls/Button.h"
 #include "engine/text/LabelText.h"
 #include "level/CGameScene.h"
-#include "shell/CSceneManager.h"
 #include "ui/CUINodeCache.h"
+#include "ui/LocalizedString.h"
 
 namespace {
 
@@ -72,7 +73,7 @@ void CGameScene::initItemBag() {
         return;
     }
     eng::Node* panel = bag->getChildByTag(BAG_PANEL_TAG);
-    eng::Dictionary* texts = CSceneManager::sharedTextDict();
+    eng::Dictionary* texts = LocalizedText::sharedTextDict();
     for (int slot = 0; slot < BAG_SLOTS && panel; ++slot) {
         const int id = m_bagSlot[slot];
         if (id < 0 || id >= ITEM_COUNT) {

@@ -19,23 +19,10 @@
 #include "level/CGameScene.h"
 #include "map/CMapScene.h"
 #include "platform/CAppFlurry.h"
-#include "shell/CSceneManager.h"
-#include "shell/QPLKit.h"
+#include "kit/QPLKit.h"
 #include "ui/CUINodeCache.h"
 
 namespace BG = BubbleGeometry;
-
-int fireDelayTime = 0;
-int offsetY = 0;
-int offsetMoveY = 0;
-int readyStep = -1;
-eng::Sprite* spriteReady = nullptr;
-eng::Sprite* spriteGo = nullptr;
-eng::Sprite* winTipSprite = nullptr;
-float failTimesUp = 10;
-eng::Node* lblTimesUp = nullptr;
-CActor* thunderActor = nullptr;
-float helpStepTime = 0;
 
 namespace {
 
@@ -63,7 +50,7 @@ bool previewKind(int kind) {
 }
 
 // A sign in the middle of the screen that grows in and fades out.
-eng::Sprite* showSign(eng::Node* screen, const char* image) {
+eng::Sprite* showSign(eng::Node* screen, const eng::Size& winSize, const char* image) {
     eng::Sprite* sign = eng::Sprite::create(image);
     if (!sign) {
         eng::log("CGameScene: sign %s is missing", image);
@@ -98,7 +85,7 @@ bool CGameScene::refuseUnplayableLevel() {
     // Nothing to play: the cover stays up until the map replaces it.
     eng::log("CGameScene: level %d %s, back to the map", m_curLevel + 1, refusal.c_str());
     setState(GAME_STATE_NONE);
-    CSceneManager::sharedSceneManager()->nextScene(CMapScene::sharedScene());
+    showNext(CMapScene::sharedScene());
     return true;
 }
 
@@ -376,6 +363,6 @@ bool CGameScene::previewActorPositionUpdate() {
 
 void CGameScene::playReady(int step) {
     readyStep = step;
-    if (step == 0) spriteReady = showSign(this, "play_ready.png");
-    if (step == 1) spriteGo = showSign(this, "play_go.png");
+    if (step == 0) spriteReady = showSign(this, winSize, "play_ready.png");
+    if (step == 1) spriteGo = showSign(this, winSize, "play_go.png");
 }

@@ -14,7 +14,7 @@
 #include "engine/render/Animation.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "level/CGameScene.h"
-#include "shell/QPLKit.h"
+#include "kit/QPLKit.h"
 
 namespace {
 

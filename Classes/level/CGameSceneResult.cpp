@@ -5,6 +5,7 @@
 // dialog's count-up of score, stars and coins.
 #include <algorithm>
 
+#include "engine/base/Dictionary.h"
 #include "engine/actions/Actions.h"
 #include "engine/base/Log.h"
 #include "engine/base/Saturating.h"
@@ -16,13 +17,9 @@
 #include "level/CGameScene.h"
 #include "map/CMapScene.h"
 #include "platform/CAppFlurry.h"
-#include "shell/CSceneManager.h"
-#include "shell/QPLKit.h"
+#include "kit/QPLKit.h"
 #include "ui/CUINodeCache.h"
-
-int balanceScore = 0;
-int balanceStar = 0;
-int balanceCoins = 0;
+#include "ui/LocalizedString.h"
 
 namespace {
 
@@ -117,7 +114,7 @@ void CGameScene::initResult(eng::Node* dialog) {
         setLabel(dialog, TAG_COINS_OR_REASON, "0");
     else
         setLabel(dialog, TAG_COINS_OR_REASON,
-                 CSceneManager::sharedTextDict()->textForKey(
+                 LocalizedText::sharedTextDict()->textForKey(
                      isStatus(GAME_STATUS_CLEARED) ? "GAME_FAILED_NOT_ENOUGH_SCORE" : "GAME_FAILED_NOT_CLEAR"));
 
     flurry->setLevelResult(

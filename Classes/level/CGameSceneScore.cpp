@@ -17,7 +17,8 @@
 #include "engine/render/TextureCache.h"
 #include "engine/text/LabelText.h"
 #include "level/CGameScene.h"
-#include "shell/QPLKit.h"
+#include "platform/CAppFlurry.h"
+#include "kit/QPLKit.h"
 
 namespace BG = BubbleGeometry;
 
@@ -148,6 +149,8 @@ void CGameScene::showCountEffect(int value) {
     const eng::Point where = at(BG::COUNTER_POINT) + eng::Point(static_cast<float>(BG::COUNTER_EFFECT_DX), 0);
     if (CActor* number = CActor::AllocActor(KIND_PLAIN, -1, where, EFFECT_Z)) number->createScoreEffect(2, value);
 }
+
+void CGameScene::shotMissed() { CAppFlurry::sharedAppFlurry()->invalidBubbleCount += 1; }
 
 void CGameScene::passFinished(const FieldPassCounts& counts) {
     if (m_lostBubbles > 0) {

@@ -12,13 +12,9 @@
 #include "engine/render/Animation.h"
 #include "level/CGameScene.h"
 #include "platform/CAppFlurry.h"
-#include "shell/QPLKit.h"
+#include "kit/QPLKit.h"
 
 namespace BG = BubbleGeometry;
-
-int checkTypesNum[6] = {};
-int rndPreType = -1;
-int rndTypeNum = 0;
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "map/CMapScene.h"
 #include "platform/InPurchase.h"
 #include "record/Economy.h"
-#include "shell/QPLKit.h"
+#include "platform/CNetworkKit.h"
 #include "ui/CUINodeCache.h"
 
 namespace {
@@ -36,7 +36,7 @@ void CGameScene::handleGemsShopButton(eng::Node* shop, eng::Node* parent, int ta
     if (parent->getParent() != shop) return;
     const int row = parent->getTag();
     if (row == CMapScene::SHOP_FREE_ROW)
-        QPLKit::getFree("free_gems", true);
+        CNetworkKit::getFree("free_gems", true);
     else if (row > CMapScene::SHOP_FREE_ROW && row <= CMapScene::SHOP_ROWS)
         InPurchase::sharedInPurchase()->makePayment(GEMS_PRODUCTS[row - 1], this, &CGameScene::purchaseDone);
 }

@@ -15,8 +15,9 @@
 #include "engine/text/LabelAtlas.h"
 #include "map/CMapScene.h"
 #include "record/CRecordManager.h"
-#include "shell/QPLKit.h"
-#include "ui/CCamera.h"
+#include "kit/QPLKit.h"
+#include "platform/CNetworkKit.h"
+#include "data/CCamera.h"
 #include "ui/CUINodeCache.h"
 
 namespace {
@@ -136,7 +137,7 @@ void CMapScene::handleSettingButton(eng::Node* panel, int tag) {
         break;
     }
     case 4:
-        QPLKit::getFree("free_gems", true);
+        CNetworkKit::getFree("free_gems", true);
         break;
     case 5:
         settings.setBoolForKey("MySoundOn", !settings.getBoolForKey("MySoundOn"));
@@ -227,4 +228,11 @@ void CMapScene::FlyColud() {
     }
     cloud->setPosition(from);
     cloud->runAction(eng::MoveTo::create(float(40 + eng::Random::below(11)), to));
+}
+
+void CMapScene::closeSettingsPanel() {
+    eng::Node* panel = nodeNamed("map_setting");
+    if (!panel || !m_settingsOpen || panel->numberOfRunningActions() != 0) return;
+    panel->runAction(eng::MoveTo::create(PANEL_SLIDE_SECONDS, eng::Point(PANEL_CLOSED_X, panel->getPositionY())));
+    m_settingsOpen = false;
 }

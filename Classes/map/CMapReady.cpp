@@ -19,8 +19,7 @@
 #include "map/ItemCode.h"
 #include "record/CRecordManager.h"
 #include "record/Economy.h"
-#include "shell/CSceneManager.h"
-#include "shell/QPLKit.h"
+#include "kit/QPLKit.h"
 #include "ui/CTouchLayer.h"
 #include "ui/CUINodeCache.h"
 #include "ui/LocalizedString.h"
@@ -134,7 +133,7 @@ void CMapScene::showReadyHint(eng::Node* ready, int levelIndex) {
     const float w = eng::Director::shared().getWinSize().width;
 
     const char* key = middle ? "HELP_ITEM_SELECT" : "ITEM_BEST_SELECT";
-    eng::String* text = CSceneManager::sharedTextDict()->stringForKey(key);
+    eng::String* text = LocalizedText::sharedTextDict()->stringForKey(key);
     if (!text) eng::log("CMapScene: the text dictionary has no %s", key);
     eng::Sprite* frame = eng::Sprite::create("alert_frame1.png");
     eng::Label* label = eng::Label::create(text ? text->getCString() : "", "MarkerFelt-Wide.ttf", 14,
@@ -168,7 +167,7 @@ void CMapScene::initItemHelp() {
     eng::Node* help =
         CUINodeCache::sharedUINodeCache()->addUINodeFromFile("ccbi/item_help.ccbi", this, true, "item_help");
     if (!help) return;
-    eng::Dictionary* texts = CSceneManager::sharedTextDict();
+    eng::Dictionary* texts = LocalizedText::sharedTextDict();
     for (int k = 0; k < ItemCode::SLOTS; ++k) {
         const int item = m_slotItem[k];
         showIcon(help->getChildByTag(1 + 3 * k), item);
@@ -286,5 +285,5 @@ void CMapScene::startLevel(int coinsSpent) {
     m_helpHand = nullptr;
     game->setLevel(record->currentLevel, game->m_bubbleCount, game->m_targetScore);
     game->setItems(itemCount, bagSlot);
-    CSceneManager::sharedSceneManager()->nextScene(game);
+    showNext(game);
 }

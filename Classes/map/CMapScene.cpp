@@ -1,3 +1,9 @@
+// The world map's stage life: the loading cover, the map page's load (its
+// banks, actors, bars and settings panel), the frame (decoration, camera,
+// the map actors' own behaviour, the frontier), drawing, the map-change
+// curtain and the release. Touches are CMapTouch.cpp's, markers and the
+// frontier CMapMarkers.cpp's, buttons and notices CMapButtons.cpp's, the bars
+// and settings CMapBars.cpp's, the dialogs CMapReady.cpp's and CMapShops.cpp's.
 #include "map/CMapScene.h"
 
 #include <algorithm>
@@ -11,9 +17,7 @@
 #include "engine/base/Dictionary.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
-#include "engine/controls/Button.h"
 #include "engine/director/Director.h"
-#include "engine/input/Touch.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/platform/UserDefault.h"
@@ -23,29 +27,17 @@
 #include "engine/render/TextureCache.h"
 #include "engine/text/Label.h"
 #include "level/CGameScene.h"
-#include "map/MapPinch.h"
 #include "record/CRecordManager.h"
 #include "record/Economy.h"
-#include "shell/ButtonLock.h"
-#include "shell/CSceneManager.h"
-#include "shell/QPLKit.h"
-#include "ui/CCamera.h"
+#include "ui/ButtonLock.h"
+#include "kit/QPLKit.h"
+#include "data/CCamera.h"
 #include "ui/CUINodeCache.h"
 #include "ui/LocalizedString.h"
-
-bool someButtonClicked = false;
-eng::Ref* clickedButton = nullptr;
-bool timer_running = false;
-float clickTimer = ButtonLock::UNLOCK_SECONDS;
-int number_of_touches = 0;
-bool multiTouching = false;
-float lastScale = 1.0f, preScale = 1.0f, tmpScale = 1.0f;
 
 namespace {
 
 CMapScene* g_map = nullptr;
-
-ButtonLock mapButtonLock() { return ButtonLock(someButtonClicked, clickedButton, timer_running, clickTimer); }
 
 constexpr float COVER_HOLD_SECONDS = 1.0f;
 constexpr float CURTAIN_SECONDS = 1.0f;
@@ -53,8 +45,6 @@ constexpr int LOADING_PICTURES = 9;
 constexpr int BAR_Z = 10;
 constexpr int ARROW_Z = 6;
 constexpr int PAGE_MONTHLY = 2;
-constexpr int MONTHLY_UNLOCK_LEVELS = 16;
-const eng::Point NO_POINT(-1, -1);
 const char* const STAGE_AWARD_TO_SHOW_KEY = "stageAwardToShow";
 const char* const MAP_VARIANT_KEY = "mapVariant";
 
@@ -84,31 +74,11 @@ CMapScene* CMapScene::sharedScene() {
 
 void CMapScene::purgeScene() { eng::releaseAndNull(g_map); }
 
+ButtonLock CMapScene::buttonLock() { return ButtonLock(someButtonClicked, clickedButton, timer_running, clickTimer); }
+
 int CMapScene::stageCount(int variant) { return variant == 0 ? 6 : 2; }
 
 int CMapScene::variantForLevel(int currentLevel) { return currentLevel / LEVELS_PER_STAGE + 1 > stageCount(0) ? 1 : 0; }
-
-int CMapScene::familyUnlocked() const {
-    const CRecordManager* record = CRecordManager::sharedRecord();
-    return m_monthly ? record->unlockedMonthly : record->unlockedLevel;
-}
-
-bool CMapScene::markerIdUsable(const CActor* marker) const {
-    if (marker->m_recordParamCount < 2) return false;
-    const int id = marker->m_recordParams[0];
-    if (m_monthly)
-        return id > CRecordManager::MONTHLY_LEVEL_BASE &&
-               id <= CRecordManager::MONTHLY_LEVEL_BASE + CRecordManager::MONTHLY_LEVEL_COUNT;
-    return id >= 1 && id <= CRecordManager::NORMAL_LEVEL_COUNT;
-}
-
-bool CMapScene::markerPlayable(const CActor* marker) const {
-    // Level data beyond what the map compiler writes would start a level no
-    // one can finish (or a counter no one can read): the marker stays locked.
-    return markerIdUsable(marker) && marker->m_recordParamCount >= MARKER_PARAMS &&
-           LevelLimits::targetAllowed(marker->m_recordParams[2]) &&
-           LevelLimits::budgetAllowed(marker->m_recordParams[3]);
-}
 
 // --- stage life ------------------------------------------------------------------------------
 
@@ -118,8 +88,7 @@ void CMapScene::initScene() {
     setAnchorPoint(eng::Point(0, 0));
     setTouchEnabled(true);
     m_fingers.clear();
-    number_of_touches = 0;
-    multiTouching = false;
+    static_cast<MapVisitState&>(*this) = MapVisitState{};
 
     CRecordManager* record = CRecordManager::sharedRecord();
     record->readRecord();
@@ -151,19 +120,6 @@ void CMapScene::initScene() {
         }
     }
     setState(STATE_LOADING);
-}
-
-void CMapScene::recoverLostPass(CRecordManager* record) {
-    if (m_levelPassed) return;
-    if (record->currentLevel >= CRecordManager::MONTHLY_LEVEL_BASE) {
-        const int frontier = record->unlockedMonthly - CRecordManager::MONTHLY_LEVEL_BASE;
-        if (frontier >= 0 && frontier < CRecordManager::MONTHLY_LEVEL_COUNT && record->monthlyStars[frontier] > 0)
-            m_levelPassed = true;
-    } else {
-        const int frontier = record->unlockedLevel;
-        if (frontier < CRecordManager::NORMAL_LEVEL_COUNT && record->levelStars[frontier] > 0) m_levelPassed = true;
-    }
-    if (m_levelPassed) eng::log("CMapScene: the frontier level holds stars, its pass opens the next level");
 }
 
 void CMapScene::buildLoadingCover() {
@@ -338,29 +294,6 @@ void CMapScene::rememberMapVariant() {
     settings.flush();
 }
 
-void CMapScene::createMapActors() {
-    CScene* scene = CScene::sharedScene();
-    m_maxLevelId = 0;
-    const int records = scene->recordCount();
-    for (int i = 0; i < records; ++i) {
-        CActor* actor = scene->AllocActor(i, 0, false);
-        if (!actor) continue;
-        actor->setPosition(eng::Point(actor->getPositionX(), float(NORMAL_HEIGHT) - actor->getPositionY()));
-        if (actor->m_kind == KIND_MONTHLY_VERSION && actor->m_recordParamCount > 0)
-            checkMonthlyVersion(actor->m_recordParams[0]);
-        if (actor->m_kind != KIND_MARKER || actor->m_action < 1 || actor->m_action > 6) continue;
-        if (!markerIdUsable(actor)) {
-            eng::log("CMapScene: marker record %d has no level id of this map (%d parameters), it stays locked", i,
-                     actor->m_recordParamCount);
-            continue;
-        }
-        const int id = actor->m_recordParams[0];
-        m_maxLevelId = std::max(m_maxLevelId, id);
-        if (!markerPlayable(actor))
-            eng::log("CMapScene: marker %d (record %d) has no playable level data, it stays locked", id, i);
-    }
-}
-
 void CMapScene::placeLayer() {
     const CCamera* camera = CCamera::sharedCamera();
     setPosition(-camera->position.x, -camera->position.y);
@@ -381,16 +314,6 @@ void CMapScene::mapUpdate(float dt) {
     if (m_touchEnd.x > 0 && m_touchEnd.y > 0) m_touchStart = NO_POINT;
 
     if (m_levelPassed) advanceFrontier();
-}
-
-void CMapScene::advanceFrontier() {
-    CRecordManager* record = CRecordManager::sharedRecord();
-    const int stage = record->passFrontier(m_monthly);
-    record->saveRecord();
-    if (!m_monthly && m_mapVariant > 0 && stageCount(m_mapVariant - 1) * LEVELS_PER_STAGE == record->unlockedLevel)
-        m_mapProgress = record->unlockedLevel;
-    m_levelPassed = false;
-    if (stage > 0) showStageAward(stage);
 }
 
 void CMapScene::rememberStageAward(int stage) {
@@ -421,7 +344,7 @@ void CMapScene::showStageAward(int stage) {
             sprite->setTexture(texture);
             sprite->setTextureRect(eng::Rect(0, 0, float(texture->pixelsWide()), float(texture->pixelsHigh())));
         }
-    eng::Dictionary* texts = CSceneManager::sharedTextDict();
+    eng::Dictionary* texts = LocalizedText::sharedTextDict();
     const std::string name = texts ? texts->textForKey(eng::format("STAGE_NAME_%d", stage)) : "";
     const std::string tip = texts ? texts->textForKey("STAGE_AWARD_TIP", "%s: %d") : "%s: %d";
     if (auto* text = dynamic_cast<eng::Label*>(award->getChildByTag(2)))
@@ -434,7 +357,7 @@ bool CMapScene::updateScene(float dt) {
     // Asked for again, the screen is current a frame before it is back on
     // the stage; until initScene has run, its state is the last visit's.
     if (!running) return second;
-    mapButtonLock().update(dt);
+    buttonLock().update(dt);
     if ((isState(STATE_GEMS_ALERT) || isState(STATE_COINS_ALERT)) && !answersAlert("MessageAlert")) {
         eng::log("CMapScene: the alert of state %d is gone or answers another owner, back to the dialog below", state);
         backState();
@@ -519,212 +442,5 @@ void CMapScene::releaseScene() {
     m_wordsNode = nullptr;
     m_gemsLabel = m_coinsLabel = m_livesLabel = m_lifeTimerLabel = nullptr;
     m_starsLabel = nullptr;
-    mapButtonLock().reset();
     CSceneNode::releaseScene();
-}
-
-// --- touches -----------------------------------------------------------------------------------
-
-void CMapScene::onTouchesBegan(const std::set<eng::Touch*>& touches) {
-    eng::log("map touch began , count : %d", static_cast<int>(touches.size()));
-    m_touchStart = m_touchEnd = NO_POINT;
-    lastScale = getScale();
-    tmpScale = 1.0f;
-    for (eng::Touch* t : touches) m_fingers[t->getID()] = t->getLocation();
-    number_of_touches += static_cast<int>(touches.size());
-    if (number_of_touches > 1) multiTouching = true;
-    if (touches.size() != 1 || multiTouching) return;
-    const eng::Point location = (*touches.begin())->getLocation();
-    m_touchPoint = m_lastTouch = location;
-    if (!isState(STATE_BROWSE)) return;
-    if (m_wordsNode && m_wordsNode->isVisible()) m_wordsNode->runAction(eng::ScaleTo::create(0.2f, 0.0f));
-    m_touchStart = location;
-    closeSettingsPanel();
-}
-
-void CMapScene::closeSettingsPanel() {
-    eng::Node* panel = nodeNamed("map_setting");
-    if (!panel || !m_settingsOpen || panel->numberOfRunningActions() != 0) return;
-    panel->runAction(eng::MoveTo::create(0.2f, eng::Point(305, panel->getPositionY())));
-    m_settingsOpen = false;
-}
-
-void CMapScene::onTouchesMoved(const std::set<eng::Touch*>& touches) {
-    if (touches.size() != 1) {
-        m_touchStart = NO_POINT;
-        return;
-    }
-    eng::Touch* touch = *touches.begin();
-    const eng::Point location = touch->getLocation();
-    if (m_fingers.size() == 1 && !multiTouching) {
-        m_fingers[touch->getID()] = location;
-        if (!isState(STATE_BROWSE)) return;
-        const int dx = static_cast<int>(m_lastTouch.x - location.x);
-        const int dy = static_cast<int>(location.y - m_lastTouch.y);
-        CCamera* camera = CCamera::sharedCamera();
-        camera->setPosition(eng::Point(camera->position.x + dx, camera->position.y - dy));
-        placeLayer();
-        m_lastTouch = location;
-        if (std::abs(dx) > 1 || std::abs(dy) > 1) m_touchStart = NO_POINT;
-        return;
-    }
-    // Two fingers: the one that moved against where the other one is.
-    m_touchStart = NO_POINT;
-    const eng::Point before =
-        m_fingers.count(touch->getID()) ? m_fingers[touch->getID()] : touch->getPreviousLocation();
-    m_fingers[touch->getID()] = location;
-    if (m_fingers.size() != 2 || !isState(STATE_BROWSE) || m_monthly) return;
-    eng::Point other;
-    for (const auto& finger : m_fingers)
-        if (finger.first != touch->getID()) other = finger.second;
-    applyPinch(before.distance(other), location.distance(other));
-}
-
-bool CMapScene::applyPinch(float previous, float now) {
-    const MapPinch::Step step = MapPinch::step(previous, now, lastScale, tmpScale);
-    if (!step.valid) return false;
-    tmpScale = step.tmpScale;
-    const float s = step.scale;
-    setScale(s);
-    const float ox = (s - preScale) * float(m_mapWidth) / 2;
-    const float oy = (s - preScale) * float(m_mapHeight) / 2;
-    CCamera* camera = CCamera::sharedCamera();
-    camera->setScale(1.0f / s);
-    m_mapWidth = static_cast<int>(s * NORMAL_WIDTH);
-    m_mapHeight = static_cast<int>(s * NORMAL_HEIGHT);
-    camera->setMapSize(eng::Size(float(m_mapWidth), float(m_mapHeight)));
-    camera->setPosition(eng::Point(camera->position.x + ox, camera->position.y + oy));
-    preScale = s;
-    placeLayer();
-    return true;
-}
-
-void CMapScene::onTouchesEnded(const std::set<eng::Touch*>& touches) {
-    eng::log("map touch end , count : %d", static_cast<int>(touches.size()));
-    if (touches.size() == 1 && !multiTouching) m_touchEnd = (*touches.begin())->getLocation();
-    for (eng::Touch* t : touches) m_fingers.erase(t->getID());
-    number_of_touches -= static_cast<int>(touches.size());
-    if (number_of_touches < 1) {
-        number_of_touches = 0;
-        multiTouching = false;
-    }
-}
-
-void CMapScene::onTouchesCancelled(const std::set<eng::Touch*>& touches) {
-    for (eng::Touch* t : touches) m_fingers.erase(t->getID());
-    m_touchStart = NO_POINT;
-    number_of_touches -= static_cast<int>(touches.size());
-    if (number_of_touches < 1) {
-        number_of_touches = 0;
-        multiTouching = false;
-    }
-}
-
-// --- buttons -------------------------------------------------------------------------------------
-
-void CMapScene::handleButton(eng::Ref* sender, int event) {
-    if (!mapButtonLock().admit(sender, event)) return;
-    mapButtonLock().letGo(event);
-    auto* node = dynamic_cast<eng::Node*>(sender);
-    if (event != 32 || !node) return;
-    QPLKit::playEffect("button.mp3");
-    eng::Node* parent = node->getParent();
-    const int tag = node->getTag();
-    if (isState(STATE_BROWSE)) {
-        handleBrowseButton(parent, tag);
-    } else if (isState(STATE_READY) && parent && parent == nodeNamed("ready")) {
-        handleReadyButton(node, tag);
-    } else if (isState(STATE_ITEM_HELP) && parent && parent == nodeNamed("item_help")) {
-        handleItemHelpButton(tag);
-    } else if (isState(STATE_GEMS_SHOP) || isState(STATE_COINS_SHOP)) {
-        const bool gems = isState(STATE_GEMS_SHOP);
-        handleShopButton(nodeNamed(gems ? "add_gems" : "add_coins"), parent, tag, gems);
-    } else if (isState(STATE_LIVES) && parent && parent == nodeNamed("add_life")) {
-        handleLivesButton(tag);
-    } else if ((isState(STATE_GEMS_ALERT) || isState(STATE_COINS_ALERT)) && parent &&
-               parent == nodeNamed("MessageAlert")) {
-        handleAlertButton(tag);
-    } else if (isState(STATE_STAGE_AWARD) && parent && parent == nodeNamed("stageAward") && tag == 0) {
-        closeStageAward();
-    }
-}
-
-void CMapScene::handleBrowseButton(eng::Node* parent, int tag) {
-    if (!parent) return;
-    if ((parent == nodeNamed("monthnotice") || parent == nodeNamed("changenotice")) && tag == 2) {
-        removeNode(parent == nodeNamed("monthnotice") ? "monthnotice" : "changenotice");
-        return;
-    }
-    if (parent == nodeNamed("map_setting")) {
-        handleSettingButton(parent, tag);
-        return;
-    }
-    if (parent != nodeNamed("map_top")) return;
-    CRecordManager* record = CRecordManager::sharedRecord();
-    CUINodeCache* cache = CUINodeCache::sharedUINodeCache();
-    eng::Node* screenParent = CSceneManager::sharedSceneManager()->currentScreen
-                                  ? CSceneManager::sharedSceneManager()->currentScreen->getParent()
-                                  : nullptr;
-    switch (tag) {
-    case 0:
-    case 1:
-        openGemsShop();
-        break;
-    case 2:
-    case 3:
-        openCoinsShop();
-        break;
-    case 4:
-    case 5:
-        // The full lives' alert is the node cache's to close.
-        if (record->lives >= CRecordManager::MAX_LIVES)
-            cache->addAlertViewFromFile(ALERT_MESSAGE, nullptr, LocalizedString("LIFE_FILLED"), this, nullptr,
-                                        "MessageAlert");
-        else
-            openLivesDialog();
-        break;
-    case 7:
-        if (record->unlockedLevel + 1 > stageCount(0) * LEVELS_PER_STAGE || m_mapVariant == 1) {
-            m_touchStart = NO_POINT;
-            m_monthly = false;
-            m_keepVariant = false;
-            changeMap();
-        } else if (!nodeNamed("changenotice") && screenParent) {
-            if (eng::Node* notice = cache->addUINodeFromFile("ccbi/notice.ccbi", this, true, "changenotice"))
-                screenParent->addChild(notice, DIALOG_Z);
-        }
-        break;
-    case 8:
-        eng::log("monthly map!!!");
-        m_touchStart = NO_POINT;
-        if (record->unlockedLevel + 1 > MONTHLY_UNLOCK_LEVELS || m_mapVariant != 0 || m_monthly) {
-            m_monthly = !m_monthly;
-            if (m_monthly) {
-                eng::UserDefault& settings = eng::UserDefault::shared();
-                settings.setIntegerForKey("showMark", 1);
-                settings.setIntegerForKey("showWords", 1);
-                if (m_markSprite) m_markSprite->setVisible(false);
-                settings.flush();
-            }
-            m_keepVariant = true;
-            changeMap();
-        } else if (!nodeNamed("monthnotice") && screenParent) {
-            if (eng::Node* notice = cache->addUINodeFromFile("ccbi/notice.ccbi", this, true, "monthnotice")) {
-                if (auto* text = dynamic_cast<eng::Label*>(notice->getChildByTag(1)))
-                    text->setString(LocalizedString("You must pass 16 stages to access monthly stage"));
-                screenParent->addChild(notice, DIALOG_Z);
-            }
-        }
-        break;
-    default:
-        break;
-    }
-}
-
-void CMapScene::removeNode(const char* name) { CUINodeCache::sharedUINodeCache()->removeNodeByName(name, true); }
-
-void CMapScene::closeStageAward() {
-    updateLabelInfo();
-    removeNode("stageAward");
-    setState(STATE_BROWSE);
 }

@@ -14,8 +14,9 @@
 #include <string>
 
 #include "engine/base/Geometry.h"
+#include "map/MapVisitState.h"
 #include "record/CRecordManager.h"
-#include "shell/CSceneNode.h"
+#include "ui/CSceneNode.h"
 
 namespace eng {
 class LabelAtlas;
@@ -26,7 +27,7 @@ class Touch;
 
 class CActor;
 
-class CMapScene : public CSceneNode {
+class CMapScene : public CSceneNode, public MapVisitState {
 public:
     static constexpr int STATE_INIT = 0;
     static constexpr int STATE_LOADING = 1;
@@ -76,7 +77,7 @@ public:
     // The map variant a normal current level shows: 1 from level index 48.
     static int variantForLevel(int currentLevel);
 
-    // --- stage life ----------------------------------------------------------------
+    // --- stage life (CMapScene.cpp) -------------------------------------------------
     void initScene() override;
     void loadScene();
     void loadMapScene();
@@ -86,13 +87,13 @@ public:
     void changeMap();
     void releaseScene() override;
 
-    // --- touches (the map reacts in state 4) -------------------------------------
+    // --- touches: scrolling and pinch (CMapTouch.cpp; the map reacts in state 4) ---
     void onTouchesBegan(const std::set<eng::Touch*>& touches) override;
     void onTouchesMoved(const std::set<eng::Touch*>& touches) override;
     void onTouchesEnded(const std::set<eng::Touch*>& touches) override;
     void onTouchesCancelled(const std::set<eng::Touch*>& touches) override;
 
-    // --- buttons of the map's documents ------------------------------------------
+    // --- buttons of the map's documents and notices (CMapButtons.cpp) -------------
     void handleButton(eng::Ref* sender, int event) override;
 
     // --- bars, settings panel and decoration (CMapBars.cpp) -----------------------
@@ -133,6 +134,7 @@ public:
     // settings store; the coins are in the record already).
     static void rememberStageAward(int stage);
 
+    // --- markers and unlocking (CMapMarkers.cpp) ------------------------------------
     // The family's unlocked index of the map shown (unlockedMonthly on the
     // monthly map, else unlockedLevel).
     int familyUnlocked() const;
@@ -177,6 +179,9 @@ public:
     std::string m_mapFile = "c.bin";
 
 private:
+    // No point: no camera target, no tap under way.
+    static inline const eng::Point NO_POINT{-1, -1};
+
     CMapScene() = default;
     void buildLoadingCover();
     void createMapActors();
@@ -188,6 +193,8 @@ private:
     // distances. Returns false (nothing changed) for a degenerate step.
     bool applyPinch(float previous, float now);
     void closeSettingsPanel();
+    // The button discipline over this visit's lock.
+    ButtonLock buttonLock();
     void handleBrowseButton(eng::Node* parent, int tag);
     void handleSettingButton(eng::Node* parentNode, int tag);
     void handleReadyButton(eng::Node* button, int tag);
@@ -214,12 +221,3 @@ private:
 
     std::map<int, eng::Point> m_fingers;  // where each finger is now
 };
-
-// Process-wide state of the map unit (the button discipline and the pinch).
-extern bool someButtonClicked;
-extern eng::Ref* clickedButton;
-extern bool timer_running;
-extern float clickTimer;
-extern int number_of_touches;
-extern bool multiTouching;
-extern float lastScale, preScale, tmpScale;

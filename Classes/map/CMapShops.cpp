@@ -13,7 +13,8 @@
 #include "platform/InPurchase.h"
 #include "record/CRecordManager.h"
 #include "record/Economy.h"
-#include "shell/QPLKit.h"
+#include "kit/QPLKit.h"
+#include "platform/CNetworkKit.h"
 #include "ui/CUINodeCache.h"
 #include "ui/LocalizedString.h"
 
@@ -40,7 +41,7 @@ void fillShop(eng::Node* shop, const int* amounts, const char* const* products, 
             price->setString(asked.empty() ? NO_PRICE : asked);
         }
         if (row != CMapScene::SHOP_FREE_ROW) continue;
-        const bool free = QPLKit::showFree();
+        const bool free = CNetworkKit::showFree();
         rowNode->setVisible(free);
         if (auto* button = dynamic_cast<eng::Button*>(rowNode->getChildByTag(TAG_FREE_BUTTON)))
             button->setEnabled(free);
@@ -93,7 +94,7 @@ void CMapScene::handleShopButton(eng::Node* shop, eng::Node* parent, int tag, bo
     if (parent->getParent() != shop) return;
     const int row = parent->getTag();
     if (row == SHOP_FREE_ROW) {
-        QPLKit::getFree(gems ? "free_gems" : "free_coins", true);
+        CNetworkKit::getFree(gems ? "free_gems" : "free_coins", true);
     } else if (row > SHOP_FREE_ROW && row <= SHOP_ROWS) {
         InPurchase::sharedInPurchase()->makePayment(gems ? GEMS_PRODUCTS[row - 1] : COINS_PRODUCTS[row - 1], this,
                                                     &CMapScene::purchaseDone);

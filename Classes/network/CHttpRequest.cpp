@@ -8,7 +8,7 @@
 #include "engine/base/Log.h"
 #include "engine/base/String.h"
 #include "engine/net/HttpClient.h"
-#include "network/CDevice.h"
+#include "platform/CDevice.h"
 #include "network/CNetData.h"
 #include "network/JsonDictionary.h"
 #include "platform/PlatformConfig.h"

@@ -10,14 +10,13 @@
 #include "engine/base/Log.h"
 #include "engine/base/Saturating.h"
 #include "engine/base/String.h"
-#include "map/CMapScene.h"
+#include "kit/QPLKit.h"
 #include "network/CHttpRequest.h"
 #include "network/JsonDictionary.h"
 #include "platform/CAppFlurry.h"
+#include "platform/CAppPlatform.h"
 #include "record/CRecordManager.h"
 #include "record/Economy.h"
-#include "shell/CSceneManager.h"
-#include "ui/CUINodeCache.h"
 #include "ui/LocalizedString.h"
 
 namespace {
@@ -85,6 +84,15 @@ CHttpService* CHttpService::sharedHttpService() {
 }
 
 void CHttpService::purgeHttpService() { eng::releaseAndNull(g_sharedService); }
+
+void CHttpService::getServerInfo(bool atLaunch) {
+    QPLKit* kit = QPLKit::sharedKit();
+    if (!kit->analyticsStarted) {
+        CAppPlatform::initFlurry();
+        kit->analyticsStarted = true;
+    }
+    sharedHttpService()->saleLogs();
+}
 
 CHttpService::~CHttpService() { m_ledger.save(); }
 
@@ -174,8 +182,7 @@ void CHttpService::handleSaleLogs(eng::Dictionary* answer) {
     if (creditedAny) {
         CRecordManager::sharedRecord()->saveRecord();
         m_ledger.save();
-        CSceneManager* manager = CSceneManager::sharedSceneManager();
-        if (CMapScene* map = dynamic_cast<CMapScene*>(manager->currentScreen)) map->updateLabelInfo();
+        if (m_creditsSaved) m_creditsSaved();
     }
     for (const std::string& uuid : listed) queueRemoval(uuid);
     // Paid ids the service no longer lists may have been removed already
@@ -251,9 +258,7 @@ void CHttpService::creditEntry(eng::Ref* entry, size_t index, std::string& uuid,
     credited = true;
     CAppFlurry::sharedAppFlurry()->logEventWithKey("GET_FREE");
     const std::string message = LocalizedText::formatInt(offer->messageKey, offer->amount);
-    CUINodeCache::sharedUINodeCache()->addAlertViewFromFile(ALERT_MESSAGE, nullptr, message.c_str(),
-                                                            CSceneManager::sharedSceneManager()->currentScreen, nullptr,
-                                                            offer->alertName);
+    if (m_creditMessage) m_creditMessage(message, offer->alertName);
 }
 
 int64_t CHttpService::serverTimeOf(eng::Dictionary* answer) {

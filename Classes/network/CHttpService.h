@@ -14,6 +14,7 @@
 #include <json/value.h>
 
 #include <cstdint>
+#include <functional>
 #include <deque>
 #include <set>
 #include <string>
@@ -30,6 +31,9 @@ public:
     static CHttpService* sharedHttpService();
     static void purgeHttpService();
 
+    // The server information request: starts the analytics session on the
+    // kit's first request, then asks for the sale logs.
+    static void getServerInfo(bool atLaunch);
     // Removal requests in flight at most.
     static constexpr size_t REMOVALS_IN_FLIGHT = 8;
 
@@ -38,6 +42,16 @@ public:
     void removeSaleLogs(const std::string& uuid);  // "rmsl" with "uuids"
     void serverList();                             // "LSEN" with "all": true
     void serverConfig();                           // "upnf"
+
+    // What the screens make of a free offer's credit: its message (the text
+    // and the alert's name) for each entry credited, and, once the credits
+    // are saved, the refresh of what the screen shown tells of the record.
+    using CreditMessageListener = std::function<void(const std::string& message, const char* alertName)>;
+    using CreditsSavedListener = std::function<void()>;
+    void setCreditListeners(CreditMessageListener message, CreditsSavedListener saved) {
+        m_creditMessage = std::move(message);
+        m_creditsSaved = std::move(saved);
+    }
 
     void onRequestSucceed(eng::Dictionary* answer);
     // `answer` may be null (no answer at all).
@@ -66,6 +80,8 @@ private:
 
     SaleLogLedger m_ledger;
     std::set<std::string> m_creditedUuids;  // this run's credited entries
+    CreditMessageListener m_creditMessage;
+    CreditsSavedListener m_creditsSaved;
     std::deque<std::string> m_removalQueue;
     std::set<std::string> m_removalsQueued;  // in the queue or in flight
     std::set<std::string> m_removalsInFlight;

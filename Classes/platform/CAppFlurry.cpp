@@ -9,9 +9,9 @@
 #include "engine/base/String.h"
 #include "engine/bridge/AnalyticsBridge.h"
 #include "engine/platform/UserDefault.h"
-#include "network/CDevice.h"
+#include "platform/CDevice.h"
 #include "record/CRecordManager.h"
-#include "shell/QPLKit.h"
+#include "kit/QPLKit.h"
 
 namespace {
 

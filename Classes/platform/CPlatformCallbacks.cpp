@@ -2,7 +2,7 @@
 
 #include "engine/base/MainThread.h"
 #include "platform/InPurchase.h"
-#include "shell/QPLKit.h"
+#include "platform/CNetworkKit.h"
 
 // The platform side may report from a thread of its own; the purchase state
 // and the alert boxes belong to the main thread, so such a report waits for
@@ -14,10 +14,10 @@ void Java_com_manvex_common_AppPlatform_nativePaymentResult(void* env, void* cls
 }
 
 void Java_com_manvex_common_AppPlatform_flurryDidReceiveAd(void* env, void* cls) {
-    eng::runOnMainThread([] { QPLKit::getFreeSuccess(); });
+    eng::runOnMainThread([] { CNetworkKit::getFreeSuccess(); });
 }
 
 void Java_com_manvex_common_AppPlatform_flurryDidFailToReceiveAd(void* env, void* cls) {
-    eng::runOnMainThread([] { QPLKit::getFreeFailed(); });
+    eng::runOnMainThread([] { CNetworkKit::getFreeFailed(); });
 }
 }

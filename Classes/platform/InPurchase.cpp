@@ -2,7 +2,7 @@
 
 #include "engine/base/Log.h"
 #include "platform/CAppPlatform.h"
-#include "shell/QPLKit.h"
+#include "platform/CNetworkKit.h"
 
 namespace {
 InPurchase* g_purchase = nullptr;
@@ -20,7 +20,7 @@ void InPurchase::purgeInPurchase() {
 
 void InPurchase::startPayment(const std::string& id, const void* owner, Callback handler) {
     // Refused while another purchase or a free offer waits for its answer.
-    if (!QPLKit::openNetworkBox(id)) return;
+    if (!CNetworkKit::openNetworkBox(id)) return;
     productId = id;
     target = owner;
     callback = std::move(handler);
@@ -44,6 +44,6 @@ void InPurchase::completedPurchase(bool success) {
 
     // The box goes first: a handler that starts another purchase keeps the
     // box of that one.
-    QPLKit::closeWaitingBox();
+    CNetworkKit::closeWaitingBox();
     if (success && handler) handler(id, true);
 }

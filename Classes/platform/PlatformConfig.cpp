@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "engine/base/Log.h"
-#include "network/CDevice.h"
+#include "platform/CDevice.h"
 
 #ifndef GD_ANALYTICS_KEY_DEFAULT
 #define GD_ANALYTICS_KEY_DEFAULT "QAKM7RTZ2WNE9LPD4UCY"

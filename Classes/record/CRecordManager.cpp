@@ -11,8 +11,6 @@
 #include "engine/base/Saturating.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/UserDefault.h"
-#include "platform/CAppFlurry.h"
-#include "platform/CAppPlatform.h"
 #include "record/CLivesRefill.h"
 #include "record/Economy.h"
 
@@ -346,7 +344,7 @@ void CRecordManager::forgetDeviceAbsence() {
 }
 
 void CRecordManager::correctWithDeviceClock() {
-    const double now = CAppPlatform::getElapsedRealtime();
+    const double now = m_deviceClock ? m_deviceClock() : 0.0;
     eng::log("elasped time : %f", now);
     eng::UserDefault& settings = eng::UserDefault::shared();
     double last = settings.getDoubleForKey("lastTime", -1.0);
@@ -369,6 +367,5 @@ void CRecordManager::correctWithDeviceClock() {
 }
 
 void CRecordManager::announceFreeLives(int gained) {
-    CAppFlurry::sharedAppFlurry()->logEventWithKey("FREE_LIFES");
     if (m_livesGained) m_livesGained(gained);
 }

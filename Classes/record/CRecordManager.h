@@ -77,15 +77,21 @@ public:
     // server time held, the absence is the clocks' difference; otherwise it
     // is the device's time since boot against "lastTime". Either way
     // "lastTime" is then set to -1.0, so one absence counts once, and the
-    // record in memory is corrected as it stands. Gained lives are logged as
-    // "FREE_LIFES" and told to the lives listener. Afterwards the record holds
+    // record in memory is corrected as it stands. Gained lives are told to
+    // the lives listener. Afterwards the record holds
     // `serverTime`, is marked synced and is saved.
     void updateServerTime(int64_t serverTime);
 
-    // Told how many lives the time away gave. The shell sets it at launch and
-    // shows the message box; the record knows nothing of screens.
+    // Told how many lives the time away gave. The shell sets it at launch,
+    // logs "FREE_LIFES" and shows the message box; the record knows nothing
+    // of screens.
     using LivesGainedListener = std::function<void(int gained)>;
     void setLivesGainedListener(LivesGainedListener listener) { m_livesGained = std::move(listener); }
+    // The device's time since boot in seconds (the shell hands over the
+    // platform's at launch); without one it reads 0, as a device that tells
+    // nothing.
+    using DeviceClock = std::function<double()>;
+    void setDeviceClock(DeviceClock clock) { m_deviceClock = std::move(clock); }
 
     // The 780 bytes of the record as saveRecord writes them.
     std::string serialize() const;
@@ -126,5 +132,6 @@ private:
     void announceFreeLives(int gained);
 
     LivesGainedListener m_livesGained;
+    DeviceClock m_deviceClock;
     bool m_fileUnreadable = false;
 };

@@ -9,6 +9,8 @@
 #include "engine/platform/Device.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/UserDefault.h"
+#include "map/CMapScene.h"
+#include "network/CHttpService.h"
 #include "platform/CAppFlurry.h"
 #include "platform/CAppPlatform.h"
 #include "record/CLivesRefill.h"
@@ -16,14 +18,15 @@
 #include "shell/CMenuScene.h"
 #include "shell/CSceneManager.h"
 #include "shell/InstallCheck.h"
-#include "shell/QPLKit.h"
+#include "kit/QPLKit.h"
+#include "ui/CRectLayer.h"
 #include "ui/CUINodeCache.h"
 #include "ui/LocalizedString.h"
 
-float CGameApp::scissorScaleX = 1;
-float CGameApp::scissorScaleY = 1;
-float CGameApp::scissorOffsetX = 0;
-float CGameApp::scissorOffsetY = 0;
+float& CGameApp::scissorScaleX = CRectLayer::scissorScaleX;
+float& CGameApp::scissorScaleY = CRectLayer::scissorScaleY;
+float& CGameApp::scissorOffsetX = CRectLayer::scissorOffsetX;
+float& CGameApp::scissorOffsetY = CRectLayer::scissorOffsetY;
 
 namespace {
 
@@ -41,10 +44,24 @@ void countSession() {
 
 // Lives the time away gave are shown in the message box over the current screen.
 void showFreeLives(int gained) {
+    CAppFlurry::sharedAppFlurry()->logEventWithKey("FREE_LIFES");
     const std::string message = CLivesRefill::freeLifeMessage(gained);
     CUINodeCache::sharedUINodeCache()->addAlertViewFromFile(ALERT_MESSAGE, nullptr, message.c_str(),
                                                             CSceneManager::sharedSceneManager()->currentScreen, nullptr,
                                                             "MessageAlert");
+}
+
+// A free offer's credit shows its message over the screen shown; the map
+// shows the new coins and gems once they are saved.
+void showCreditMessage(const std::string& message, const char* alertName) {
+    CUINodeCache::sharedUINodeCache()->addAlertViewFromFile(ALERT_MESSAGE, nullptr, message.c_str(),
+                                                            CSceneManager::sharedSceneManager()->currentScreen, nullptr,
+                                                            alertName);
+}
+
+void showSavedCredits() {
+    if (auto* map = dynamic_cast<CMapScene*>(CSceneManager::sharedSceneManager()->currentScreen))
+        map->updateLabelInfo();
 }
 
 void initFirstRunSettings() {
@@ -99,8 +116,10 @@ bool CGameApp::applicationDidFinishLaunching() {
 
     initFirstRunSettings();
     CRecordManager::sharedRecord()->setLivesGainedListener(showFreeLives);
+    CRecordManager::sharedRecord()->setDeviceClock(CAppPlatform::getElapsedRealtime);
+    CHttpService::sharedHttpService()->setCreditListeners(showCreditMessage, showSavedCredits);
     CRecordManager::sharedRecord()->readRecord();
-    QPLKit::getServerInfo(true);
+    CHttpService::getServerInfo(true);
     countSession();
     QPLKit* kit = QPLKit::sharedKit();
     kit->sessionStart = std::floor(wallClockNow());
@@ -137,7 +156,7 @@ void CGameApp::applicationWillEnterForeground() {
     eng::Director::shared().resume();
     eng::log("CGameApp: back in the foreground");
     eng::AudioEngine::shared().resumeBackgroundMusic();
-    QPLKit::getServerInfo(false);
+    CHttpService::getServerInfo(false);
     countSession();
     QPLKit::sharedKit()->sessionStart = std::floor(wallClockNow());
     CAppPlatform::cancelAllAlarms();

@@ -24,10 +24,11 @@ public:
     // Seconds until the lives are full again with n lives (notification delay).
     static int lifeNotificationDelay(int lives);
 
-    static float scissorScaleX;
-    static float scissorScaleY;
-    static float scissorOffsetX;
-    static float scissorOffsetY;
+    // The clip layers' letterbox under the application's names.
+    static float& scissorScaleX;
+    static float& scissorScaleY;
+    static float& scissorOffsetX;
+    static float& scissorOffsetY;
 
 private:
     std::string m_installDamage;

@@ -4,7 +4,7 @@
 // time, to the world map later).
 #include <set>
 
-#include "shell/CSceneNode.h"
+#include "ui/CSceneNode.h"
 
 class CMenuScene : public CSceneNode {
 public:

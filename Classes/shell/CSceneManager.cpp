@@ -14,15 +14,14 @@
 #include "platform/CAppFlurry.h"
 #include "record/CRecordManager.h"
 #include "shell/CMenuScene.h"
-#include "shell/CSceneNode.h"
+#include "ui/CSceneNode.h"
 #include "shell/CSplashScene.h"
-#include "ui/CCamera.h"
+#include "data/CCamera.h"
 #include "ui/CUINodeCache.h"
 #include "ui/LocalizedString.h"
 
 namespace {
 CSceneManager* g_manager = nullptr;
-eng::Dictionary* g_textDict = nullptr;
 constexpr float STORY_FADE_SECONDS = 0.5f;
 }  // namespace
 
@@ -32,6 +31,8 @@ CSceneManager* CSceneManager::sharedSceneManager() {
         // The manager is never part of a scene, so it marks itself running.
         g_manager->onEnter();
         g_manager->initSceneManager();
+        CSceneNode::setShownScreenSource([] { return g_manager ? g_manager->currentScreen : nullptr; });
+        CSceneNode::setScreenSwitch([](CSceneNode* screen) { sharedSceneManager()->nextScene(screen); });
     }
     return g_manager;
 }
@@ -110,14 +111,7 @@ void CSceneManager::scheduleTimer() {
     CAppFlurry::sharedAppFlurry()->logEventWithKey("FREE_LIFES");
 }
 
-eng::Dictionary* CSceneManager::sharedTextDict() {
-    if (!g_textDict) {
-        g_textDict = LocalizedText::loadTextDictionary();
-        if (g_textDict) g_textDict->retain();
-    }
-    if (!g_textDict) g_textDict = new eng::Dictionary();
-    return g_textDict;
-}
+eng::Dictionary* CSceneManager::sharedTextDict() { return LocalizedText::sharedTextDict(); }
 
 void CSceneManager::purgeSceneManager() {
     // Before the map goes: it holds the pass flag of a level still on stage.
@@ -128,7 +122,7 @@ void CSceneManager::purgeSceneManager() {
     CGameScene::purgeScene();
     CScene::purgeScene();
     CCamera::purgeCamera();
-    eng::releaseAndNull(g_textDict);
+    LocalizedText::purgeTextDict();
     if (g_manager) {
         eng::BackKey::shared().setHandler(nullptr);
         g_manager->unscheduleUpdate();

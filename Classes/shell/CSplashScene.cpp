@@ -7,7 +7,7 @@
 #include "engine/text/LabelText.h"
 #include "map/CMapScene.h"
 #include "shell/CSceneManager.h"
-#include "shell/QPLKit.h"
+#include "kit/QPLKit.h"
 #include "ui/CRectLayer.h"
 #include "ui/CUINodeCache.h"
 #include "ui/LocalizedString.h"

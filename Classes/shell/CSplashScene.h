@@ -2,7 +2,7 @@
 // The story screen, shown until the story has been seen once: the story text
 // scrolls up through a clipped window until it has passed or the player
 // skips it; then the world map follows.
-#include "shell/CSceneNode.h"
+#include "ui/CSceneNode.h"
 
 class CRectLayer;
 

@@ -1,7 +1,11 @@
 #include "ui/CRectLayer.h"
 
 #include "engine/render/Renderer.h"
-#include "shell/CGameApp.h"
+
+float CRectLayer::scissorScaleX = 1;
+float CRectLayer::scissorScaleY = 1;
+float CRectLayer::scissorOffsetX = 0;
+float CRectLayer::scissorOffsetY = 0;
 
 CRectLayer* CRectLayer::create() {
     CRectLayer* layer = new CRectLayer();
@@ -11,9 +15,9 @@ CRectLayer* CRectLayer::create() {
 
 void CRectLayer::setRect(const eng::Rect& r) {
     rect = r;
-    float s = CGameApp::staticScissorScale();
-    float ox = CGameApp::staticScissorOffsetX();
-    float oy = CGameApp::staticScissorOffsetY();
+    float s = scissorScaleX;
+    float ox = scissorOffsetX;
+    float oy = scissorOffsetY;
     scissorRect = eng::Rect(r.origin.x * s + ox, r.origin.y * s + oy, r.size.width * s, r.size.height * s);
 }
 

@@ -18,6 +18,13 @@ public:
     eng::Rect scissorRect;  // screen pixels, from the lower left
     eng::Rect rect;         // design units, as given to setRect
 
+    // The letterbox: design units to the display's pixels (the application
+    // sets it at launch).
+    static float scissorScaleX;
+    static float scissorScaleY;
+    static float scissorOffsetX;
+    static float scissorOffsetY;
+
 private:
     CRectLayer() = default;
 };

@@ -153,6 +153,21 @@ eng::Dictionary* loadTextDictionary() {
     return dictionary;
 }
 
+namespace {
+eng::Dictionary* g_textDict = nullptr;
+}  // namespace
+
+eng::Dictionary* sharedTextDict() {
+    if (!g_textDict) {
+        g_textDict = loadTextDictionary();
+        if (g_textDict) g_textDict->retain();
+    }
+    if (!g_textDict) g_textDict = new eng::Dictionary();
+    return g_textDict;
+}
+
+void purgeTextDict() { eng::releaseAndNull(g_textDict); }
+
 void purgeTable() {
     g_tables.emplace_back();
     g_missingFileLogged = false;

@@ -49,6 +49,10 @@ std::string textDictionaryFileName();
 // missing or unreadable the dictionary is empty (look-ups find nothing). The
 // dictionary is autoreleased; the holder retains it.
 eng::Dictionary* loadTextDictionary();
+// The text dictionary of the device language, read at the first call and
+// held until purgeTextDict (the scene manager's shutdown).
+eng::Dictionary* sharedTextDict();
+void purgeTextDict();
 
 // Forgets the translation table so that the next look-up reads the strings
 // file again (a language change). Texts returned before stay valid.

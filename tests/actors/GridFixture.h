@@ -30,7 +30,7 @@ protected:
         field->initWorld(320, H);
         field->createEdgeActors();
         field->m_bubbleList = new eng::Array();
-        removeCount = 0;
+        field->removeCount = 0;
     }
     void TearDown() override {
         CScene::sharedScene()->ActorListRelease();

@@ -182,7 +182,7 @@ TEST_F(GridAttach, PulseShotBurstsWhatItTouchesAndFliesOn) {
     s->collideBubble(o, b2Vec2(0, 18));
     EXPECT_TRUE(o->isStatus(STATUS_POPPED));
     EXPECT_TRUE(o->isStatus(STATUS_BLASTED));
-    EXPECT_EQ(removeCount, 1);
+    EXPECT_EQ(field->removeCount, 1);
     EXPECT_EQ(contacts(s), 0);  // never joins
     EXPECT_TRUE(s->isStatus(STATUS_FLYING));
     EXPECT_EQ(s->m_body->GetType(), b2_dynamicBody);

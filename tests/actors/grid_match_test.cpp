@@ -22,7 +22,7 @@ TEST_F(GridMatch, AShotPopsAGroupOfThreeButNotOfTwo) {
         EXPECT_EQ(s->isStatus(STATUS_POPPED), popped) << partners;
         EXPECT_EQ(a->isStatus(STATUS_POPPED), popped) << partners;
         EXPECT_EQ(b->isStatus(STATUS_POPPED), popped) << partners;
-        EXPECT_EQ(removeCount, popped ? 2 : 0) << partners;
+        EXPECT_EQ(field->removeCount, popped ? 2 : 0) << partners;
         TearDown();
     }
     SetUp();
@@ -40,7 +40,7 @@ TEST_F(GridMatch, AChainPopsWholeAndCountsOnlyTheBubblePoppedAsANeighbour) {
         EXPECT_EQ(x->m_score, static_cast<int>(FACTOR + FACTOR * 2));  // score plus factor x combo
     }
     EXPECT_FALSE(other->isStatus(STATUS_POPPED));
-    EXPECT_EQ(removeCount, 1);
+    EXPECT_EQ(field->removeCount, 1);
 }
 
 TEST_F(GridMatch, ARainbowInAGroupCountsForTheSearchedType) {
@@ -89,7 +89,7 @@ TEST_F(GridMatch, IceBesideAShotThatPopsNothingStaysIce) {
     CActor* s = shot(eng::Point(175, 412), 3);
     s->collideBubble(mate, b2Vec2(1, 18));
     ASSERT_TRUE(linked(s, ice)) << "the shot rests beside the ice";
-    EXPECT_EQ(removeCount, 0);
+    EXPECT_EQ(field->removeCount, 0);
     for (CActor* x : {mate, ice, s}) EXPECT_FALSE(x->isStatus(STATUS_POPPED));
     EXPECT_FALSE(ice->isStatus(STATUS_RECOLOURED));
     EXPECT_EQ(ice->m_type, BUBBLE_ICE);
@@ -108,7 +108,7 @@ TEST_F(GridMatch, ABombPopsItselfAndEveryNeighbourAsBlasted) {
         EXPECT_TRUE(x->isStatus(STATUS_BLASTED)) << x->m_type;
     }
     EXPECT_FALSE(far->isStatus(STATUS_POPPED));
-    EXPECT_EQ(removeCount, 6);
+    EXPECT_EQ(field->removeCount, 6);
 }
 
 TEST_F(GridMatch, APulseShotPopsItselfOnlyAtTheTopMargin) {
@@ -138,7 +138,7 @@ TEST_F(GridMatch, ACoinPopsOnlyWhenItIsTheFirstBubbleTheShotTouched) {
         s->m_collideList->addObject(first ? plain : coin);
         s->checkRemoveWithType(1, 2);
         EXPECT_EQ(coin->isStatus(STATUS_POPPED), first);
-        EXPECT_EQ(removeCount, first ? 1 : 0);
+        EXPECT_EQ(field->removeCount, first ? 1 : 0);
         TearDown();
     }
     SetUp();

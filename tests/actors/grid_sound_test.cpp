@@ -8,7 +8,6 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/UserDefault.h"
-#include "platform/CAppFlurry.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -45,15 +44,26 @@ protected:
 
 using Names = std::vector<std::string>;
 
+// Counts the shots the field reports as removing nothing, as the level
+// screen does for the session's analytics.
+struct MissCounter : CPlayFieldListener {
+    void bubbleRemoved(CActor*, bool) override {}
+    void passFinished(const FieldPassCounts&) override {}
+    void shotMissed() override { ++misses; }
+    int misses = 0;
+};
+
 TEST_F(GridSound, WallTouchInFlightSoundsAndAShotRemovingNothingIsCounted) {
-    const int before = CAppFlurry::sharedAppFlurry()->invalidBubbleCount;
+    MissCounter counter;
+    field->m_listener = &counter;
     CActor* o = cell(0, 0, 1);
     CActor* s = shot(eng::Point(12, 410), 2);
     s->addCollideBubble(field->m_leftWallActor);
     s->addCollideBubble(o);
     s->resolveCollideList();
+    field->m_listener = nullptr;
     EXPECT_EQ(effects(), (Names{"edge_collide.mp3", "bubble_collide.mp3", "bubble_fire2.mp3"}));
-    EXPECT_EQ(CAppFlurry::sharedAppFlurry()->invalidBubbleCount, before + 1);
+    EXPECT_EQ(counter.misses, 1);
 }
 
 TEST_F(GridSound, AShotThatRemovesBubblesBreaksThem) {
@@ -82,7 +92,7 @@ TEST_F(GridSound, TheBreakSoundClimbsWithTheBubblesRemoved) {
         for (int m = 1; m < c.removed; ++m) cell(0, m, 2);
         CActor* s = shot(eng::Point(35, 412), 2);
         s->collideBubble(first, b2Vec2(1, 18));
-        EXPECT_EQ(removeCount, c.removed);
+        EXPECT_EQ(field->removeCount, c.removed);
         EXPECT_EQ(effects(), (Names{c.sound}));
     }
 }

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/QPLKit.h"
+#include "kit/QPLKit.h"
 
 namespace {
 

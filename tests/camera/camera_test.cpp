@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "ui/CCamera.h"
+#include "data/CCamera.h"
 
 namespace {
 

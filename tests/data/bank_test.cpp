@@ -10,7 +10,7 @@
 #include "engine/director/Director.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/render/Texture.h"
-#include "ui/CCamera.h"
+#include "data/CCamera.h"
 
 namespace {
 

@@ -167,10 +167,10 @@ TEST(KeyboardPlay, ALevelIsWonByKeysAlone) {
     ASSERT_TRUE(screen->isState(CGameScene::GAME_STATE_NORMAL));
 
     int shots = 0, swaps = 0;
-    for (int frame = 0; frame < 60 * 240 && !gameWin; ++frame) {
+    for (int frame = 0; frame < 60 * 240 && !CGameScene::sharedScene()->gameWin; ++frame) {
         CActor* loaded = screen->loadedBubble();
-        const bool ready = screen->isState(CGameScene::GAME_STATE_NORMAL) && !m_fireBubble && loaded &&
-                           loaded->getPosition() == kFiringPoint && allowFire;
+        const bool ready = screen->isState(CGameScene::GAME_STATE_NORMAL) && !CGameScene::sharedScene()->m_fireBubble &&
+                           loaded && loaded->getPosition() == kFiringPoint && CGameScene::sharedScene()->allowFire;
         if (!ready) {
             host.step();
             continue;
@@ -195,7 +195,7 @@ TEST(KeyboardPlay, ALevelIsWonByKeysAlone) {
         ++shots;
         host.step();
     }
-    EXPECT_TRUE(gameWin) << "after " << shots << " shots";
+    EXPECT_TRUE(CGameScene::sharedScene()->gameWin) << "after " << shots << " shots";
     EXPECT_GE(shots, 5);
     EXPECT_GE(swaps, 1);
     EXPECT_GE(screen->m_stars, 1);

@@ -62,7 +62,8 @@ std::string replayedDump(const std::string& recording, const TempDir& work, cons
 // A bubble stands loaded at the firing point and nothing is in flight.
 bool readyToFire(const CGameScene& screen) {
     const CActor* loaded = screen.loadedBubble();
-    return loaded && loaded->getPosition() == eng::Point(160, 170) && !m_fireBubble && allowFire;
+    return loaded && loaded->getPosition() == eng::Point(160, 170) && !CGameScene::sharedScene()->m_fireBubble &&
+           CGameScene::sharedScene()->allowFire;
 }
 
 }  // namespace
@@ -299,7 +300,7 @@ TEST(TouchReplay, LevelOnePlayedAndReplayedGivesTheSameScoreAndField) {
         EXPECT_EQ(level["stars"].asInt(), screen->m_stars);
         // (the final fire may already have begun)
         EXPECT_LE(level["shotsLeft"].asInt(), CGameScene::DEBUG_BUBBLES - shots);
-        EXPECT_EQ(level["shotsLeft"].asInt(), lastBubbleNum);
+        EXPECT_EQ(level["shotsLeft"].asInt(), CGameScene::sharedScene()->lastBubbleNum);
         ASSERT_GT(screen->m_bubbleList->count(), 0u);
         ASSERT_EQ(level["field"].size(), screen->m_bubbleList->count());
         int counted = 0;

@@ -100,7 +100,9 @@ inline bool waitForLoaded(TestHost& host, CGameScene* screen, int limit = 240) {
     for (int i = 0; i < limit; ++i) {
         CActor* loaded = screen->loadedBubble();
         if (!screen->isState(CGameScene::GAME_STATE_NORMAL)) return false;
-        if (loaded && loaded->getPosition() == firingPoint() && !m_fireBubble && allowFire) return true;
+        if (loaded && loaded->getPosition() == firingPoint() && !CGameScene::sharedScene()->m_fireBubble &&
+            CGameScene::sharedScene()->allowFire)
+            return true;
         host.step();
     }
     return false;
@@ -120,7 +122,7 @@ inline void fire(TestHost& host, float degrees) {
 // Steps until the shot in flight has landed and the field is at rest.
 inline void settle(TestHost& host, CGameScene* screen, int limit = 400) {
     for (int i = 0; i < limit; ++i) {
-        bool moving = m_fireBubble != nullptr;
+        bool moving = CGameScene::sharedScene()->m_fireBubble != nullptr;
         for (CActor* b : bubbles(screen))
             moving = moving || b->isStatus(STATUS_FALLING | STATUS_POPPED) || b->m_state != BUBBLE_STATE_REST;
         if (!moving) return;

@@ -14,7 +14,7 @@ using namespace playtest;
 namespace {
 
 std::string tipText() {
-    auto* label = dynamic_cast<eng::LabelText*>(helpTipLabel);
+    auto* label = dynamic_cast<eng::LabelText*>(CGameScene::sharedScene()->helpTipLabel);
     return label ? label->getString() : "";
 }
 
@@ -36,7 +36,7 @@ TEST(HelpStep, TutorialLevelsOpenWithTheirFirstTipAndMonthlyStagesWithNone) {
         TestHost host(o);
         ASSERT_TRUE(startLevel(host, c.curLevel, 25, 1500));
         EXPECT_EQ(game()->m_helpId, c.tip);
-        EXPECT_EQ(helpTipSprite != nullptr, c.tip != -1);
+        EXPECT_EQ(CGameScene::sharedScene()->helpTipSprite != nullptr, c.tip != -1);
     }
     EXPECT_EQ(CGameScene::tutorialRow(64), 9);
     EXPECT_EQ(CGameScene::tutorialStep(3, 1), 5);
@@ -49,19 +49,21 @@ TEST(HelpStep, LevelSevenTeachesTheBagThenTheItem) {
     ASSERT_TRUE(startLevel(host, 6, 25, 1500, BOMB_CHOSEN, BAG));
     EXPECT_EQ(game()->m_helpId, 4);
     EXPECT_EQ(tipText(), "Tap the bag to open your items!");
-    EXPECT_EQ(helpTipSprite->getRotation(), -90);
-    EXPECT_EQ(helpTipSprite->getPosition(), eng::Point(winSize.width - 70, 180));
+    EXPECT_EQ(CGameScene::sharedScene()->helpTipSprite->getRotation(), -90);
+    EXPECT_EQ(CGameScene::sharedScene()->helpTipSprite->getPosition(),
+              eng::Point(CGameScene::sharedScene()->winSize.width - 70, 180));
 
     pressAndWait(host, node("item_bag"), 0);
     ASSERT_EQ(game()->state, CGameScene::GAME_STATE_ITEM);
     EXPECT_EQ(game()->m_helpId, 5);
-    ASSERT_NE(helpTipSprite, nullptr);
-    EXPECT_EQ(helpTipSprite->getPosition(), eng::Point(winSize.width / 2, 100));
+    ASSERT_NE(CGameScene::sharedScene()->helpTipSprite, nullptr);
+    EXPECT_EQ(CGameScene::sharedScene()->helpTipSprite->getPosition(),
+              eng::Point(CGameScene::sharedScene()->winSize.width / 2, 100));
     host.stepSeconds(0.4f);
     pressAndWait(host, bagPanel(), 4);
     EXPECT_EQ(game()->m_helpId, -1);
-    EXPECT_EQ(helpTipSprite, nullptr);
-    EXPECT_EQ(helpTipLabel, nullptr);
+    EXPECT_EQ(CGameScene::sharedScene()->helpTipSprite, nullptr);
+    EXPECT_EQ(CGameScene::sharedScene()->helpTipLabel, nullptr);
 }
 
 TEST(HelpStep, AShotInsteadOfTheBagHoldsTheItemTipUntilTheBagOpens) {
@@ -70,16 +72,16 @@ TEST(HelpStep, AShotInsteadOfTheBagHoldsTheItemTipUntilTheBagOpens) {
     host.stepSeconds(1);
     fireUp(host);
     EXPECT_EQ(game()->m_helpId, 5);
-    EXPECT_TRUE(helpPause);
-    EXPECT_EQ(helpTipSprite, nullptr);
+    EXPECT_TRUE(CGameScene::sharedScene()->helpPause);
+    EXPECT_EQ(CGameScene::sharedScene()->helpTipSprite, nullptr);
     host.stepSeconds(1.5f);
     fireUp(host);  // still held
     EXPECT_EQ(game()->m_helpId, 5);
     host.stepSeconds(1.5f);
     pressAndWait(host, node("item_bag"), 0);
     EXPECT_EQ(game()->m_helpId, 5);
-    EXPECT_FALSE(helpPause);
-    EXPECT_NE(helpTipSprite, nullptr);
+    EXPECT_FALSE(CGameScene::sharedScene()->helpPause);
+    EXPECT_NE(CGameScene::sharedScene()->helpTipSprite, nullptr);
     host.tap(160, 300);  // a touch elsewhere closes the bag and the tip
     EXPECT_EQ(game()->m_helpId, -1);
 }
@@ -98,10 +100,11 @@ TEST(HelpStep, OneOffTipsStayASecondAndPointAtTheirBubble) {
         host.stepSeconds(1.1f);
         bubble->setPosition(c.x, 400);
         game()->setHelpStep(100, bubble);
-        ASSERT_NE(helpTipSprite, nullptr);
-        EXPECT_EQ(helpTipSprite->getPosition(), c.pointer);
-        EXPECT_EQ(helpTipSprite->getRotation(), c.rotation);
-        EXPECT_EQ(helpTipFrame->getPositionY(), winSize.height - 140);
+        ASSERT_NE(CGameScene::sharedScene()->helpTipSprite, nullptr);
+        EXPECT_EQ(CGameScene::sharedScene()->helpTipSprite->getPosition(), c.pointer);
+        EXPECT_EQ(CGameScene::sharedScene()->helpTipSprite->getRotation(), c.rotation);
+        EXPECT_EQ(CGameScene::sharedScene()->helpTipFrame->getPositionY(),
+                  CGameScene::sharedScene()->winSize.height - 140);
     }
     // Within the second neither a closing shot nor a tutorial tip replaces it.
     game()->setHelpStep(-1);
@@ -113,7 +116,7 @@ TEST(HelpStep, OneOffTipsStayASecondAndPointAtTheirBubble) {
     host.stepSeconds(0.6f);
     game()->setHelpStep(-1);
     EXPECT_EQ(game()->m_helpId, -1);
-    EXPECT_EQ(helpTipSprite, nullptr);
+    EXPECT_EQ(CGameScene::sharedScene()->helpTipSprite, nullptr);
 }
 
 TEST(HelpStep, OneOffTipsShowOnceAcrossRestarts) {

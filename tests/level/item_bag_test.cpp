@@ -112,7 +112,7 @@ TEST(ItemBag, WithAnEmptyShooterAPressOnlyClosesTheBag) {
     host.stepSeconds(1);
     for (eng::Ref* r : *game()->m_shooterQueue) static_cast<CActor*>(r)->setVisible(false);
     game()->m_shooterQueue->removeAllObjects();
-    totalBubbleNum = 0;
+    CGameScene::sharedScene()->totalBubbleNum = 0;
     pressAndWait(host, node("item_bag"), 0);
     host.stepSeconds(0.4f);
     pressAndWait(host, bagPanel(), 4);
@@ -140,9 +140,9 @@ TEST(ItemBag, AddBubblesGivesFiveMoreWhenPlayBegins) {
     game()->setItems(addBubbles, slots);
     CSceneManager::sharedSceneManager()->nextScene(game());
     ASSERT_TRUE(stepUntilState(host, CGameScene::GAME_STATE_READY));
-    EXPECT_EQ(lastBubbleNum, 25);
+    EXPECT_EQ(CGameScene::sharedScene()->lastBubbleNum, 25);
     ASSERT_TRUE(stepUntilState(host, CGameScene::GAME_STATE_NORMAL));
-    EXPECT_EQ(lastBubbleNum, 30);
+    EXPECT_EQ(CGameScene::sharedScene()->lastBubbleNum, 30);
 }
 
 TEST(ItemBag, TheItemsOptionTakesDistinctItemIds) {

@@ -20,8 +20,8 @@ TEST(LevelGemShop, SevenGemsLeadThroughTheShopToABoughtPackAndTenBubbles) {
     ASSERT_TRUE(startLevel(host, 0, 0, 100));
     ASSERT_TRUE(stepUntilState(host, CGameScene::GAME_STATE_TIMES_UP, 60));
     // The first level's tip stays out of the offer's way until play goes on.
-    ASSERT_NE(helpTipFrame, nullptr);
-    EXPECT_FALSE(helpTipFrame->isVisible());
+    ASSERT_NE(CGameScene::sharedScene()->helpTipFrame, nullptr);
+    EXPECT_FALSE(CGameScene::sharedScene()->helpTipFrame->isVisible());
     pressAndWait(host, node("fail_tip"), 0);
     ASSERT_NE(node("MessageAlert"), nullptr);
 
@@ -41,10 +41,10 @@ TEST(LevelGemShop, SevenGemsLeadThroughTheShopToABoughtPackAndTenBubbles) {
     EXPECT_EQ(game()->state, CGameScene::GAME_STATE_TIMES_UP);
     pressAndWait(host, node("fail_tip"), 0);
     EXPECT_EQ(game()->state, CGameScene::GAME_STATE_NORMAL);
-    EXPECT_EQ(lastBubbleNum, 10);
+    EXPECT_EQ(CGameScene::sharedScene()->lastBubbleNum, 10);
     EXPECT_EQ(record()->gems, 29 - 8);
-    if (helpTipFrame) {
-        EXPECT_TRUE(helpTipFrame->isVisible());
+    if (CGameScene::sharedScene()->helpTipFrame) {
+        EXPECT_TRUE(CGameScene::sharedScene()->helpTipFrame->isVisible());
     }
 }
 
@@ -68,7 +68,7 @@ TEST(LevelGemShop, TheOfferSellsTenBubblesForExactlyItsPrice) {
         pressAndWait(host, node("fail_tip"), 0);
         EXPECT_EQ(node("MessageAlert") != nullptr, !c.bought) << c.gems;
         EXPECT_EQ(game()->state, c.bought ? CGameScene::GAME_STATE_NORMAL : CGameScene::GAME_STATE_ALERT) << c.gems;
-        EXPECT_EQ(lastBubbleNum, c.bought ? 10 : 0) << c.gems;
+        EXPECT_EQ(CGameScene::sharedScene()->lastBubbleNum, c.bought ? 10 : 0) << c.gems;
         EXPECT_EQ(record()->gems, c.gemsAfter) << c.gems;
         EXPECT_EQ(savedInt(host.dataDir(), 20), c.gemsAfter) << c.gems;
     }

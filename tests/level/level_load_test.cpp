@@ -105,7 +105,7 @@ TEST(LevelLoad, LevelOnePlacesItsSourceBubblesWithBodiesUnderTheCeiling) {
         EXPECT_EQ(bubble->m_body->GetWorld(), screen->m_world);
         EXPECT_NEAR(bubble->m_body->GetPosition().y * 32, bubble->getPositionY(), 0.01);
         ASSERT_TRUE(codeAt.count(at)) << at.first << "," << at.second;
-        EXPECT_EQ(bubble->m_type, CGameScene::rotatedBubbleCode(codeAt[at], bubbleRndIndex));
+        EXPECT_EQ(bubble->m_type, CGameScene::rotatedBubbleCode(codeAt[at], CGameScene::sharedScene()->bubbleRndIndex));
         EXPECT_FALSE(bubble->m_contactList->count() == 0) << "every bubble of level 1 has a neighbour";
     }
     EXPECT_EQ(placed, expected);
@@ -123,10 +123,11 @@ TEST(LevelLoad, LevelOnePlacesItsSourceBubblesWithBodiesUnderTheCeiling) {
 
     // Level index 0: stage 0 art and "stage1.mp3" (21 + 0 % 3), the first
     // tuning value on every bubble, five baskets and the counter at 25.
-    EXPECT_EQ(bgActor->getTexture(), eng::TextureCache::shared().textureForKey("game_bg0.jpg"));
+    EXPECT_EQ(CGameScene::sharedScene()->bgActor->getTexture(),
+              eng::TextureCache::shared().textureForKey("game_bg0.jpg"));
     EXPECT_TRUE(playedMusic(host, "stage1.mp3"));
     EXPECT_EQ(screen->param(0), 10);
-    EXPECT_EQ(lastBubbleNum, 25);
+    EXPECT_EQ(CGameScene::sharedScene()->lastBubbleNum, 25);
     // Scoring baskets carry the 5th, 6th and 7th tuning value by basket
     // number; the outer two share one.
     int gradeOfBasket[5] = {};
@@ -174,9 +175,11 @@ TEST(LevelLoad, StageArtAndMusicFollowTheLevelIndex) {
         auto* map = dynamic_cast<eng::Sprite*>(screen->loadingLayer->getChildren().front());
         ASSERT_NE(map, nullptr);
         EXPECT_EQ(map->getTexture(), eng::TextureCache::shared().textureForKey(c.smallMap));
-        ASSERT_NE(bgActor, nullptr);
-        EXPECT_EQ(bgActor->getTexture(), eng::TextureCache::shared().textureForKey(c.background));
-        EXPECT_EQ(swapBubbleActor->getTexture(), eng::TextureCache::shared().textureForKey(c.swap));
+        ASSERT_NE(CGameScene::sharedScene()->bgActor, nullptr);
+        EXPECT_EQ(CGameScene::sharedScene()->bgActor->getTexture(),
+                  eng::TextureCache::shared().textureForKey(c.background));
+        EXPECT_EQ(CGameScene::sharedScene()->swapBubbleActor->getTexture(),
+                  eng::TextureCache::shared().textureForKey(c.swap));
         EXPECT_TRUE(playedMusic(host, c.music));
         ASSERT_NE(screen->m_bubbleList, nullptr);
         EXPECT_EQ(screen->m_bubbleList->count(), levelSource("level01.txt").bubbles.size());
@@ -246,15 +249,17 @@ TEST(LevelLoad, AddBubblesItemRaisesTheCounterWhenPlayBeginsNotAtTheLoad) {
     CSceneManager::sharedSceneManager()->nextScene(screen);
     host.step(3);
     auto counterText = [] {
-        auto* label = bubbleNumActor ? dynamic_cast<eng::Label*>(bubbleNumActor->getChildByTag(0)) : nullptr;
+        auto* label = CGameScene::sharedScene()->bubbleNumActor
+                          ? dynamic_cast<eng::Label*>(CGameScene::sharedScene()->bubbleNumActor->getChildByTag(0))
+                          : nullptr;
         return label ? label->getString() : std::string("(none)");
     };
-    EXPECT_EQ(lastBubbleNum, 25);
+    EXPECT_EQ(CGameScene::sharedScene()->lastBubbleNum, 25);
     EXPECT_EQ(counterText(), "25");
     screen->ReadyInit();
     EXPECT_EQ(screen->m_bubbleCount, 30);
-    EXPECT_EQ(lastBubbleNum, 30);
-    EXPECT_EQ(totalBubbleNum, 30);
+    EXPECT_EQ(CGameScene::sharedScene()->lastBubbleNum, 30);
+    EXPECT_EQ(CGameScene::sharedScene()->totalBubbleNum, 30);
     EXPECT_EQ(counterText(), "30");
     // "+5" rises beside the counter in the large digits.
     std::string shown;
@@ -269,7 +274,7 @@ TEST(LevelLoad, AddBubblesItemRaisesTheCounterWhenPlayBeginsNotAtTheLoad) {
     }
     EXPECT_EQ(shown, "+5");
     EXPECT_EQ(screen->m_tutorialIndex, 0) << "level index 0 opens with the first tutorial";
-    EXPECT_EQ(helpStep, 0);
+    EXPECT_EQ(CGameScene::sharedScene()->helpStep, 0);
 }
 
 TEST(LevelLoad, LevelOptionTakesLevelAndMonthlyNumbers) {

@@ -64,7 +64,7 @@ inline void pressAndWait(TestHost& host, eng::Node* parent, int tag) {
     host.stepSeconds(0.3f);
 }
 
-inline eng::Node* topBar() { return gameTopLayer; }
+inline eng::Node* topBar() { return CGameScene::sharedScene()->gameTopLayer; }
 inline eng::Node* bagPanel() { return node("item_bag") ? node("item_bag")->getChildByTag(1) : nullptr; }
 
 // The saved record's big-endian int at `offset` (0 unlockedLevel, 8 lives,

@@ -125,13 +125,13 @@ TEST(LevelResult, TheCountUpEndsForEveryScore) {
         game()->m_levelScore = c.score;
         game()->m_stars = 3;
         game()->m_coins = c.coins - 150;  // the three-star award makes it c.coins
-        gameWin = true;
+        CGameScene::sharedScene()->gameWin = true;
         game()->initResult(dialog);
         game()->nextState(CGameScene::GAME_STATE_RESULT);
         EXPECT_TRUE(stepUntilState(host, CGameScene::GAME_STATE_WIN_RESULT, 400));
         EXPECT_EQ(labelOf("game_win", 1), std::to_string(c.score));
         EXPECT_EQ(labelOf("game_win", 3), std::to_string(c.coins));
-        EXPECT_EQ(balanceStar, 3);
+        EXPECT_EQ(CGameScene::sharedScene()->balanceStar, 3);
     }
     EXPECT_EQ(CGameScene::scoreCountStep(1, 0), 1);
     EXPECT_EQ(CGameScene::scoreCountStep(1000, 0), 10);
@@ -211,7 +211,7 @@ TEST_F(OneShotLevel, NineGemsBuyTenBubblesAndPlayGoesOn) {
     pressAndWait(host, node("fail_tip"), 0);
     EXPECT_EQ(game()->state, CGameScene::GAME_STATE_NORMAL);
     EXPECT_EQ(node("fail_tip"), nullptr);
-    EXPECT_EQ(lastBubbleNum, 10);
+    EXPECT_EQ(CGameScene::sharedScene()->lastBubbleNum, 10);
     EXPECT_EQ(savedInt(host.dataDir(), 20), 1);
     host.stepSeconds(1);
     EXPECT_NE(game()->loadedBubble(), nullptr);  // the shooter refills
@@ -229,11 +229,11 @@ TEST_F(OneShotLevel, SevenGemsBringTheAlertAndGivingUpLosesTheLevel) {
     ASSERT_NE(node("MessageAlert"), nullptr);
     EXPECT_TRUE(host.playedEffect("not_enough_coins.mp3"));
     EXPECT_EQ(record()->gems, 7);
-    EXPECT_EQ(lastBubbleNum, 0);
+    EXPECT_EQ(CGameScene::sharedScene()->lastBubbleNum, 0);
     // The countdown waits while the alert is open.
-    const float left = failTimesUp;
+    const float left = CGameScene::sharedScene()->failTimesUp;
     host.stepSeconds(3);
-    EXPECT_EQ(failTimesUp, left);
+    EXPECT_EQ(CGameScene::sharedScene()->failTimesUp, left);
     pressAndWait(host, node("MessageAlert"), 2);
     EXPECT_EQ(node("MessageAlert"), nullptr);
     EXPECT_EQ(game()->state, CGameScene::GAME_STATE_TIMES_UP);

@@ -50,7 +50,7 @@ TEST(NinjaAppear, ARunBringsTwoNormalsAndASpecialThenUpgradesUntilAllAreSpecial)
     // A new ninja starts at the top and slides down to its place, where it gets its body.
     for (CActor* n : game()->m_ninjaSlots)
         if (n) {
-            EXPECT_EQ(n->getPositionY(), winSize.height - 30);
+            EXPECT_EQ(n->getPositionY(), CGameScene::sharedScene()->winSize.height - 30);
             EXPECT_NE(n->getChildByTag(1), nullptr);  // the badge
         }
     host.stepSeconds(2);
@@ -123,11 +123,11 @@ TEST(NinjaAppear, TheFirstNinjaShowsItsTipOnceAndHoldsTheOthersMeanwhile) {
     host.stepSeconds(2);
     EXPECT_EQ(game()->m_helpId, 101);
     EXPECT_TRUE(eng::UserDefault::shared().getBoolForKey("NORMAL_NINJA_APPEAR", false));
-    ASSERT_NE(helpTipSprite, nullptr);
+    ASSERT_NE(CGameScene::sharedScene()->helpTipSprite, nullptr);
     CActor* first = nullptr;
     for (CActor* n : game()->m_ninjaSlots) first = n ? n : first;
     ASSERT_NE(first, nullptr);
-    EXPECT_NEAR(helpTipSprite->getPositionX(), first->getPositionX(), 0.01);
+    EXPECT_NEAR(CGameScene::sharedScene()->helpTipSprite->getPositionX(), first->getPositionX(), 0.01);
     game()->updateNinjaAppear(2);
     game()->updateNinjaAppear(0);
     EXPECT_EQ(standing().normal, 1);
@@ -137,7 +137,7 @@ TEST(NinjaAppear, TheFirstNinjaShowsItsTipOnceAndHoldsTheOthersMeanwhile) {
     EXPECT_EQ(game()->m_helpId, 101);
     host.stepSeconds(1);
     game()->setHelpStep(-1);
-    EXPECT_EQ(helpTipSprite, nullptr);
+    EXPECT_EQ(CGameScene::sharedScene()->helpTipSprite, nullptr);
     for (int i = 0; i < 3; ++i) game()->updateNinjaAppear(1);
     EXPECT_EQ(standing().normal, 4);
     game()->updateNinjaAppear(1);

@@ -187,8 +187,8 @@ TEST(PlayRules, VirusAndExtraBubblesCountOnlyWhenTheyPopOnTheField) {
             if (b->isStatus(kind) && static_cast<int>(popped.size()) < c.count && b->isStatus(STATUS_TOP_ROW) == false)
                 popped.push_back(b);
         ASSERT_EQ(static_cast<int>(popped.size()), c.count);
-        if (c.counterBefore > 0) lastBubbleNum = c.counterBefore;
-        const int before = lastBubbleNum, scoreBefore = screen->m_levelScore;
+        if (c.counterBefore > 0) CGameScene::sharedScene()->lastBubbleNum = c.counterBefore;
+        const int before = CGameScene::sharedScene()->lastBubbleNum, scoreBefore = screen->m_levelScore;
         int worth = 0;
         for (CActor* b : popped) {
             for (uint32_t bit = 1; bit != 0; bit <<= 1)
@@ -197,7 +197,7 @@ TEST(PlayRules, VirusAndExtraBubblesCountOnlyWhenTheyPopOnTheField) {
             worth += 30;
         }
         host.step();
-        EXPECT_EQ(lastBubbleNum - before, c.bubblesChange);
+        EXPECT_EQ(CGameScene::sharedScene()->lastBubbleNum - before, c.bubblesChange);
         EXPECT_EQ(screen->m_levelScore - scoreBefore, c.doubleScoreUses >= 0 ? 2 * worth : worth);
         std::string shown;
         for (eng::Ref* r : *CScene::sharedScene()->actorList()) {
@@ -207,11 +207,11 @@ TEST(PlayRules, VirusAndExtraBubblesCountOnlyWhenTheyPopOnTheField) {
         }
         EXPECT_EQ(shown, c.effect);
         if (c.thenBuy) {
-            EXPECT_EQ(lastBubbleNum, 0);
+            EXPECT_EQ(CGameScene::sharedScene()->lastBubbleNum, 0);
             CRecordManager::sharedRecord()->gems = 20;
             ASSERT_TRUE(playtest::stepUntilState(host, CGameScene::GAME_STATE_TIMES_UP, 600)) << screen->state;
             playtest::pressAndWait(host, playtest::node("fail_tip"), 0);
-            EXPECT_EQ(lastBubbleNum, 10);
+            EXPECT_EQ(CGameScene::sharedScene()->lastBubbleNum, 10);
         }
     }
 }

@@ -32,7 +32,9 @@ TestHost::Options quiet(uint32_t seed = 1) {
 }
 
 std::string counterText() {
-    auto* label = bubbleNumActor ? dynamic_cast<eng::LabelText*>(bubbleNumActor->getChildByTag(0)) : nullptr;
+    auto* label = CGameScene::sharedScene()->bubbleNumActor
+                      ? dynamic_cast<eng::LabelText*>(CGameScene::sharedScene()->bubbleNumActor->getChildByTag(0))
+                      : nullptr;
     return label ? label->getString() : "(none)";
 }
 
@@ -75,7 +77,7 @@ TEST(LevelPlay, ReadyGoThenADragShowsTheAimLineAndTheReleaseFires) {
     const eng::Point aim = playbot::touchFor(70);
     host.touchDown(aim.x, aim.y);
     host.step();
-    EXPECT_TRUE(showFireArraw);
+    EXPECT_TRUE(CGameScene::sharedScene()->showFireArraw);
     host.touchMove(aim.x + 5, aim.y);
     host.step();
     EXPECT_FALSE(screen->m_aimDots.empty()) << "the aim line is drawn while the finger is down";
@@ -83,9 +85,9 @@ TEST(LevelPlay, ReadyGoThenADragShowsTheAimLineAndTheReleaseFires) {
 
     CActor* loaded = screen->loadedBubble();
     host.touchUp(aim.x + 5, aim.y);
-    EXPECT_EQ(m_fireBubble, loaded);
+    EXPECT_EQ(CGameScene::sharedScene()->m_fireBubble, loaded);
     EXPECT_TRUE(loaded->isStatus(STATUS_FLYING));
-    EXPECT_EQ(lastBubbleNum, 24);
+    EXPECT_EQ(CGameScene::sharedScene()->lastBubbleNum, 24);
     EXPECT_EQ(counterText(), "24");
     EXPECT_TRUE(screen->m_bubbleList->containsObject(loaded));
     host.step();
@@ -100,14 +102,14 @@ TEST(LevelPlay, ATouchBelowTheLauncherHidesTheLineAndTheReleaseFiresNothing) {
     ASSERT_TRUE(playbot::waitForLoaded(host, screen));
     host.touchDown(250, 300);
     host.step();
-    EXPECT_TRUE(showFireArraw);
+    EXPECT_TRUE(CGameScene::sharedScene()->showFireArraw);
     host.touchMove(250, 120);
     host.step();
-    EXPECT_FALSE(showFireArraw);
+    EXPECT_FALSE(CGameScene::sharedScene()->showFireArraw);
     host.touchUp(250, 120);
     host.step();
-    EXPECT_EQ(m_fireBubble, nullptr);
-    EXPECT_EQ(lastBubbleNum, 25);
+    EXPECT_EQ(CGameScene::sharedScene()->m_fireBubble, nullptr);
+    EXPECT_EQ(CGameScene::sharedScene()->lastBubbleNum, 25);
 }
 
 TEST(LevelPlay, ATouchOnTheSwapPictureSwapsAndDoesNotAim) {
@@ -119,7 +121,7 @@ TEST(LevelPlay, ATouchOnTheSwapPictureSwapsAndDoesNotAim) {
     CActor* next = screen->m_shooterQueue->at<CActor>(1);
     host.tap(159, 55);
     EXPECT_TRUE(host.playedEffect("swap_bubble.mp3"));
-    EXPECT_FALSE(showFireArraw);
+    EXPECT_FALSE(CGameScene::sharedScene()->showFireArraw);
     EXPECT_EQ(screen->m_shooterQueue->at<CActor>(0), next);
     EXPECT_EQ(screen->m_shooterQueue->at<CActor>(1), loaded);
     host.tap(159, 55);  // the new loaded bubble is still moving up: ignored
@@ -205,10 +207,10 @@ TEST(LevelPlay, ThunderFinalFireAndTheWinSign) {
     host.step();
     EXPECT_TRUE(screen->isStatus(CGameScene::GAME_STATUS_THUNDER)) << "four top-row bubbles: thunder at once";
     EXPECT_TRUE(host.playedEffect("thunder.mp3"));
-    EXPECT_FALSE(allowFire);
+    EXPECT_FALSE(CGameScene::sharedScene()->allowFire);
     EXPECT_TRUE(host.screenshot(TestHost::shotPath("play_thunder")));
     playbot::fire(host, 90);
-    EXPECT_EQ(m_fireBubble, nullptr) << "no firing once the thunder runs";
+    EXPECT_EQ(CGameScene::sharedScene()->m_fireBubble, nullptr) << "no firing once the thunder runs";
 
     bool falling = false;
     for (int i = 0; i < 600 && !screen->isStatus(CGameScene::GAME_STATUS_CLEARED); ++i) {
@@ -230,14 +232,14 @@ TEST(LevelPlay, ThunderFinalFireAndTheWinSign) {
         }
     }
     EXPECT_TRUE(finalShot);
-    EXPECT_EQ(lastBubbleNum, 0);
+    EXPECT_EQ(CGameScene::sharedScene()->lastBubbleNum, 0);
     ASSERT_TRUE(screen->isState(CGameScene::GAME_STATE_WIN)) << "state " << screen->state;
     EXPECT_GE(screen->m_stars, 1);
     EXPECT_TRUE(host.playedEffect("game_win.mp3"));
-    EXPECT_NE(winTipSprite, nullptr);
+    EXPECT_NE(CGameScene::sharedScene()->winTipSprite, nullptr);
     EXPECT_TRUE(host.screenshot(TestHost::shotPath("play_win_sign")));
     ASSERT_TRUE(stepUntilState(host, screen, CGameScene::GAME_STATE_RESULT, 130));
-    EXPECT_TRUE(gameWin);
+    EXPECT_TRUE(CGameScene::sharedScene()->gameWin);
 }
 
 TEST(LevelPlay, AScoreBelowTheFirstStarFailsWithoutTheWinSign) {
@@ -251,7 +253,7 @@ TEST(LevelPlay, AScoreBelowTheFirstStarFailsWithoutTheWinSign) {
     }
     ASSERT_TRUE(screen->isState(CGameScene::GAME_STATE_RESULT));
     EXPECT_FALSE(signShown);
-    EXPECT_FALSE(gameWin);
+    EXPECT_FALSE(CGameScene::sharedScene()->gameWin);
     EXPECT_EQ(screen->m_stars, 0);
 }
 
@@ -262,7 +264,7 @@ TEST(LevelPlay, OutOfBubblesTheOfferCountsDownAndFails) {
     EXPECT_EQ(playOut(host, screen, 1), 1);
     ASSERT_TRUE(stepUntilState(host, screen, CGameScene::GAME_STATE_TIMES_UP, 120));
     auto shown = [] {
-        auto* label = dynamic_cast<eng::LabelText*>(lblTimesUp);
+        auto* label = dynamic_cast<eng::LabelText*>(CGameScene::sharedScene()->lblTimesUp);
         return label ? label->getString() : std::string("(none)");
     };
     EXPECT_EQ(shown(), "10");
@@ -272,7 +274,7 @@ TEST(LevelPlay, OutOfBubblesTheOfferCountsDownAndFails) {
     EXPECT_EQ(shown(), "0") << "0 shows for a whole second";
     EXPECT_TRUE(screen->isState(CGameScene::GAME_STATE_TIMES_UP));
     ASSERT_TRUE(stepUntilState(host, screen, CGameScene::GAME_STATE_RESULT, 70));
-    EXPECT_FALSE(gameWin);
+    EXPECT_FALSE(CGameScene::sharedScene()->gameWin);
 }
 
 TEST(LevelPlay, LevelOnePlayedToItsEndKeepsTheFieldHanging) {
@@ -284,7 +286,7 @@ TEST(LevelPlay, LevelOnePlayedToItsEndKeepsTheFieldHanging) {
     // Whatever is left ends the level: thunder and final fire, or the offer.
     stepUntilState(host, screen, CGameScene::GAME_STATE_RESULT, 60 * 40);
     ASSERT_TRUE(screen->isState(CGameScene::GAME_STATE_RESULT)) << "state " << screen->state;
-    EXPECT_EQ(gameWin, screen->m_stars >= 1);
+    EXPECT_EQ(CGameScene::sharedScene()->gameWin, screen->m_stars >= 1);
     EXPECT_GT(screen->m_levelScore, 0);
 }
 
@@ -326,7 +328,7 @@ TEST(LevelPlay, TheAimLineTellsTheTruthAcrossAWallBounce) {
     }
     EXPECT_TRUE(host.screenshot(TestHost::shotPath("play_aim_bounce")));
     host.touchUp(touch.x, touch.y);
-    ASSERT_EQ(m_fireBubble, shot);
+    ASSERT_EQ(CGameScene::sharedScene()->m_fireBubble, shot);
     bool bounced = false;
     for (int i = 0; i < 200 && shot->isStatus(STATUS_FLYING); ++i) {
         host.step();
@@ -398,7 +400,7 @@ TEST(LevelPlay, PlayDoesNotDependOnSound) {
 TEST(LevelPlay, TheShooterQueueFillsAndMovesUp) {
     TestHost host(quiet());
     CGameScene* screen = CGameScene::sharedScene();
-    fireDelayTime = 0;  // as after a shot
+    CGameScene::sharedScene()->fireDelayTime = 0;  // as after a shot
     ASSERT_TRUE(playbot::startLevel(host, 0, 25, 1500));
     int topLeftColour = -1;
     float leftmost = 1e9f;
@@ -453,7 +455,7 @@ TEST(LevelPlay, QueueColoursFollowWhatTheFieldOffers) {
         }
         CActor* loaded = screen->m_shooterQueue->at<CActor>(0);
         CActor* next = screen->m_shooterQueue->at<CActor>(1);
-        rndTypeNum = 0;
+        CGameScene::sharedScene()->rndTypeNum = 0;
         if (curLevel < MATCH_BOTTOM_TYPE_LEVEL) {
             ASSERT_GE(kept, 0);
             loaded->setType(kept);
@@ -478,8 +480,8 @@ TEST(LevelPlay, TheLevelEndsWhenTheQueueHeldMoreThanTheCounter) {
     ASSERT_TRUE(playbot::startLevel(host, SMALL_THUNDER, 3, 60, "test_c.bin"));
     for (int i = 0; i < 120 && screen->m_shooterQueue->count() < 2; ++i) host.step();
     ASSERT_EQ(screen->m_shooterQueue->count(), 2u);
-    lastBubbleNum = 1;
-    totalBubbleNum = 0;
+    CGameScene::sharedScene()->lastBubbleNum = 1;
+    CGameScene::sharedScene()->totalBubbleNum = 0;
     ASSERT_TRUE(stepUntilState(host, screen, CGameScene::GAME_STATE_WIN, 60 * 20)) << "state " << screen->state;
 }
 
@@ -502,22 +504,22 @@ TEST(LevelPlay, ATouchWhileTheLastShotFliesNeitherAimsNorFires) {
         host.touchDown(aim.x, aim.y);
         host.step();
         host.touchUp(aim.x, aim.y);
-        CActor* shot = m_fireBubble;
+        CActor* shot = CGameScene::sharedScene()->m_fireBubble;
         ASSERT_NE(shot, nullptr);
-        if (c.virusLeftOne) lastBubbleNum = 0;
-        ASSERT_EQ(lastBubbleNum, 0);
+        if (c.virusLeftOne) CGameScene::sharedScene()->lastBubbleNum = 0;
+        ASSERT_EQ(CGameScene::sharedScene()->lastBubbleNum, 0);
         const size_t queued = screen->m_shooterQueue->count();
         EXPECT_EQ(queued, c.virusLeftOne ? 1u : 0u);
-        for (int frame = 0; frame < 12 && m_fireBubble == shot; ++frame) {
+        for (int frame = 0; frame < 12 && CGameScene::sharedScene()->m_fireBubble == shot; ++frame) {
             host.touchDown(aim.x, aim.y);
             host.step();
-            EXPECT_FALSE(showFireArraw) << "frame " << frame;
+            EXPECT_FALSE(CGameScene::sharedScene()->showFireArraw) << "frame " << frame;
             EXPECT_TRUE(screen->m_aimDots.empty()) << "frame " << frame;
             host.touchUp(aim.x, aim.y);
-            EXPECT_EQ(m_fireBubble, shot) << "frame " << frame;
+            EXPECT_EQ(CGameScene::sharedScene()->m_fireBubble, shot) << "frame " << frame;
             EXPECT_EQ(screen->m_shooterQueue->count(), queued) << "frame " << frame;
         }
-        EXPECT_EQ(lastBubbleNum, 0) << "never below 0";
+        EXPECT_EQ(CGameScene::sharedScene()->lastBubbleNum, 0) << "never below 0";
         if (!c.virusLeftOne) {
             EXPECT_EQ(counterText(), "0");
         }

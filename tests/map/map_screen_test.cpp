@@ -15,7 +15,7 @@
 #include "level/CGameScene.h"
 #include "map/MapPinch.h"
 #include "map/map_support.h"
-#include "ui/CCamera.h"
+#include "data/CCamera.h"
 
 using maptest::map;
 using maptest::record;
@@ -122,8 +122,8 @@ TEST(MapScreen, TwoFingersOnOnePointLeaveTheZoomAlone) {
     host.touchUp(160, 240, 0);
     host.touchUp(240, 240, 1);
     host.step();
-    EXPECT_EQ(number_of_touches, 0);
-    EXPECT_FALSE(multiTouching);
+    EXPECT_EQ(CMapScene::sharedScene()->number_of_touches, 0);
+    EXPECT_FALSE(CMapScene::sharedScene()->multiTouching);
 }
 
 TEST(MapScreen, PinchStepTable) {
@@ -510,7 +510,7 @@ TEST(MapScreen, SettingsPanelSlidesAndItsSwitchesPersistAndStopTheMusic) {
     EXPECT_TRUE(map()->m_settingsOpen);
     // A second press while it slides does nothing.
     host.stepSeconds(0.05f);
-    someButtonClicked = false;
+    CMapScene::sharedScene()->someButtonClicked = false;
     map()->handleButton(panel->getChildByTag(0), 32);
     EXPECT_TRUE(map()->m_settingsOpen);
     host.stepSeconds(0.4f);
@@ -620,8 +620,8 @@ TEST(MapScreen, TheMouseWheelPinchesOnTheDesktop) {
     host.host().wheelPinch(eng::Point(160, 240), 20);
     host.step();
     EXPECT_FLOAT_EQ(map()->getScale(), 1.0f);
-    EXPECT_EQ(number_of_touches, 0);
-    EXPECT_FALSE(multiTouching);
+    EXPECT_EQ(CMapScene::sharedScene()->number_of_touches, 0);
+    EXPECT_FALSE(CMapScene::sharedScene()->multiTouching);
     // The mouse drags again afterwards.
     const float before = CCamera::sharedCamera()->position.y;
     host.touchDown(160, 200);

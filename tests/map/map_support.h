@@ -8,7 +8,7 @@
 #include "record/CRecordManager.h"
 #include "shell/CSceneManager.h"
 #include "support/TestHost.h"
-#include "ui/CCamera.h"
+#include "data/CCamera.h"
 
 namespace maptest {
 

@@ -14,7 +14,7 @@
 #include "engine/net/HttpClient.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/UserDefault.h"
-#include "network/CDevice.h"
+#include "platform/CDevice.h"
 #include "support/TempDir.h"
 
 class NetworkTest : public ::testing::Test {

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "engine/platform/UserDefault.h"
-#include "network/CDevice.h"
+#include "platform/CDevice.h"
 #include "platform/CAppFlurry.h"
 #include "record/CRecordManager.h"
-#include "shell/QPLKit.h"
+#include "kit/QPLKit.h"
 #include "support/TestHost.h"
 
 namespace {

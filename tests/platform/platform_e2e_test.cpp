@@ -16,10 +16,10 @@
 #include "engine/bridge/JavaBridge.h"
 #include "engine/platform/UserDefault.h"
 #include "level/CGameScene.h"
-#include "network/CDevice.h"
+#include "platform/CDevice.h"
 #include "platform/CAppFlurry.h"
 #include "record/CRecordManager.h"
-#include "shell/QPLKit.h"
+#include "platform/CNetworkKit.h"
 #include "ui/UiTestSupport.h"
 
 using uitest::cache;
@@ -128,7 +128,7 @@ TEST(PlatformGame, TheFreeOfferWaitsForTheAdSpaceAndClosesOnEitherAnswer) {
         options.ads = answer;
         TestHost host(options);
         host.step(2);
-        QPLKit::getFree("free_gems", true);
+        CNetworkKit::getFree("free_gems", true);
         EXPECT_NE(cache()->UINodeByName("NETWORK_CONNECTING"), nullptr);
         EXPECT_EQ(host.platform().adRequests, std::vector<std::string>{"free_gems"});
         host.stepSeconds(1.2f);
@@ -137,7 +137,7 @@ TEST(PlatformGame, TheFreeOfferWaitsForTheAdSpaceAndClosesOnEitherAnswer) {
     }
     TestHost offline(quiet(false));
     offline.step(2);
-    QPLKit::getFree("free_gems", true);
+    CNetworkKit::getFree("free_gems", true);
     EXPECT_NE(cache()->UINodeByName("NetworkConnectAlert"), nullptr);
     EXPECT_TRUE(offline.platform().adRequests.empty());
 }
@@ -213,7 +213,7 @@ TEST(PlatformGame, WithoutNetworkOrWithoutAnyPlatformMethodTheGameStillPlaysAndS
             EXPECT_EQ(CDevice::uniqueDeviceIdentifier().size(), 32u);
         }
         host.foreground();
-        QPLKit::getFree("free_coins", true);
+        CNetworkKit::getFree("free_coins", true);
         EXPECT_NE(cache()->UINodeByName("NetworkConnectAlert"), nullptr);
         EXPECT_EQ(cache()->UINodeByName("NETWORK_CONNECTING"), nullptr);
 

@@ -10,7 +10,7 @@
 #include "platform/CPlatformCallbacks.h"
 #include "platform/InPurchase.h"
 #include "record/CRecordManager.h"
-#include "shell/QPLKit.h"
+#include "platform/CNetworkKit.h"
 #include "ui/UiTestSupport.h"
 
 using uitest::cache;
@@ -106,7 +106,7 @@ TEST_F(PurchaseTest, APlatformWithoutAStoreOrAdsLeavesNoBoxUp) {
     EXPECT_TRUE(buyer.done.empty());
     EXPECT_TRUE(host->logContains("jni:此函数不存在"));
 
-    QPLKit::getFree("free_coins", true);
+    CNetworkKit::getFree("free_coins", true);
     EXPECT_FALSE(waitingBoxUp());
     // The player can go on: a tap reaches the title below.
     host->clearLog();
@@ -146,12 +146,12 @@ TEST_F(PurchaseTest, ASecondPurchaseOrFreeOfferWhileOneWaitsIsRefused) {
         if (c.firstIsPurchase)
             buy("gmdrops_gem1");
         else
-            QPLKit::getFree("free_gems", true);
+            CNetworkKit::getFree("free_gems", true);
         host->clearLog();
         if (c.secondIsPurchase)
             buy("gmdrops_gem5");
         else
-            QPLKit::getFree("free_coins", true);
+            CNetworkKit::getFree("free_coins", true);
         EXPECT_TRUE(host->logContains(std::string(c.secondIsPurchase ? "gmdrops_gem5" : "free_coins") + " refused, " +
                                       (c.firstIsPurchase ? "gmdrops_gem1" : "free_gems") + " is still waiting"))
             << label;
@@ -178,8 +178,8 @@ TEST_F(PurchaseTest, ASecondPurchaseOrFreeOfferWhileOneWaitsIsRefused) {
 TEST_F(PurchaseTest, AnAdAnswerNeverClosesThePurchasesWaitingBox) {
     boot(true, HostOptions::Answer::Never);
     buy("gmdrops_coins3");
-    QPLKit::getFreeSuccess();
-    QPLKit::getFreeFailed();
+    CNetworkKit::getFreeSuccess();
+    CNetworkKit::getFreeFailed();
     EXPECT_TRUE(waitingBoxUp());
     EXPECT_TRUE(host->logContains("no free offer is waiting, the ad space's answer is ignored"));
     Java_com_manvex_common_AppPlatform_nativePaymentResult(nullptr, nullptr, true);

@@ -4,7 +4,7 @@
 
 #include "engine/base/Ref.h"
 #include "engine/controls/Button.h"
-#include "shell/ButtonLock.h"
+#include "ui/ButtonLock.h"
 
 TEST(ButtonLock, OneButtonAtATimeAndAPauseAfterItIsLetGo) {
     bool locked = false, unlocking = false;

@@ -13,7 +13,7 @@
 #include "engine/bridge/JavaBridge.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/UserDefault.h"
-#include "network/CDevice.h"
+#include "platform/CDevice.h"
 #include "platform/CAppPlatform.h"
 #include "support/TempDir.h"
 

@@ -9,7 +9,7 @@
 #include "record/CRecordManager.h"
 #include "shell/CMenuScene.h"
 #include "shell/CSceneManager.h"
-#include "shell/CSceneNode.h"
+#include "ui/CSceneNode.h"
 #include "shell/CSplashScene.h"
 #include "support/TestHost.h"
 #include "ui/CUINodeCache.h"

@@ -8,7 +8,7 @@
 #include "engine/actions/Actions.h"
 #include "engine/base/Log.h"
 #include "engine/base/Ref.h"
-#include "shell/CSceneNode.h"
+#include "ui/CSceneNode.h"
 
 namespace {
 

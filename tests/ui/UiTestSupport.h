@@ -4,7 +4,7 @@
 #include "engine/director/Director.h"
 #include "engine/text/LabelText.h"
 #include "shell/CSceneManager.h"
-#include "shell/CSceneNode.h"
+#include "ui/CSceneNode.h"
 #include "support/TestHost.h"
 #include "ui/CUINodeCache.h"
 #include "ui/LocalizedString.h"

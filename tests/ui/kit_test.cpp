@@ -4,7 +4,9 @@
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/platform/UserDefault.h"
-#include "shell/QPLKit.h"
+#include "kit/QPLKit.h"
+#include "network/CHttpService.h"
+#include "platform/CNetworkKit.h"
 #include "ui/UiTestSupport.h"
 
 using uitest::cache;
@@ -65,7 +67,7 @@ TEST(KitSwitches, EffectsAndMusicFollowTheSettings) {
 TEST(KitFreeOffer, WithoutNetworkShowsTheErrorBoxAndAsksForNoAdvertisement) {
     TestHost host(uitest::options(false));
     host.step(2);
-    QPLKit::getFree("free_coins", true);
+    CNetworkKit::getFree("free_coins", true);
     host.step(1);
     eng::Node* box = cache()->UINodeByName("NetworkConnectAlert");
     ASSERT_NE(box, nullptr);
@@ -89,7 +91,7 @@ TEST(KitFreeOffer, WithNetworkTheWaitingBoxStaysForASecondRequestAndClosesOnSucc
     TestHost host(uitest::options(true));
     host.platform().adAnswer = DesktopPlatform::Answer::Never;
     host.step(2);
-    QPLKit::getFree("free_coins", true);
+    CNetworkKit::getFree("free_coins", true);
     host.step(1);
     eng::Node* box = cache()->UINodeByName("NETWORK_CONNECTING");
     ASSERT_NE(box, nullptr);
@@ -104,7 +106,7 @@ TEST(KitFreeOffer, WithNetworkTheWaitingBoxStaysForASecondRequestAndClosesOnSucc
     EXPECT_EQ(static_cast<int>(spinner->getRotation()) % 30, 0);
     EXPECT_NE(spinner->getRotation(), 0.0f);
 
-    QPLKit::getFree("free_gems", true);
+    CNetworkKit::getFree("free_gems", true);
     host.step(1);
     EXPECT_EQ(cache()->UINodeByName("NETWORK_CONNECTING"), box);
     EXPECT_EQ(host.platform().adRequests.size(), 1u);  // refused while the first one waits
@@ -119,7 +121,7 @@ TEST(KitFreeOffer, WithNetworkTheWaitingBoxStaysForASecondRequestAndClosesOnSucc
     EXPECT_EQ(currentScreen()->getParent(), box->getParent());
     EXPECT_FALSE(host.logContains("CMenuScene::touch end :  "));
 
-    QPLKit::getFreeSuccess();
+    CNetworkKit::getFreeSuccess();
     EXPECT_EQ(cache()->UINodeByName("NETWORK_CONNECTING"), nullptr);
     EXPECT_EQ(box->getParent(), nullptr);
 }
@@ -128,7 +130,7 @@ TEST(KitFreeOffer, AFailedAdvertisementClosesTheWaitingBox) {
     TestHost host(uitest::options(true));
     host.platform().adAnswer = DesktopPlatform::Answer::Fail;
     host.step(2);
-    QPLKit::getFree("free_gems", true);
+    CNetworkKit::getFree("free_gems", true);
     EXPECT_NE(cache()->UINodeByName("NETWORK_CONNECTING"), nullptr);
     host.stepSeconds(0.5f);  // the ad space answers after about a second
     EXPECT_NE(cache()->UINodeByName("NETWORK_CONNECTING"), nullptr);
@@ -141,7 +143,7 @@ TEST(KitServerInfo, StartsTheSaleLogRequestWithTheAnalyticsSessionUp) {
     host.step(2);
     EXPECT_FALSE(host.platform().analyticsKey.empty());  // the kit started it when it was made
     host.clearLog();
-    QPLKit::getServerInfo(false);
+    CHttpService::getServerInfo(false);
     EXPECT_TRUE(host.logContains("CHttpService::saleLogs"));
-    EXPECT_TRUE(QPLKit::showFree());
+    EXPECT_TRUE(CNetworkKit::showFree());
 }

@@ -10,7 +10,7 @@
 #include "engine/text/Label.h"
 #include "map/CMapScene.h"
 #include "shell/CMenuScene.h"
-#include "shell/QPLKit.h"
+#include "platform/CNetworkKit.h"
 #include "shell/CSplashScene.h"
 #include "ui/UiTestSupport.h"
 
@@ -289,7 +289,7 @@ TEST(AlertShot, WaitingBoxInJapanese) {
     TestHost host(uitest::options(true, true, "ja"));
     host.platform().adAnswer = DesktopPlatform::Answer::Never;
     host.stepSeconds(1.2f);
-    QPLKit::getFree("free_gems", true);
+    CNetworkKit::getFree("free_gems", true);
     host.stepSeconds(0.35f);
     EXPECT_TRUE(host.screenshot(TestHost::shotPath("alert_waiting_ja")));
 }

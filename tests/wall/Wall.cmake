@@ -36,10 +36,10 @@ set_tests_properties(Wall.GameSourcesReachNoBackendHeader PROPERTIES RUN_SERIAL 
 
 # No engine header names a backend's header, no game source spells one out
 # through the system include directory either, the engine includes nothing
-# of the game and the record nothing of the shell.
+# of the game and no game source a floor above its own.
 add_test(NAME Wall.NoIncludeCrossesAWall
   COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/check-walls.sh ${CMAKE_SOURCE_DIR})
 add_test(NAME Wall.IncludeCheckNamesPlantedCrossings
   COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/check-walls.sh ${CMAKE_SOURCE_DIR}/tests/wall/planted)
 set_tests_properties(Wall.IncludeCheckNamesPlantedCrossings PROPERTIES
-  PASS_REGULAR_EXPRESSION "found 9 includes through a wall")
+  PASS_REGULAR_EXPRESSION "found 10 includes through a wall")

@@ -21,7 +21,7 @@
 #include "Verdict.h"
 #include "actors/CPlayField.h"
 #include "engine/base/Geometry.h"
-#include "shell/CSceneNode.h"
+#include "ui/CSceneNode.h"
 
 namespace eng {
 class Label;

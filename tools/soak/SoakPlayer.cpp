@@ -11,7 +11,7 @@
 #include "map/CMapScene.h"
 #include "record/CRecordManager.h"
 #include "shell/CSceneManager.h"
-#include "ui/CCamera.h"
+#include "data/CCamera.h"
 #include "ui/CUINodeCache.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "network/CDevice.h"
+#include "platform/CDevice.h"
 
 #include <openssl/evp.h>
 

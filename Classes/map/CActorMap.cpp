@@ -4,6 +4,7 @@
 // dots reveal the path one by one; stage covers fade once their stage opens.
 #include "actors/CActor.h"
 #include "data/CScene.h"
+#include "engine/base/Dictionary.h"
 #include "engine/actions/Actions.h"
 #include "engine/base/Log.h"
 #include "engine/render/Texture.h"
@@ -12,9 +13,8 @@
 #include "level/CGameScene.h"
 #include "map/CMapScene.h"
 #include "record/CRecordManager.h"
-#include "shell/CSceneManager.h"
-#include "shell/QPLKit.h"
-#include "ui/CCamera.h"
+#include "kit/QPLKit.h"
+#include "data/CCamera.h"
 #include "ui/CUINodeCache.h"
 #include "ui/LocalizedString.h"
 

@@ -1,4 +1,4 @@
-#include "ui/CCamera.h"
+#include "data/CCamera.h"
 
 #include "engine/director/Director.h"
 

@@ -2,8 +2,8 @@
 // A screen's button discipline: the first button touched down holds the
 // lock, and the events of every other button are ignored until it is let go
 // and a short pause has passed, so two fingers cannot work two buttons at
-// once. The state lives in the screen unit's own process-wide values (the
-// level's and the map's); this is the one logic over them.
+// once. The state lives in each screen's own state of the level or the map
+// visit; this is the one logic over it.
 namespace eng {
 class Ref;
 }  // namespace eng

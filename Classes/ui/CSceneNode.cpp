@@ -1,4 +1,4 @@
-#include "shell/CSceneNode.h"
+#include "ui/CSceneNode.h"
 
 #include "engine/base/Integer.h"
 #include "engine/base/Log.h"
@@ -155,6 +155,24 @@ void CSceneNode::removeLoadingCover() {
     if (loadingLayer) loadingLayer->removeFromParentAndCleanup(true);
     loadingLayer = nullptr;
 }
+
+namespace {
+CSceneNode::ShownScreenSource g_shownScreen = nullptr;
+CSceneNode::ScreenSwitch g_screenSwitch = nullptr;
+}  // namespace
+
+void CSceneNode::showNext(CSceneNode* screen) {
+    if (g_screenSwitch)
+        g_screenSwitch(screen);
+    else
+        eng::log("CSceneNode: no scene manager to show the next screen");
+}
+
+void CSceneNode::setScreenSwitch(ScreenSwitch change) { g_screenSwitch = change; }
+
+CSceneNode* CSceneNode::shownScreen() { return g_shownScreen ? g_shownScreen() : nullptr; }
+
+void CSceneNode::setShownScreenSource(ShownScreenSource source) { g_shownScreen = source; }
 
 eng::Node* CSceneNode::nodeNamed(const std::string& name) {
     return CUINodeCache::sharedUINodeCache()->UINodeByName(name);

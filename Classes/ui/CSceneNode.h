@@ -68,6 +68,16 @@ public:
 
     // The node the UI node cache keeps under `name`, or null.
     static eng::Node* nodeNamed(const std::string& name);
+    // The screen shown, as the scene manager (which sets the source when it
+    // starts) has it; null before any is shown.
+    static CSceneNode* shownScreen();
+    using ShownScreenSource = CSceneNode* (*)();
+    static void setShownScreenSource(ShownScreenSource source);
+    // Asks for `screen` next; the scene manager (which sets the switch when
+    // it starts) shows it at a safe point of the frame.
+    static void showNext(CSceneNode* screen);
+    using ScreenSwitch = void (*)(CSceneNode* screen);
+    static void setScreenSwitch(ScreenSwitch change);
     // True while the alert stored under `name` is on the stage and its
     // buttons answer this screen. A state that waits for such an alert
     // leaves when this turns false (another owner's alert took its place),

@@ -1,4 +1,4 @@
-#include "shell/ButtonLock.h"
+#include "ui/ButtonLock.h"
 
 #include "engine/controls/Button.h"
 

@@ -1,0 +1,2 @@
+#include "data/CScene.h"
+#include "kit/QPLKit.h"

@@ -1,0 +1,2 @@
+#include "level/CGameScene.h"
+#include "ui/CSceneNode.h"
