@@ -52,14 +52,14 @@ bool EditorModel::changeHeader(const Header& next) {
 }
 
 bool EditorModel::setBudget(int bubbles) {
-    if (bubbles < 1 || bubbles > levels::MAX_HEADER_VALUE) return false;
+    if (!LevelLimits::budgetAllowed(bubbles)) return false;
     Header next = m_doc.header;
     next.bubbles = bubbles;
     return changeHeader(next);
 }
 
 bool EditorModel::setTarget(int target) {
-    if (target < 1 || target > levels::MAX_HEADER_VALUE) return false;
+    if (!LevelLimits::targetAllowed(target)) return false;
     Header next = m_doc.header;
     next.target = target;
     return changeHeader(next);
