@@ -373,6 +373,7 @@ void Renderer::drawTriangles(Texture* texture, const Vertex* vertices, int verte
         m_batchUV.push_back(v.texCoord.y);
         Color4B c = v.color;
         if (alpha != 1.0f) c.a = scaledAlpha(c.a, alpha);
+        m_batchFullAlpha = m_batchFullAlpha && c.a == 255;
         m_batchColors.push_back(c);
     }
     for (int i = 0; i < indexCount; ++i) m_batchIndices.push_back(base + indices[i]);
@@ -431,8 +432,12 @@ void Renderer::flushBatch() {
     if (!m_batchOpen) return;
     ++m_drawCalls;
     if (m_backend->renderer && !m_batchIndices.empty()) {
-        SDL_Texture* sdlTexture =
-            m_batchTexture ? Texture::Backend::of(*m_batchTexture).upload(m_batchTexture->name()) : nullptr;
+        SDL_Texture* sdlTexture = nullptr;
+        if (m_batchTexture) {
+            Texture::Backend& backend = Texture::Backend::of(*m_batchTexture);
+            sdlTexture = backend.upload(m_batchTexture->name());
+            backend.setBlending(!(m_batchTexture->isOpaque() && m_batchFullAlpha));
+        }
         SDL_RenderGeometryRaw(m_backend->renderer, sdlTexture, m_batchXY.data(), 2 * sizeof(float),
                               reinterpret_cast<const SDL_Color*>(m_batchColors.data()), sizeof(SDL_Color),
                               m_batchUV.data(), 2 * sizeof(float), static_cast<int>(m_batchXY.size() / 2),
@@ -443,6 +448,7 @@ void Renderer::flushBatch() {
 
 void Renderer::dropBatch() {
     m_batchOpen = false;
+    m_batchFullAlpha = true;
     m_batchTexture = nullptr;
     m_batchXY.clear();
     m_batchColors.clear();

@@ -156,6 +156,7 @@ private:
     unsigned m_generation = 1;
     bool m_batchOpen = false;
     Texture* m_batchTexture = nullptr;
+    bool m_batchFullAlpha = true;  // no vertex of the batch lowers the alpha
     std::vector<float> m_batchXY;
     std::vector<Color4B> m_batchColors;  // laid out as the backend's colours
     std::vector<float> m_batchUV;

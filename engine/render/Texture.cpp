@@ -50,6 +50,18 @@ bool endsWhole(const std::vector<unsigned char>& bytes) {
     return true;
 }
 
+// Whether every pixel of an ARGB8888 surface has alpha 255.
+bool everyPixelOpaque(const SDL_Surface* argb) {
+    for (int y = 0; y < argb->h; ++y) {
+        const auto* row =
+            reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(argb->pixels) + y * argb->pitch);
+        uint32_t all = 0xFF000000u;
+        for (int x = 0; x < argb->w; ++x) all &= row[x];
+        if (all != 0xFF000000u) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 Texture::Texture() : m_backend(std::make_unique<Backend>()) {}
@@ -59,6 +71,7 @@ Texture* Texture::Backend::createFromARGB(SDL_Surface* argb, const std::string& 
     texture->m_width = argb->w;
     texture->m_height = argb->h;
     texture->m_name = name;
+    texture->m_opaque = everyPixelOpaque(argb);
     if (!Renderer::shared().keepsTexturePixels())
         SDL_FreeSurface(argb);  // the null target only needs the size
     else
@@ -154,8 +167,15 @@ SDL_Texture* Texture::Backend::upload(const std::string& name) {
         return nullptr;
     }
     SDL_SetTextureBlendMode(uploaded, SDL_BLENDMODE_BLEND);
+    blending = true;
     SDL_SetTextureScaleMode(uploaded, SDL_ScaleModeLinear);
     return uploaded;
+}
+
+void Texture::Backend::setBlending(bool blend) {
+    if (!uploaded || blend == blending) return;
+    SDL_SetTextureBlendMode(uploaded, blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+    blending = blend;
 }
 
 bool Texture::ensureUploaded() const { return m_backend->upload(m_name) != nullptr; }

@@ -39,6 +39,9 @@ public:
     bool ensureUploaded() const;
     // Whether the decoded pixels are kept (not when the null target was chosen).
     bool hasPixels() const;
+    // Every pixel is fully opaque (a photo, a background): the renderer
+    // copies it without blending wherever nothing fades it.
+    bool isOpaque() const { return m_opaque; }
 
     void setTexParameters(const TexParams& params) { m_params = params; }
     const TexParams& texParameters() const { return m_params; }
@@ -51,6 +54,7 @@ private:
     Texture();
 
     int m_width = 0, m_height = 0;
+    bool m_opaque = false;
     std::string m_name;
     TexParams m_params;
     std::unique_ptr<Backend> m_backend;

@@ -157,6 +157,35 @@ TEST_F(RendererTest, AlphaStackMultipliesOpacity) {
     EXPECT_FLOAT_EQ(renderer.currentAlpha(), 1.0f);
 }
 
+// Opaque pictures are copied rather than blended, but only where nothing
+// fades them: the same texture drawn at full alpha, through a fade, with a
+// translucent vertex colour, and a picture with one clear pixel, in one frame.
+TEST_F(RendererTest, OpaquePicturesStillFadeAndClearPixelsStillShowThrough) {
+    start(RenderTarget::Offscreen);
+    const Color4B red(255, 0, 0, 255);
+    Texture* opaque = solidTexture(red);
+    std::vector<uint8_t> holed =
+        rendertest::rgbaImage(4, 4, [&](int x, int y) { return x < 2 && y < 2 ? Color4B(0, 0, 0, 0) : red; });
+    Texture* withHole = Texture::createWithRGBA(holed.data(), 4, 4);
+    ASSERT_TRUE(opaque->isOpaque());
+    ASSERT_FALSE(withHole->isOpaque());
+    renderer.beginFrame(Color4B(0, 0, 255, 255));
+    fill(opaque, DesignRect(0, 0, 100, 100));
+    renderer.pushAlpha(0.5f);
+    fill(opaque, DesignRect(200, 0, 100, 100));
+    renderer.popAlpha();
+    fill(opaque, DesignRect(0, 300, 100, 100), Color4B(255, 255, 255, 128));
+    fill(withHole, DesignRect(200, 300, 100, 100));
+    fill(opaque, DesignRect(0, 150, 100, 100));  // the full-alpha copy again, after the blended draws
+    renderer.endFrame();
+    EXPECT_TRUE(near(pixel(100, 860), red));
+    EXPECT_TRUE(near(pixel(500, 860), Color4B(128, 0, 127, 255))) << describe(pixel(500, 860));
+    EXPECT_TRUE(near(pixel(100, 160), Color4B(128, 0, 127, 255))) << describe(pixel(100, 160));
+    EXPECT_TRUE(near(pixel(420, 180), Color4B(0, 0, 255, 255))) << "the clear corner shows the clear colour";
+    EXPECT_TRUE(near(pixel(580, 340), red));
+    EXPECT_TRUE(near(pixel(100, 560), red));
+}
+
 TEST_F(RendererTest, UnbalancedStacksAreLoggedAndReset) {
     rendertest::LogCapture logs;
     start(RenderTarget::Null);

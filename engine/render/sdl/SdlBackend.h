@@ -26,6 +26,7 @@ struct Texture::Backend {
     SDL_Texture* uploaded = nullptr;  // null in the null render mode
     unsigned generation = 0;          // renderer generation of `uploaded`
     unsigned failedGeneration = 0;    // an upload failed there: don't retry
+    bool blending = true;             // the uploaded copy's blend mode is BLEND (else NONE)
 
     static Backend& of(const Texture& texture) { return *texture.m_backend; }
     // Copies the surface; the caller keeps (and frees) it. Autoreleased, or
@@ -38,6 +39,9 @@ struct Texture::Backend {
     // the renderer was created anew. Null in the null target.
     SDL_Texture* upload(const std::string& name);
     void dropUpload();
+    // An opaque texture drawn at full alpha is copied: the same pixels as
+    // blending them, for a fraction of the work on the software renderer.
+    void setBlending(bool blend);
 };
 
 }  // namespace eng
