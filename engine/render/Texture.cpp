@@ -11,6 +11,7 @@
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/render/ImageDecoder.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/sdl/SdlBackend.h"
 
@@ -62,16 +63,52 @@ bool everyPixelOpaque(const SDL_Surface* argb) {
     return true;
 }
 
+// The picture's pixels in the renderer's format, or null with a log line
+// naming the file.
+SDL_Surface* decodeToARGB(const std::vector<unsigned char>& bytes, const ImageHeader& header, const std::string& name) {
+    if (header.format == ImageFormat::Png) {
+        SDL_Surface* argb =
+            SDL_CreateRGBSurfaceWithFormat(0, header.width, header.height, 32, SDL_PIXELFORMAT_ARGB8888);
+        std::string why;
+        if (argb && argb->pitch == header.width * 4 &&
+            decodePng(bytes.data(), bytes.size(), header, static_cast<uint32_t*>(argb->pixels), why))
+            return argb;
+        log("Texture: cannot decode image %s (%s)", name.c_str(), argb ? why.c_str() : SDL_GetError());
+        if (argb) SDL_FreeSurface(argb);
+        return nullptr;
+    }
+    SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    SDL_Surface* decoded = stream ? IMG_LoadJPG_RW(stream) : nullptr;
+    if (stream) SDL_RWclose(stream);
+    if (!decoded) {
+        log("Texture: cannot decode image %s (%s)", name.c_str(), IMG_GetError());
+        return nullptr;
+    }
+    SDL_Surface* argb = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(decoded);
+    if (!argb) log("Texture: cannot convert image %s (%s)", name.c_str(), SDL_GetError());
+    return argb;
+}
+
 }  // namespace
 
 Texture::Texture() : m_backend(std::make_unique<Backend>()) {}
 
-Texture* Texture::Backend::createFromARGB(SDL_Surface* argb, const std::string& name) {
+Texture* Texture::Backend::createSized(const ImageHeader& header, const std::string& name) {
+    auto* texture = new Texture();
+    texture->m_width = header.width;
+    texture->m_height = header.height;
+    texture->m_name = name;
+    texture->autorelease();
+    return texture;
+}
+
+Texture* Texture::Backend::createFromARGB(SDL_Surface* argb, const std::string& name, bool opaque) {
     auto* texture = new Texture();
     texture->m_width = argb->w;
     texture->m_height = argb->h;
     texture->m_name = name;
-    texture->m_opaque = everyPixelOpaque(argb);
+    texture->m_opaque = opaque || everyPixelOpaque(argb);
     if (!Renderer::shared().keepsTexturePixels())
         SDL_FreeSurface(argb);  // the null target only needs the size
     else
@@ -91,26 +128,19 @@ Texture* Texture::createWithFile(const std::string& name) {
         log("Texture: cannot read image %s", name.c_str());
         return nullptr;
     }
-    SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    SDL_Surface* decoded = stream ? IMG_Load_RW(stream, 1) : nullptr;
-    if (!decoded) {
-        log("Texture: cannot decode image %s (%s)", name.c_str(), IMG_GetError());
+    ImageHeader header;
+    std::string why;
+    if (!readImageHeader(bytes.data(), bytes.size(), header, why)) {
+        log("Texture: cannot decode image %s (%s)", name.c_str(), why.c_str());
         return nullptr;
     }
     if (!endsWhole(bytes))
         log("Texture: image %s is damaged (it ends early); what is missing shows blank", name.c_str());
-    if (!validSize(decoded->w, decoded->h)) {
-        log("Texture: image %s has an unusable size %dx%d", name.c_str(), decoded->w, decoded->h);
-        SDL_FreeSurface(decoded);
-        return nullptr;
-    }
-    SDL_Surface* argb = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_FreeSurface(decoded);
-    if (!argb) {
-        log("Texture: cannot convert image %s (%s)", name.c_str(), SDL_GetError());
-        return nullptr;
-    }
-    return Backend::createFromARGB(argb, name);
+    // The null target only needs the size, which the header gave.
+    if (!Renderer::shared().keepsTexturePixels()) return Backend::createSized(header, name);
+    SDL_Surface* argb = decodeToARGB(bytes, header, name);
+    if (!argb) return nullptr;
+    return Backend::createFromARGB(argb, name, header.format == ImageFormat::Jpeg);
 }
 
 Texture* Texture::createWithRGBA(const uint8_t* pixels, int width, int height) {
@@ -139,7 +169,7 @@ Texture* Texture::Backend::createWithSurface(SDL_Surface* surface) {
         log("Texture: cannot convert surface (%s)", SDL_GetError());
         return nullptr;
     }
-    return createFromARGB(argb, "");
+    return createFromARGB(argb, "", false);
 }
 
 Texture::~Texture() {

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "engine/render/ImageDecoder.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
 
@@ -32,8 +33,10 @@ struct Texture::Backend {
     // Copies the surface; the caller keeps (and frees) it. Autoreleased, or
     // null with a log line.
     static Texture* createWithSurface(SDL_Surface* surface);
-    // Takes over an ARGB8888 surface.
-    static Texture* createFromARGB(SDL_Surface* argb, const std::string& name);
+    // Takes over an ARGB8888 surface (`opaque`: known to have no alpha).
+    static Texture* createFromARGB(SDL_Surface* argb, const std::string& name, bool opaque);
+    // A texture of the header's size without pixels, for the null target.
+    static Texture* createSized(const ImageHeader& header, const std::string& name);
 
     // The copy on the current backend renderer, made (again) on demand after
     // the renderer was created anew. Null in the null target.
