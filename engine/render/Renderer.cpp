@@ -89,10 +89,15 @@ bool Renderer::createWindow(int pixelWidth, int pixelHeight, const std::string& 
         return false;
     }
     backend.videoStarted = true;
+    m_softwareGl.clear();
+    if (m_choice == RendererChoice::Auto && m_glProbe) {
+        const std::string gl = m_glProbe();
+        if (isSoftwareRasterizer(gl)) m_softwareGl = gl;
+    }
     // Made once, with what a GL renderer needs (SDL would otherwise build a
     // second window for it), and kept hidden until the first frame is drawn.
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN;
-    if (m_choice != RendererChoice::Software &&
+    if (m_choice != RendererChoice::Software && m_softwareGl.empty() &&
         (renderDriverIndex("opengl") >= 0 || renderDriverIndex("opengles2") >= 0))
         flags |= SDL_WINDOW_OPENGL;
     if (m_fullscreen) {
@@ -130,7 +135,11 @@ bool Renderer::createWindow(int pixelWidth, int pixelHeight, const std::string& 
 bool Renderer::createWindowRenderer() {
     Backend& backend = *m_backend;
     std::string reason = "as asked";
-    if (m_choice != RendererChoice::Software) {
+    if (!m_softwareGl.empty()) {
+        // A GL that rasterises on the CPU costs a whole core for what the
+        // software renderer draws at a tenth of it.
+        reason = "the only GL, " + m_softwareGl + ", rasterises in software";
+    } else if (m_choice != RendererChoice::Software) {
         backend.renderer = SDL_CreateRenderer(backend.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
         SDL_RendererInfo info;
         if (backend.renderer && SDL_GetRendererInfo(backend.renderer, &info) == 0) {
@@ -142,8 +151,6 @@ bool Renderer::createWindowRenderer() {
                     rendererChoiceName(m_choice));
                 return true;
             }
-            // A GL that rasterises on the CPU costs a whole core for what
-            // the software renderer draws at a tenth of it.
             reason = "the only GL, " + gl + ", rasterises in software";
         } else {
             reason = std::string("no accelerated renderer (") + SDL_GetError() + ")";
@@ -158,6 +165,18 @@ bool Renderer::createWindowRenderer() {
     m_rendererTaken = "software";
     log("Renderer: software renderer, chosen %s: %s", rendererChoiceName(m_choice), reason.c_str());
     return true;
+}
+
+std::string Renderer::probeGlRendererName() {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return "";
+    std::string name;
+    SDL_Window* window = SDL_CreateWindow("probe", 0, 0, 16, 16, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL);
+    SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED) : nullptr;
+    if (renderer) name = currentGlRendererName();
+    if (renderer) SDL_DestroyRenderer(renderer);
+    if (window) SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return name;
 }
 
 void Renderer::showWindowOnFirstFrame() {

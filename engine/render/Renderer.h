@@ -10,6 +10,7 @@
 //   Null      - no pixels at all, for fast logic tests.
 // Consecutive draws with the same texture are batched into one geometry call.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,6 +36,14 @@ public:
 
     // The renderer a window target takes at the next `init` (default Auto).
     void setRendererChoice(RendererChoice choice) { m_choice = choice; }
+    // Tells `Auto` the GL_RENDERER name of the GL a window would get, found
+    // outside this process (empty: unknown). A GL that rasterises in software
+    // is then never loaded here; without a probe, or when it knows nothing,
+    // the window's own GL renderer is tried and its name read.
+    void setGlProbe(std::function<std::string()> probe) { m_glProbe = std::move(probe); }
+    // What a probe runs: the GL_RENDERER name of a hidden GL window made and
+    // closed again (empty when there is none).
+    static std::string probeGlRendererName();
     // What a window draws with, as logged at start: "software" or
     // "accelerated (<driver>)"; empty for the other targets.
     const std::string& rendererTaken() const { return m_rendererTaken; }
@@ -148,6 +157,8 @@ private:
     std::unique_ptr<Backend> m_backend;
     bool m_keepFrameCopy = true;
     RendererChoice m_choice = RendererChoice::Auto;
+    std::function<std::string()> m_glProbe;
+    std::string m_softwareGl;  // the probe found only this GL, which rasterises in software
     std::string m_rendererTaken;
     bool m_fullscreen = false;
     int m_windowedWidth = 0, m_windowedHeight = 0;  // the window's size before fullscreen
