@@ -163,6 +163,7 @@ bool Renderer::createWindowRenderer() {
     backend.renderer = SDL_CreateRenderer(backend.window, renderDriverIndex("software"), SDL_RENDERER_SOFTWARE);
     if (!backend.renderer) return false;
     m_rendererTaken = "software";
+    backend.software = true;
     log("Renderer: software renderer, chosen %s: %s", rendererChoiceName(m_choice), reason.c_str());
     return true;
 }
@@ -215,11 +216,15 @@ bool Renderer::createOffscreen(int pixelWidth, int pixelHeight) {
         log("Renderer: cannot create the software renderer (%s)", SDL_GetError());
         return false;
     }
+    m_backend->software = true;
     return true;
 }
 
 void Renderer::destroyBackend() {
-    if (m_backend->renderer) SDL_DestroyRenderer(m_backend->renderer);  // also frees its textures
+    if (m_backend->renderer) {
+        Texture::Backend::takeBackPixels();
+        SDL_DestroyRenderer(m_backend->renderer);  // also frees its textures
+    }
     if (m_backend->surface) SDL_FreeSurface(m_backend->surface);
     if (m_backend->lastFrame) SDL_FreeSurface(m_backend->lastFrame);
     if (m_backend->window) SDL_DestroyWindow(m_backend->window);
@@ -229,6 +234,7 @@ void Renderer::destroyBackend() {
     m_backend->lastFrame = nullptr;
     m_backend->window = nullptr;
     m_backend->videoStarted = false;
+    m_backend->software = false;
     m_windowShown = false;
     m_rendererTaken.clear();
 }

@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/base/Log.h"
@@ -90,9 +92,22 @@ SDL_Surface* decodeToARGB(const std::vector<unsigned char>& bytes, const ImageHe
     return argb;
 }
 
+// Every texture's backend, so the pixels held only by a renderer's copies
+// can be taken back before that renderer goes.
+std::unordered_set<Texture::Backend*>& liveBackends() {
+    static auto* backends = new std::unordered_set<Texture::Backend*>();
+    return *backends;
+}
+
+void copyRows(const void* from, int fromPitch, void* to, int toPitch, int width, int height) {
+    for (int y = 0; y < height; ++y)
+        std::memcpy(static_cast<uint8_t*>(to) + y * toPitch, static_cast<const uint8_t*>(from) + y * fromPitch,
+                    static_cast<size_t>(width) * 4);
+}
+
 }  // namespace
 
-Texture::Texture() : m_backend(std::make_unique<Backend>()) {}
+Texture::Texture() : m_backend(std::make_unique<Backend>()) { liveBackends().insert(m_backend.get()); }
 
 Texture* Texture::Backend::createSized(const ImageHeader& header, const std::string& name) {
     auto* texture = new Texture();
@@ -173,6 +188,7 @@ Texture* Texture::Backend::createWithSurface(SDL_Surface* surface) {
 }
 
 Texture::~Texture() {
+    liveBackends().erase(m_backend.get());
     m_backend->dropUpload();
     if (m_backend->pixels) SDL_FreeSurface(m_backend->pixels);
 }
@@ -189,7 +205,7 @@ SDL_Texture* Texture::Backend::upload(const std::string& name) {
     dropUpload();
     SDL_Renderer* target = Renderer::Backend::of(renderer).renderer;
     if (!pixels || !target || failedGeneration == renderer.generation()) return nullptr;
-    uploaded = SDL_CreateTextureFromSurface(target, pixels);
+    uploaded = Renderer::Backend::of(renderer).software ? uploadOnce() : SDL_CreateTextureFromSurface(target, pixels);
     generation = renderer.generation();
     if (!uploaded) {
         failedGeneration = generation;
@@ -202,6 +218,41 @@ SDL_Texture* Texture::Backend::upload(const std::string& name) {
     return uploaded;
 }
 
+SDL_Texture* Texture::Backend::uploadOnce() {
+    SDL_Renderer* target = Renderer::Backend::of(Renderer::shared()).renderer;
+    SDL_Texture* copy =
+        SDL_CreateTexture(target, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, pixels->w, pixels->h);
+    void* to = nullptr;
+    int pitch = 0;
+    if (!copy || SDL_LockTexture(copy, nullptr, &to, &pitch) != 0) {
+        if (copy) SDL_DestroyTexture(copy);
+        return nullptr;
+    }
+    copyRows(pixels->pixels, pixels->pitch, to, pitch, pixels->w, pixels->h);
+    SDL_UnlockTexture(copy);
+    SDL_FreeSurface(pixels);
+    pixels = nullptr;
+    return copy;
+}
+
+void Texture::Backend::takeBackPixels() {
+    for (Backend* backend : liveBackends()) {
+        SDL_Texture* copy = backend->uploaded;
+        backend->uploaded = nullptr;  // goes with its renderer
+        if (!copy || backend->pixels) continue;
+        int w = 0, h = 0, pitch = 0;
+        void* from = nullptr;
+        SDL_QueryTexture(copy, nullptr, nullptr, &w, &h);
+        backend->pixels = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (backend->pixels && SDL_LockTexture(copy, nullptr, &from, &pitch) == 0) {
+            copyRows(from, pitch, backend->pixels->pixels, backend->pixels->pitch, w, h);
+            SDL_UnlockTexture(copy);
+        } else {
+            log("Texture: cannot keep the pixels of a texture (%s)", SDL_GetError());
+        }
+    }
+}
+
 void Texture::Backend::setBlending(bool blend) {
     if (!uploaded || blend == blending) return;
     SDL_SetTextureBlendMode(uploaded, blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
@@ -210,7 +261,11 @@ void Texture::Backend::setBlending(bool blend) {
 
 bool Texture::ensureUploaded() const { return m_backend->upload(m_name) != nullptr; }
 
-bool Texture::hasPixels() const { return m_backend->pixels != nullptr; }
+bool Texture::hasPixels() const {
+    const Backend& backend = *m_backend;
+    return backend.pixels != nullptr || (backend.uploaded && backend.generation == Renderer::shared().generation() &&
+                                         Renderer::Backend::of(Renderer::shared()).software);
+}
 
 Size Texture::contentSize() const {
     float scale = Director::shared().getContentScaleFactor();
