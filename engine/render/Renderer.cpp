@@ -24,6 +24,57 @@ uint8_t scaledAlpha(uint8_t alpha, float factor) {
     return static_cast<uint8_t>(std::lround(std::clamp(a, 0.0f, 255.0f)));
 }
 
+// An upright quad whose pixels match its texels one to one (or a solid
+// rectangle): the software renderer copies it, and a clip rectangle then cuts
+// exactly the pixels outside it, so drawing it in part gives the same pixels.
+bool copiesOneToOne(const Texture* texture, const Point corners[4], const Point uv[4], float scale) {
+    const bool axisAligned = corners[0].y == corners[1].y && corners[2].y == corners[3].y &&
+                             corners[0].x == corners[2].x && corners[1].x == corners[3].x;
+    if (!axisAligned) return false;
+    if (!texture) return true;
+    for (int i = 0; i < 4; ++i)
+        if (uv[i].x < 0 || uv[i].x > 1 || uv[i].y < 0 || uv[i].y > 1) return false;
+    const float width = std::fabs(corners[1].x - corners[0].x) * scale;
+    const float height = std::fabs(corners[2].y - corners[0].y) * scale;
+    const float texelsWide = std::fabs(uv[1].x - uv[0].x) * static_cast<float>(texture->pixelsWide());
+    const float texelsHigh = std::fabs(uv[2].y - uv[0].y) * static_cast<float>(texture->pixelsHigh());
+    return std::fabs(width - texelsWide) < 1e-3f && std::fabs(height - texelsHigh) < 1e-3f;
+}
+
+Renderer::PixelBox intersect(const Renderer::PixelBox& a, const Renderer::PixelBox& b) {
+    Renderer::PixelBox r{std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1), std::min(a.y1, b.y1)};
+    return r.empty() ? Renderer::PixelBox{} : r;
+}
+
+Renderer::PixelBox unite(const Renderer::PixelBox& a, const Renderer::PixelBox& b) {
+    if (a.empty()) return b;
+    if (b.empty()) return a;
+    return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
+}
+
+bool contains(const Renderer::PixelBox& outer, const Renderer::PixelBox& inner) {
+    return inner.x0 >= outer.x0 && inner.y0 >= outer.y0 && inner.x1 <= outer.x1 && inner.y1 <= outer.y1;
+}
+
+SDL_Rect sdlRect(const Renderer::PixelBox& box) { return SDL_Rect{box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0}; }
+
+// FNV-1a, over the bytes of what a draw is made of.
+struct Hash {
+    uint64_t value = 1469598103934665603ull;
+    void add(const void* data, size_t size) {
+        const auto* bytes = static_cast<const uint8_t*>(data);
+        for (size_t i = 0; i < size; ++i) value = (value ^ bytes[i]) * 1099511628211ull;
+    }
+    template <typename T>
+    void add(const T& item) {
+        add(&item, sizeof item);
+    }
+    template <typename T>
+    void addAll(const std::vector<T>& items) {
+        add(items.data(), items.size() * sizeof(T));
+    }
+};
+
 }  // namespace
 
 Renderer::Renderer() : m_backend(std::make_unique<Backend>()) {}
@@ -53,6 +104,8 @@ bool Renderer::init(RenderTarget target, int pixelWidth, int pixelHeight, const 
 
 bool Renderer::createBackend(RenderTarget target, int pixelWidth, int pixelHeight, const std::string& title) {
     m_target = target;
+    m_wholeFrameNext = true;
+    m_previousFrame.clear();
     m_nullChosen = target == RenderTarget::Null;
     ++m_generation;
     if (target == RenderTarget::Null) return true;
@@ -132,6 +185,30 @@ bool Renderer::createWindow(int pixelWidth, int pixelHeight, const std::string& 
     return true;
 }
 
+namespace {
+
+// The window's picture is lost or moved when it is uncovered, resized or
+// shown again: the next frame goes to it whole.
+int redrawWholeOnWindowChange(void* renderer, SDL_Event* event) {
+    if (event->type == SDL_WINDOWEVENT) {
+        switch (event->window.event) {
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_RESIZED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+            static_cast<Renderer*>(renderer)->redrawWholeFrame();
+            break;
+        default:
+            break;
+        }
+    }
+    return 0;
+}
+
+}  // namespace
+
 bool Renderer::createWindowRenderer() {
     Backend& backend = *m_backend;
     std::string reason = "as asked";
@@ -164,6 +241,7 @@ bool Renderer::createWindowRenderer() {
     if (!backend.renderer) return false;
     m_rendererTaken = "software";
     backend.software = true;
+    SDL_AddEventWatch(redrawWholeOnWindowChange, this);
     log("Renderer: software renderer, chosen %s: %s", rendererChoiceName(m_choice), reason.c_str());
     return true;
 }
@@ -188,6 +266,7 @@ void Renderer::showWindowOnFirstFrame() {
 
 void Renderer::setFullscreen(bool fullscreen) {
     m_fullscreen = fullscreen;
+    m_wholeFrameNext = true;
     SDL_Window* window = m_backend->window;
     if (!window) return;
     if (fullscreen && !(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN))
@@ -221,6 +300,10 @@ bool Renderer::createOffscreen(int pixelWidth, int pixelHeight) {
 }
 
 void Renderer::destroyBackend() {
+    if (m_backend->window) SDL_DelEventWatch(redrawWholeOnWindowChange, this);
+    releaseRecordedTextures();
+    m_frame.clear();
+    m_previousFrame.clear();
     if (m_backend->renderer) {
         Texture::Backend::takeBackPixels();
         SDL_DestroyRenderer(m_backend->renderer);  // also frees its textures
@@ -265,6 +348,7 @@ void Renderer::resize(int pixelWidth, int pixelHeight) {
     }
     m_pixelWidth = pixelWidth;
     m_pixelHeight = pixelHeight;
+    m_wholeFrameNext = true;
     if (m_backend->renderer) {
         int w = 0, h = 0;
         if (SDL_GetRendererOutputSize(m_backend->renderer, &w, &h) == 0 && w > 0 && h > 0) {
@@ -280,6 +364,7 @@ void Renderer::resize(int pixelWidth, int pixelHeight) {
 
 void Renderer::setLogicalSize(int pixelWidth, int pixelHeight) {
     if (m_target != RenderTarget::Window || !m_backend->renderer) return;
+    m_wholeFrameNext = true;
     if (SDL_RenderSetLogicalSize(m_backend->renderer, pixelWidth, pixelHeight) != 0)
         log("Renderer: cannot keep the logical size %dx%d (%s)", pixelWidth, pixelHeight, SDL_GetError());
 }
@@ -304,6 +389,12 @@ void Renderer::beginFrame(const Color4B& clear) {
     }
     dropBatch();
     m_drawCalls = 0;
+    m_clearColor = clear;
+    if (recordsFrames()) {
+        releaseRecordedTextures();
+        m_frame.clear();
+        return;  // drawn at the end of the frame, where it changed
+    }
     if (m_backend->renderer) clearTargets(clear);
 }
 
@@ -324,24 +415,34 @@ void Renderer::endFrame() {
     flushBatch();
     m_lastDrawCalls = m_drawCalls;
     if (!m_backend->renderer) return;
-    if (m_target == RenderTarget::Offscreen || m_keepFrameCopy) keepFrameCopy();
+    if (recordsFrames()) {
+        endRecordedFrame();
+        return;
+    }
+    if (m_target == RenderTarget::Offscreen || m_keepFrameCopy) keepFrameCopy(nullptr);
     if (m_target == RenderTarget::Window) {
         showWindowOnFirstFrame();
         SDL_RenderPresent(m_backend->renderer);
     }
 }
 
-void Renderer::keepFrameCopy() {
+void Renderer::keepFrameCopy(const PixelBox* changed) {
     SDL_Surface*& frame = m_backend->lastFrame;
     if (frame && (frame->w != m_pixelWidth || frame->h != m_pixelHeight)) {
         SDL_FreeSurface(frame);
         frame = nullptr;
     }
-    if (!frame) frame = SDL_CreateRGBSurfaceWithFormat(0, m_pixelWidth, m_pixelHeight, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!frame) {
+        frame = SDL_CreateRGBSurfaceWithFormat(0, m_pixelWidth, m_pixelHeight, 32, SDL_PIXELFORMAT_ARGB8888);
+        changed = nullptr;  // a new copy is read whole
+    }
     if (!frame) return;
     SDL_RenderSetClipRect(m_backend->renderer, nullptr);
-    if (SDL_RenderReadPixels(m_backend->renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, frame->pixels, frame->pitch) !=
-        0) {
+    SDL_Rect area{0, 0, m_pixelWidth, m_pixelHeight};
+    if (changed) area = sdlRect(*changed);
+    auto* into = static_cast<uint8_t*>(frame->pixels) + area.y * frame->pitch + area.x * 4;
+    if (SDL_RenderReadPixels(m_backend->renderer, changed ? &area : nullptr, SDL_PIXELFORMAT_ARGB8888, into,
+                             frame->pitch) != 0) {
         log("Renderer: cannot read the frame back (%s)", SDL_GetError());
         SDL_FreeSurface(frame);
         frame = nullptr;
@@ -380,6 +481,8 @@ void Renderer::drawTriangles(Texture* texture, const Vertex* vertices, int verte
             return;
         }
     }
+    const bool clipExact = m_nextDrawClipExact;
+    m_nextDrawClipExact = false;
     if (clipIsEmpty()) return;
     // A texture uploaded nowhere (made for the null target) has nothing to show.
     if (texture && m_backend->renderer && !texture->ensureUploaded()) return;
@@ -387,6 +490,7 @@ void Renderer::drawTriangles(Texture* texture, const Vertex* vertices, int verte
         m_batchXY.size() / 2 + static_cast<size_t>(vertexCount) > kMaxBatchVertices)
         startBatch(texture);
     if (!m_backend->renderer) return;  // the null target only counts
+    m_batchClipExact = m_batchClipExact && clipExact;
 
     const int base = static_cast<int>(m_batchXY.size() / 2);
     const float alpha = currentAlpha();
@@ -429,6 +533,7 @@ void Renderer::drawQuadUV(Texture* texture, const Point corners[4], const Point 
     const bool upright = texCoords[0].x == texCoords[2].x && texCoords[1].x == texCoords[3].x &&
                          texCoords[0].y == texCoords[1].y && texCoords[2].y == texCoords[3].y;
     if (upright) {
+        m_nextDrawClipExact = copiesOneToOne(texture, corners, texCoords, m_scale);
         static const int kQuadIndices[6] = {0, 1, 2, 2, 1, 3};
         drawTriangles(texture, quad, 4, kQuadIndices, 6);
         return;
@@ -456,7 +561,9 @@ void Renderer::startBatch(Texture* texture) {
 void Renderer::flushBatch() {
     if (!m_batchOpen) return;
     ++m_drawCalls;
-    if (m_backend->renderer && !m_batchIndices.empty()) {
+    if (recordsFrames()) {
+        if (!m_batchIndices.empty()) recordBatch();
+    } else if (m_backend->renderer && !m_batchIndices.empty()) {
         SDL_Texture* sdlTexture = nullptr;
         if (m_batchTexture) {
             Texture::Backend& backend = Texture::Backend::of(*m_batchTexture);
@@ -474,11 +581,188 @@ void Renderer::flushBatch() {
 void Renderer::dropBatch() {
     m_batchOpen = false;
     m_batchFullAlpha = true;
+    m_batchClipExact = true;
     m_batchTexture = nullptr;
     m_batchXY.clear();
     m_batchColors.clear();
     m_batchUV.clear();
     m_batchIndices.clear();
+}
+
+// --- the software targets' frame record --------------------------------------------
+
+void Renderer::FrameRecord::clear() {
+    commands.clear();
+    xy.clear();
+    uv.clear();
+    colors.clear();
+    indices.clear();
+    setupHash = 0;
+}
+
+bool Renderer::recordsFrames() const { return m_backend->renderer && m_backend->software; }
+
+void Renderer::recordBatch() {
+    DrawCommand command;
+    command.texture = m_batchTexture;
+    if (command.texture) command.texture->retain();
+    command.blend = !(m_batchTexture && m_batchTexture->isOpaque() && m_batchFullAlpha);
+    command.clipExact = m_batchClipExact;
+    const PixelBox target{0, 0, m_pixelWidth, m_pixelHeight};
+    if (!m_clips.empty()) {
+        const ClipRect& c = m_clips.back();
+        command.clipped = true;
+        command.clip = intersect(PixelBox{c.x, m_pixelHeight - (c.y + c.h), c.x + c.w, m_pixelHeight - c.y}, target);
+    }
+    // Whatever the rasteriser rounds, it stays a pixel inside these.
+    float minX = m_batchXY[0], maxX = minX, minY = m_batchXY[1], maxY = minY;
+    for (size_t i = 0; i + 1 < m_batchXY.size(); i += 2) {
+        minX = std::min(minX, m_batchXY[i]);
+        maxX = std::max(maxX, m_batchXY[i]);
+        minY = std::min(minY, m_batchXY[i + 1]);
+        maxY = std::max(maxY, m_batchXY[i + 1]);
+    }
+    auto pixel = [](float v) { return static_cast<int>(std::clamp(v, -1e6f, 1e6f)); };
+    command.bounds = intersect(PixelBox{pixel(std::floor(minX)) - 1, pixel(std::floor(minY)) - 1,
+                                        pixel(std::ceil(maxX)) + 1, pixel(std::ceil(maxY)) + 1},
+                               command.clipped ? command.clip : target);
+    command.firstVertex = m_frame.xy.size() / 2;
+    command.vertexCount = m_batchXY.size() / 2;
+    command.firstIndex = m_frame.indices.size();
+    command.indexCount = m_batchIndices.size();
+    m_frame.xy.insert(m_frame.xy.end(), m_batchXY.begin(), m_batchXY.end());
+    m_frame.uv.insert(m_frame.uv.end(), m_batchUV.begin(), m_batchUV.end());
+    m_frame.colors.insert(m_frame.colors.end(), m_batchColors.begin(), m_batchColors.end());
+    m_frame.indices.insert(m_frame.indices.end(), m_batchIndices.begin(), m_batchIndices.end());
+
+    Hash hash;
+    hash.add(m_batchTexture ? m_batchTexture->serial() : 0);
+    hash.add(command.blend);
+    hash.add(command.clipped);
+    hash.add(command.clip);
+    hash.addAll(m_batchXY);
+    hash.addAll(m_batchUV);
+    hash.addAll(m_batchColors);
+    hash.addAll(m_batchIndices);
+    command.hash = hash.value;
+    m_frame.commands.push_back(command);
+}
+
+Renderer::PixelBox Renderer::changedBox() const {
+    const std::vector<DrawCommand>& now = m_frame.commands;
+    const std::vector<DrawCommand>& before = m_previousFrame.commands;
+    // The draws both frames begin and end with alike are left alone; what
+    // lies between changed, in the old frame and in the new one.
+    size_t same = 0;
+    while (same < now.size() && same < before.size() && now[same].hash == before[same].hash) ++same;
+    size_t sameAtEnd = 0;
+    while (sameAtEnd < now.size() - same && sameAtEnd < before.size() - same &&
+           now[now.size() - 1 - sameAtEnd].hash == before[before.size() - 1 - sameAtEnd].hash)
+        ++sameAtEnd;
+    PixelBox box;
+    for (size_t i = same; i < now.size() - sameAtEnd; ++i) box = unite(box, now[i].bounds);
+    for (size_t i = same; i < before.size() - sameAtEnd; ++i) box = unite(box, before[i].bounds);
+    // A draw that a clip would not cut exactly (scaled, turned) is redrawn
+    // whole wherever it reaches into the box.
+    for (bool grown = !box.empty(); grown;) {
+        grown = false;
+        for (const DrawCommand& command : now) {
+            if (command.clipExact || intersect(box, command.bounds).empty() || contains(box, command.bounds)) continue;
+            box = unite(box, command.bounds);
+            grown = true;
+        }
+    }
+    return box;
+}
+
+void Renderer::endRecordedFrame() {
+    Hash setup;
+    setup.add(m_clearColor);
+    setup.add(m_pixelWidth);
+    setup.add(m_pixelHeight);
+    setup.add(m_offsetX);
+    setup.add(m_offsetY);
+    m_frame.setupHash = setup.value;
+    const PixelBox target{0, 0, m_pixelWidth, m_pixelHeight};
+    const bool whole = m_wholeFrameNext || m_frame.setupHash != m_previousFrame.setupHash;
+    const PixelBox box = whole ? target : intersect(changedBox(), target);
+    m_wholeFrameNext = false;
+    m_lastRedrawnPixels = box.area();
+    if (whole || !box.empty()) {
+        drawRecordedFrame(box, whole);
+        if (m_target == RenderTarget::Offscreen || m_keepFrameCopy) keepFrameCopy(whole ? nullptr : &box);
+        if (m_target == RenderTarget::Window) presentBox(box, whole);
+    }
+    releaseRecordedTextures();
+    std::swap(m_frame, m_previousFrame);
+    m_frame.clear();
+}
+
+void Renderer::drawRecordedFrame(const PixelBox& box, bool whole) {
+    SDL_Renderer* renderer = m_backend->renderer;
+    if (whole) {
+        clearTargets(m_clearColor);
+    } else {
+        // The letterbox and the clear colour, inside the box only.
+        const SDL_Rect area = sdlRect(box);
+        SDL_RenderSetClipRect(renderer, &area);
+        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+        SDL_RenderFillRect(renderer, &area);
+        const int x = static_cast<int>(std::lround(m_offsetX)), y = static_cast<int>(std::lround(m_offsetY));
+        const PixelBox design = intersect(PixelBox{x, y, m_pixelWidth - x, m_pixelHeight - y}, box);
+        SDL_SetRenderDrawColor(renderer, m_clearColor.r, m_clearColor.g, m_clearColor.b, m_clearColor.a);
+        if (!design.empty()) {
+            const SDL_Rect fill = sdlRect(design);
+            SDL_RenderFillRect(renderer, &fill);
+        }
+        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    }
+    for (const DrawCommand& command : m_frame.commands) {
+        if (intersect(command.bounds, box).empty()) continue;
+        if (whole && !command.clipped) {
+            SDL_RenderSetClipRect(renderer, nullptr);
+        } else {
+            const SDL_Rect clip = sdlRect(whole ? command.clip : intersect(command.clipped ? command.clip : box, box));
+            SDL_RenderSetClipRect(renderer, &clip);
+        }
+        SDL_Texture* texture = nullptr;
+        if (command.texture) {
+            Texture::Backend& backend = Texture::Backend::of(*command.texture);
+            texture = backend.upload(command.texture->name());
+            backend.setBlending(command.blend);
+        }
+        SDL_RenderGeometryRaw(renderer, texture, m_frame.xy.data() + 2 * command.firstVertex, 2 * sizeof(float),
+                              reinterpret_cast<const SDL_Color*>(m_frame.colors.data() + command.firstVertex),
+                              sizeof(SDL_Color), m_frame.uv.data() + 2 * command.firstVertex, 2 * sizeof(float),
+                              static_cast<int>(command.vertexCount), m_frame.indices.data() + command.firstIndex,
+                              static_cast<int>(command.indexCount), sizeof(int));
+    }
+    SDL_RenderSetClipRect(renderer, nullptr);
+}
+
+void Renderer::presentBox(const PixelBox& box, bool whole) {
+    showWindowOnFirstFrame();
+    SDL_Renderer* renderer = m_backend->renderer;
+    float scaleX = 1, scaleY = 1;
+    SDL_Rect viewport{};
+    SDL_RenderGetScale(renderer, &scaleX, &scaleY);
+    SDL_RenderGetViewport(renderer, &viewport);
+    if (whole || scaleX != 1 || scaleY != 1 || viewport.x != 0 || viewport.y != 0) {
+        SDL_RenderPresent(renderer);
+        return;
+    }
+    // Only the rectangle that changed goes to the window.
+    SDL_RenderFlush(renderer);
+    const SDL_Rect rect = sdlRect(box);
+    if (SDL_UpdateWindowSurfaceRects(m_backend->window, &rect, 1) != 0) SDL_RenderPresent(renderer);
+}
+
+void Renderer::releaseRecordedTextures() {
+    for (DrawCommand& command : m_frame.commands) {
+        if (command.texture) command.texture->release();
+        command.texture = nullptr;
+    }
 }
 
 // --- clip and alpha -----------------------------------------------------------
@@ -510,7 +794,7 @@ void Renderer::popClip() {
 bool Renderer::clipIsEmpty() const { return !m_clips.empty() && (m_clips.back().w <= 0 || m_clips.back().h <= 0); }
 
 void Renderer::applyClip() {
-    if (!m_backend->renderer) return;
+    if (!m_backend->renderer || recordsFrames()) return;
     if (m_clips.empty() || clipIsEmpty()) {  // empty clips draw nothing at all
         SDL_RenderSetClipRect(m_backend->renderer, nullptr);
         return;

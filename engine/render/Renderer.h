@@ -127,12 +127,29 @@ public:
 
     // Draw calls issued to the backend in the last frame (after batching).
     int lastFrameDrawCalls() const { return m_lastDrawCalls; }
+    // The software targets keep the last frame's draws and redraw (and show)
+    // only the rectangle where this frame's draws differ from them: pixels
+    // drawn again in the last frame, the whole target for a frame drawn whole
+    // (the first, or after `redrawWholeFrame`), 0 for a frame that changed
+    // nothing.
+    long lastFrameRedrawnPixels() const { return m_lastRedrawnPixels; }
+    // The next frame is drawn and shown whole (the window was uncovered or
+    // resized; tests compare it with a frame drawn in part).
+    void redrawWholeFrame() { m_wholeFrameNext = true; }
 
     bool hasWindow() const;
 
     // The backend's window, renderer and surfaces; only the render backend's
     // own sources see inside.
     struct Backend;
+
+    // A rectangle of pixels from the top left of the target, x1 and y1 past
+    // its edge.
+    struct PixelBox {
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        bool empty() const { return x1 <= x0 || y1 <= y0; }
+        long area() const { return empty() ? 0 : long(x1 - x0) * long(y1 - y0); }
+    };
 
 private:
     Renderer();
@@ -144,11 +161,37 @@ private:
     bool createOffscreen(int pixelWidth, int pixelHeight);
     void destroyBackend();
     void clearTargets(const Color4B& clear);
-    void keepFrameCopy();
+    void keepFrameCopy(const PixelBox* changed);  // null: the whole frame
     void applyClip();
     bool clipIsEmpty() const;
     void startBatch(Texture* texture);
     void flushBatch();
+    // The software targets' frame record (see lastFrameRedrawnPixels).
+    struct DrawCommand {
+        Texture* texture = nullptr;  // retained until the frame is drawn
+        bool blend = true;
+        bool clipped = false;
+        PixelBox clip;
+        bool clipExact = false;  // clipping cuts its pixels exactly (1:1 copies, solid rectangles)
+        PixelBox bounds;         // what it can touch, inside its clip and the target
+        size_t firstVertex = 0, vertexCount = 0, firstIndex = 0, indexCount = 0;
+        uint64_t hash = 0;
+    };
+    struct FrameRecord {
+        std::vector<DrawCommand> commands;
+        std::vector<float> xy, uv;
+        std::vector<Color4B> colors;
+        std::vector<int> indices;
+        uint64_t setupHash = 0;  // clear colour, sizes and view
+        void clear();
+    };
+    bool recordsFrames() const;
+    void recordBatch();
+    PixelBox changedBox() const;
+    void drawRecordedFrame(const PixelBox& box, bool whole);
+    void releaseRecordedTextures();
+    void presentBox(const PixelBox& box, bool whole);
+    void endRecordedFrame();
     void dropBatch();  // empties the batch without drawing it
 
     RenderTarget m_target = RenderTarget::Null;
@@ -179,6 +222,12 @@ private:
     std::vector<float> m_alphas;
     int m_drawCalls = 0;
     int m_lastDrawCalls = 0;
+    Color4B m_clearColor;
+    bool m_nextDrawClipExact = false;  // set by drawQuadUV for the draw it hands on
+    bool m_batchClipExact = true;
+    FrameRecord m_frame, m_previousFrame;
+    bool m_wholeFrameNext = true;
+    long m_lastRedrawnPixels = 0;
 };
 
 }  // namespace eng

@@ -107,7 +107,11 @@ void copyRows(const void* from, int fromPitch, void* to, int toPitch, int width,
 
 }  // namespace
 
-Texture::Texture() : m_backend(std::make_unique<Backend>()) { liveBackends().insert(m_backend.get()); }
+Texture::Texture() : m_backend(std::make_unique<Backend>()) {
+    static uint64_t lastSerial = 0;
+    m_serial = ++lastSerial;
+    liveBackends().insert(m_backend.get());
+}
 
 Texture* Texture::Backend::createSized(const ImageHeader& header, const std::string& name) {
     auto* texture = new Texture();

@@ -32,6 +32,9 @@ public:
     int pixelsHigh() const { return m_height; }
     Size contentSize() const;
     const std::string& name() const { return m_name; }
+    // A number no other texture of the run has. A texture's pixels never
+    // change, so the renderer tells two frames' pictures apart by it.
+    uint64_t serial() const { return m_serial; }
 
     // Whether the texture has a copy on the current backend renderer, made
     // (again) on demand after the renderer was created anew. False in the
@@ -54,6 +57,7 @@ private:
     Texture();
 
     int m_width = 0, m_height = 0;
+    uint64_t m_serial = 0;
     bool m_opaque = false;
     std::string m_name;
     TexParams m_params;
