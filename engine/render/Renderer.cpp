@@ -490,9 +490,9 @@ void Renderer::drawTriangles(Texture* texture, const Vertex* vertices, int verte
         m_batchXY.size() / 2 + static_cast<size_t>(vertexCount) > kMaxBatchVertices)
         startBatch(texture);
     if (!m_backend->renderer) return;  // the null target only counts
-    m_batchClipExact = m_batchClipExact && clipExact;
 
     const int base = static_cast<int>(m_batchXY.size() / 2);
+    const size_t firstIndex = m_batchIndices.size();
     const float alpha = currentAlpha();
     for (int i = 0; i < vertexCount; ++i) {
         const Vertex& v = vertices[i];
@@ -506,6 +506,7 @@ void Renderer::drawTriangles(Texture* texture, const Vertex* vertices, int verte
         m_batchColors.push_back(c);
     }
     for (int i = 0; i < indexCount; ++i) m_batchIndices.push_back(base + indices[i]);
+    if (recordsFrames()) recordPiece(static_cast<size_t>(base), firstIndex, clipExact);
 }
 
 void Renderer::drawQuad(Texture* texture, const Point corners[4], const Rect& texRectPixels, const Color4B& color,
@@ -581,7 +582,7 @@ void Renderer::flushBatch() {
 void Renderer::dropBatch() {
     m_batchOpen = false;
     m_batchFullAlpha = true;
-    m_batchClipExact = true;
+    m_batchPieces.clear();
     m_batchTexture = nullptr;
     m_batchXY.clear();
     m_batchColors.clear();
@@ -593,6 +594,7 @@ void Renderer::dropBatch() {
 
 void Renderer::FrameRecord::clear() {
     commands.clear();
+    pieces.clear();
     xy.clear();
     uv.clear();
     colors.clear();
@@ -602,48 +604,67 @@ void Renderer::FrameRecord::clear() {
 
 bool Renderer::recordsFrames() const { return m_backend->renderer && m_backend->software; }
 
-void Renderer::recordBatch() {
-    DrawCommand command;
-    command.texture = m_batchTexture;
-    if (command.texture) command.texture->retain();
-    command.blend = !(m_batchTexture && m_batchTexture->isOpaque() && m_batchFullAlpha);
-    command.clipExact = m_batchClipExact;
-    const PixelBox target{0, 0, m_pixelWidth, m_pixelHeight};
-    if (!m_clips.empty()) {
-        const ClipRect& c = m_clips.back();
-        command.clipped = true;
-        command.clip = intersect(PixelBox{c.x, m_pixelHeight - (c.y + c.h), c.x + c.w, m_pixelHeight - c.y}, target);
-    }
+void Renderer::recordPiece(size_t firstVertex, size_t firstIndex, bool clipExact) {
+    DrawPiece piece;
+    piece.clipExact = clipExact;
+    piece.firstIndex = firstIndex;
+    piece.indexCount = m_batchIndices.size() - firstIndex;
     // Whatever the rasteriser rounds, it stays a pixel inside these.
-    float minX = m_batchXY[0], maxX = minX, minY = m_batchXY[1], maxY = minY;
-    for (size_t i = 0; i + 1 < m_batchXY.size(); i += 2) {
+    float minX = m_batchXY[2 * firstVertex], maxX = minX, minY = m_batchXY[2 * firstVertex + 1], maxY = minY;
+    for (size_t i = 2 * firstVertex; i + 1 < m_batchXY.size(); i += 2) {
         minX = std::min(minX, m_batchXY[i]);
         maxX = std::max(maxX, m_batchXY[i]);
         minY = std::min(minY, m_batchXY[i + 1]);
         maxY = std::max(maxY, m_batchXY[i + 1]);
     }
     auto pixel = [](float v) { return static_cast<int>(std::clamp(v, -1e6f, 1e6f)); };
-    command.bounds = intersect(PixelBox{pixel(std::floor(minX)) - 1, pixel(std::floor(minY)) - 1,
-                                        pixel(std::ceil(maxX)) + 1, pixel(std::ceil(maxY)) + 1},
-                               command.clipped ? command.clip : target);
+    piece.bounds = PixelBox{pixel(std::floor(minX)) - 1, pixel(std::floor(minY)) - 1, pixel(std::ceil(maxX)) + 1,
+                            pixel(std::ceil(maxY)) + 1};
+    Hash hash;
+    hash.add(m_batchXY.data() + 2 * firstVertex, (m_batchXY.size() - 2 * firstVertex) * sizeof(float));
+    hash.add(m_batchUV.data() + 2 * firstVertex, (m_batchUV.size() - 2 * firstVertex) * sizeof(float));
+    hash.add(m_batchColors.data() + firstVertex, (m_batchColors.size() - firstVertex) * sizeof(Color4B));
+    for (size_t i = firstIndex; i < m_batchIndices.size(); ++i) hash.add(m_batchIndices[i] - int(firstVertex));
+    piece.hash = hash.value;
+    m_batchPieces.push_back(piece);
+}
+
+void Renderer::recordBatch() {
+    DrawCommand command;
+    command.texture = m_batchTexture;
+    if (command.texture) command.texture->retain();
+    command.blend = !(m_batchTexture && m_batchTexture->isOpaque() && m_batchFullAlpha);
+    const PixelBox target{0, 0, m_pixelWidth, m_pixelHeight};
+    if (!m_clips.empty()) {
+        const ClipRect& c = m_clips.back();
+        command.clipped = true;
+        command.clip = intersect(PixelBox{c.x, m_pixelHeight - (c.y + c.h), c.x + c.w, m_pixelHeight - c.y}, target);
+    }
     command.firstVertex = m_frame.xy.size() / 2;
     command.vertexCount = m_batchXY.size() / 2;
     command.firstIndex = m_frame.indices.size();
     command.indexCount = m_batchIndices.size();
+    command.firstPiece = m_frame.pieces.size();
+    command.pieceCount = m_batchPieces.size();
     m_frame.xy.insert(m_frame.xy.end(), m_batchXY.begin(), m_batchXY.end());
     m_frame.uv.insert(m_frame.uv.end(), m_batchUV.begin(), m_batchUV.end());
     m_frame.colors.insert(m_frame.colors.end(), m_batchColors.begin(), m_batchColors.end());
     m_frame.indices.insert(m_frame.indices.end(), m_batchIndices.begin(), m_batchIndices.end());
 
-    Hash hash;
-    hash.add(m_batchTexture ? m_batchTexture->serial() : 0);
-    hash.add(command.blend);
-    hash.add(command.clipped);
-    hash.add(command.clip);
-    hash.addAll(m_batchXY);
-    hash.addAll(m_batchUV);
-    hash.addAll(m_batchColors);
-    hash.addAll(m_batchIndices);
+    Hash header;
+    header.add(m_batchTexture ? m_batchTexture->serial() : 0);
+    header.add(command.blend);
+    header.add(command.clipped);
+    header.add(command.clip);
+    command.headerHash = header.value;
+    Hash hash = header;
+    for (DrawPiece piece : m_batchPieces) {
+        piece.bounds = intersect(piece.bounds, command.clipped ? command.clip : target);
+        piece.firstIndex += command.firstIndex;
+        command.bounds = unite(command.bounds, piece.bounds);
+        hash.add(piece.hash);
+        m_frame.pieces.push_back(piece);
+    }
     command.hash = hash.value;
     m_frame.commands.push_back(command);
 }
@@ -659,16 +680,35 @@ Renderer::PixelBox Renderer::changedBox() const {
     while (sameAtEnd < now.size() - same && sameAtEnd < before.size() - same &&
            now[now.size() - 1 - sameAtEnd].hash == before[before.size() - 1 - sameAtEnd].hash)
         ++sameAtEnd;
+    const size_t nowEnd = now.size() - sameAtEnd, beforeEnd = before.size() - sameAtEnd;
     PixelBox box;
-    for (size_t i = same; i < now.size() - sameAtEnd; ++i) box = unite(box, now[i].bounds);
-    for (size_t i = same; i < before.size() - sameAtEnd; ++i) box = unite(box, before[i].bounds);
+    if (nowEnd - same == beforeEnd - same) {
+        // The same batches in the same order: within each, only the draws
+        // that differ (a sprite that moved) count.
+        for (size_t i = same; i < nowEnd; ++i) {
+            const DrawCommand& a = now[i];
+            const DrawCommand& b = before[i];
+            if (a.headerHash != b.headerHash || a.pieceCount != b.pieceCount) {
+                box = unite(box, unite(a.bounds, b.bounds));
+                continue;
+            }
+            for (size_t k = 0; k < a.pieceCount; ++k) {
+                const DrawPiece& p = m_frame.pieces[a.firstPiece + k];
+                const DrawPiece& q = m_previousFrame.pieces[b.firstPiece + k];
+                if (p.hash != q.hash) box = unite(box, unite(p.bounds, q.bounds));
+            }
+        }
+    } else {
+        for (size_t i = same; i < nowEnd; ++i) box = unite(box, now[i].bounds);
+        for (size_t i = same; i < beforeEnd; ++i) box = unite(box, before[i].bounds);
+    }
     // A draw that a clip would not cut exactly (scaled, turned) is redrawn
     // whole wherever it reaches into the box.
     for (bool grown = !box.empty(); grown;) {
         grown = false;
-        for (const DrawCommand& command : now) {
-            if (command.clipExact || intersect(box, command.bounds).empty() || contains(box, command.bounds)) continue;
-            box = unite(box, command.bounds);
+        for (const DrawPiece& piece : m_frame.pieces) {
+            if (piece.clipExact || intersect(box, piece.bounds).empty() || contains(box, piece.bounds)) continue;
+            box = unite(box, piece.bounds);
             grown = true;
         }
     }
@@ -732,11 +772,26 @@ void Renderer::drawRecordedFrame(const PixelBox& box, bool whole) {
             texture = backend.upload(command.texture->name());
             backend.setBlending(command.blend);
         }
+        // Only the draws that reach into the box; each keeps its triangles together.
+        const int* indices = m_frame.indices.data() + command.firstIndex;
+        size_t indexCount = command.indexCount;
+        if (!whole) {
+            m_replayIndices.clear();
+            for (size_t k = 0; k < command.pieceCount; ++k) {
+                const DrawPiece& piece = m_frame.pieces[command.firstPiece + k];
+                if (intersect(piece.bounds, box).empty()) continue;
+                m_replayIndices.insert(m_replayIndices.end(), m_frame.indices.begin() + piece.firstIndex,
+                                       m_frame.indices.begin() + piece.firstIndex + piece.indexCount);
+            }
+            indices = m_replayIndices.data();
+            indexCount = m_replayIndices.size();
+            if (indexCount == 0) continue;
+        }
         SDL_RenderGeometryRaw(renderer, texture, m_frame.xy.data() + 2 * command.firstVertex, 2 * sizeof(float),
                               reinterpret_cast<const SDL_Color*>(m_frame.colors.data() + command.firstVertex),
                               sizeof(SDL_Color), m_frame.uv.data() + 2 * command.firstVertex, 2 * sizeof(float),
-                              static_cast<int>(command.vertexCount), m_frame.indices.data() + command.firstIndex,
-                              static_cast<int>(command.indexCount), sizeof(int));
+                              static_cast<int>(command.vertexCount), indices, static_cast<int>(indexCount),
+                              sizeof(int));
     }
     SDL_RenderSetClipRect(renderer, nullptr);
 }

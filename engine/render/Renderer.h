@@ -172,13 +172,22 @@ private:
         bool blend = true;
         bool clipped = false;
         PixelBox clip;
-        bool clipExact = false;  // clipping cuts its pixels exactly (1:1 copies, solid rectangles)
-        PixelBox bounds;         // what it can touch, inside its clip and the target
+        PixelBox bounds;  // what it can touch, inside its clip and the target
         size_t firstVertex = 0, vertexCount = 0, firstIndex = 0, indexCount = 0;
+        size_t firstPiece = 0, pieceCount = 0;
+        uint64_t headerHash = 0;  // texture, blending and clip
+        uint64_t hash = 0;        // all of it
+    };
+    // One draw handed to the renderer (a sprite, a glyph run), within its batch.
+    struct DrawPiece {
+        PixelBox bounds;
+        bool clipExact = false;  // clipping cuts its pixels exactly (1:1 copies, solid rectangles)
+        size_t firstIndex = 0, indexCount = 0;
         uint64_t hash = 0;
     };
     struct FrameRecord {
         std::vector<DrawCommand> commands;
+        std::vector<DrawPiece> pieces;
         std::vector<float> xy, uv;
         std::vector<Color4B> colors;
         std::vector<int> indices;
@@ -190,6 +199,7 @@ private:
     PixelBox changedBox() const;
     void drawRecordedFrame(const PixelBox& box, bool whole);
     void releaseRecordedTextures();
+    void recordPiece(size_t firstVertex, size_t firstIndex, bool clipExact);
     void presentBox(const PixelBox& box, bool whole);
     void endRecordedFrame();
     void dropBatch();  // empties the batch without drawing it
@@ -223,8 +233,9 @@ private:
     int m_drawCalls = 0;
     int m_lastDrawCalls = 0;
     Color4B m_clearColor;
-    bool m_nextDrawClipExact = false;  // set by drawQuadUV for the draw it hands on
-    bool m_batchClipExact = true;
+    bool m_nextDrawClipExact = false;      // set by drawQuadUV for the draw it hands on
+    std::vector<DrawPiece> m_batchPieces;  // recorded frames: the batch's draws
+    std::vector<int> m_replayIndices;
     FrameRecord m_frame, m_previousFrame;
     bool m_wholeFrameNext = true;
     long m_lastRedrawnPixels = 0;
