@@ -105,6 +105,7 @@ bool Renderer::init(RenderTarget target, int pixelWidth, int pixelHeight, const 
 bool Renderer::createBackend(RenderTarget target, int pixelWidth, int pixelHeight, const std::string& title) {
     m_target = target;
     m_wholeFrameNext = true;
+    m_frameFinished = false;
     m_previousFrame.clear();
     m_nullChosen = target == RenderTarget::Null;
     ++m_generation;
@@ -449,12 +450,20 @@ void Renderer::keepFrameCopy(const PixelBox* changed) {
     }
 }
 
+// The last finished frame: the copy a window keeps, or the off-screen
+// surface itself, which a recorded frame only touches when it ends.
+static const SDL_Surface* finishedFrame(const Renderer::Backend& backend, RenderTarget target, bool frameFinished) {
+    if (backend.lastFrame) return backend.lastFrame;
+    return target == RenderTarget::Offscreen && frameFinished ? backend.surface : nullptr;
+}
+
 bool Renderer::saveScreenshot(const std::string& path) {
-    if (!m_backend->lastFrame) {
+    const SDL_Surface* frame = finishedFrame(*m_backend, m_target, m_frameFinished);
+    if (!frame) {
         log("Renderer: no finished frame to save as %s", path.c_str());
         return false;
     }
-    if (IMG_SavePNG(m_backend->lastFrame, path.c_str()) != 0) {
+    if (IMG_SavePNG(const_cast<SDL_Surface*>(frame), path.c_str()) != 0) {
         log("Renderer: cannot write %s (%s)", path.c_str(), IMG_GetError());
         return false;
     }
@@ -462,7 +471,7 @@ bool Renderer::saveScreenshot(const std::string& path) {
 }
 
 bool Renderer::readLastFramePixel(int x, int yFromTop, Color4B& out) const {
-    const SDL_Surface* frame = m_backend->lastFrame;
+    const SDL_Surface* frame = finishedFrame(*m_backend, m_target, m_frameFinished);
     if (!frame || x < 0 || yFromTop < 0 || x >= frame->w || yFromTop >= frame->h) return false;
     const auto* row = static_cast<const uint8_t*>(frame->pixels) + yFromTop * frame->pitch;
     uint32_t pixel = reinterpret_cast<const uint32_t*>(row)[x];
@@ -730,9 +739,11 @@ void Renderer::endRecordedFrame() {
     m_lastRedrawnPixels = box.area();
     if (whole || !box.empty()) {
         drawRecordedFrame(box, whole);
-        if (m_target == RenderTarget::Offscreen || m_keepFrameCopy) keepFrameCopy(whole ? nullptr : &box);
+        if (m_target == RenderTarget::Offscreen) SDL_RenderFlush(m_backend->renderer);
+        if (m_target == RenderTarget::Window && m_keepFrameCopy) keepFrameCopy(whole ? nullptr : &box);
         if (m_target == RenderTarget::Window) presentBox(box, whole);
     }
+    m_frameFinished = true;
     releaseRecordedTextures();
     std::swap(m_frame, m_previousFrame);
     m_frame.clear();

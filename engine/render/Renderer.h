@@ -118,7 +118,8 @@ public:
     bool readLastFramePixel(int x, int yFromTop, Color4B& out) const;
     // A window keeps a copy of each finished frame (read back before it is
     // presented) so screenshots always see a whole frame; hosts that never
-    // take screenshots may switch the read-back off.
+    // take screenshots may switch the read-back off. (The off-screen target
+    // is drawn only as a frame ends, so it is its own copy.)
     void setKeepFrameCopy(bool keep) { m_keepFrameCopy = keep; }
 
     // Bumped whenever the backend renderer is created or destroyed; textures
@@ -238,6 +239,7 @@ private:
     std::vector<int> m_replayIndices;
     FrameRecord m_frame, m_previousFrame;
     bool m_wholeFrameNext = true;
+    bool m_frameFinished = false;  // a recorded frame has been drawn on this target
     long m_lastRedrawnPixels = 0;
 };
 
