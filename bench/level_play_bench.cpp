@@ -2,7 +2,8 @@
 // frame of play (world step, container update, field pass) while the field
 // rests and while its whole cluster falls, each beside a bare Box2D step of
 // copies of the same bodies in a world of their own; a drawn frame of the
-// level; and the level load without the loading cover's wait.
+// level; and the level load without the loading cover's wait, on the null
+// target (picture headers only) and with every picture decoded.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -122,8 +123,10 @@ void BM_LevelPlayDrawnFrame(benchmark::State& state) {
     for (auto _ : state) host.step();
 }
 
-void BM_LevelLoad(benchmark::State& state) {
-    TestHost host(headless(false));
+// The null target reads only each picture's header; with pixels every
+// picture is decoded and uploaded as in a window.
+void levelLoad(benchmark::State& state, bool pixels) {
+    TestHost host(headless(pixels));
     CGameScene* screen = CGameScene::sharedScene();
     for (auto _ : state) {
         state.PauseTiming();
@@ -140,9 +143,13 @@ void BM_LevelLoad(benchmark::State& state) {
     }
 }
 
+void BM_LevelLoad(benchmark::State& state) { levelLoad(state, false); }
+void BM_LevelLoadWithPixels(benchmark::State& state) { levelLoad(state, true); }
+
 }  // namespace
 
 BENCHMARK(BM_LevelPlayFrameIdle)->Iterations(5)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LevelPlayFrameClusterFalling)->Iterations(5)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LevelPlayDrawnFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LevelLoad)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LevelLoadWithPixels)->Unit(benchmark::kMillisecond);

@@ -24,6 +24,57 @@ uint8_t scaledAlpha(uint8_t alpha, float factor) {
     return static_cast<uint8_t>(std::lround(std::clamp(a, 0.0f, 255.0f)));
 }
 
+// An upright quad whose pixels match its texels one to one (or a solid
+// rectangle): the software renderer copies it, and a clip rectangle then cuts
+// exactly the pixels outside it, so drawing it in part gives the same pixels.
+bool copiesOneToOne(const Texture* texture, const Point corners[4], const Point uv[4], float scale) {
+    const bool axisAligned = corners[0].y == corners[1].y && corners[2].y == corners[3].y &&
+                             corners[0].x == corners[2].x && corners[1].x == corners[3].x;
+    if (!axisAligned) return false;
+    if (!texture) return true;
+    for (int i = 0; i < 4; ++i)
+        if (uv[i].x < 0 || uv[i].x > 1 || uv[i].y < 0 || uv[i].y > 1) return false;
+    const float width = std::fabs(corners[1].x - corners[0].x) * scale;
+    const float height = std::fabs(corners[2].y - corners[0].y) * scale;
+    const float texelsWide = std::fabs(uv[1].x - uv[0].x) * static_cast<float>(texture->pixelsWide());
+    const float texelsHigh = std::fabs(uv[2].y - uv[0].y) * static_cast<float>(texture->pixelsHigh());
+    return std::fabs(width - texelsWide) < 1e-3f && std::fabs(height - texelsHigh) < 1e-3f;
+}
+
+Renderer::PixelBox intersect(const Renderer::PixelBox& a, const Renderer::PixelBox& b) {
+    Renderer::PixelBox r{std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1), std::min(a.y1, b.y1)};
+    return r.empty() ? Renderer::PixelBox{} : r;
+}
+
+Renderer::PixelBox unite(const Renderer::PixelBox& a, const Renderer::PixelBox& b) {
+    if (a.empty()) return b;
+    if (b.empty()) return a;
+    return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
+}
+
+bool contains(const Renderer::PixelBox& outer, const Renderer::PixelBox& inner) {
+    return inner.x0 >= outer.x0 && inner.y0 >= outer.y0 && inner.x1 <= outer.x1 && inner.y1 <= outer.y1;
+}
+
+SDL_Rect sdlRect(const Renderer::PixelBox& box) { return SDL_Rect{box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0}; }
+
+// FNV-1a, over the bytes of what a draw is made of.
+struct Hash {
+    uint64_t value = 1469598103934665603ull;
+    void add(const void* data, size_t size) {
+        const auto* bytes = static_cast<const uint8_t*>(data);
+        for (size_t i = 0; i < size; ++i) value = (value ^ bytes[i]) * 1099511628211ull;
+    }
+    template <typename T>
+    void add(const T& item) {
+        add(&item, sizeof item);
+    }
+    template <typename T>
+    void addAll(const std::vector<T>& items) {
+        add(items.data(), items.size() * sizeof(T));
+    }
+};
+
 }  // namespace
 
 Renderer::Renderer() : m_backend(std::make_unique<Backend>()) {}
@@ -53,6 +104,9 @@ bool Renderer::init(RenderTarget target, int pixelWidth, int pixelHeight, const 
 
 bool Renderer::createBackend(RenderTarget target, int pixelWidth, int pixelHeight, const std::string& title) {
     m_target = target;
+    m_wholeFrameNext = true;
+    m_frameFinished = false;
+    m_previousFrame.clear();
     m_nullChosen = target == RenderTarget::Null;
     ++m_generation;
     if (target == RenderTarget::Null) return true;
@@ -89,6 +143,11 @@ bool Renderer::createWindow(int pixelWidth, int pixelHeight, const std::string& 
         return false;
     }
     backend.videoStarted = true;
+    m_softwareGl.clear();
+    if (m_choice == RendererChoice::Auto && m_glProbe) {
+        const std::string gl = m_glProbe();
+        if (isSoftwareRasterizer(gl)) m_softwareGl = gl;
+    }
     // Made once, with what a GL renderer needs (SDL would otherwise build a
     // second window for it), and kept hidden until the first frame is drawn.
 #ifdef __EMSCRIPTEN__
@@ -98,7 +157,7 @@ bool Renderer::createWindow(int pixelWidth, int pixelHeight, const std::string& 
 #else
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN;
 #endif
-    if (m_choice != RendererChoice::Software &&
+    if (m_choice != RendererChoice::Software && m_softwareGl.empty() &&
         (renderDriverIndex("opengl") >= 0 || renderDriverIndex("opengles2") >= 0))
         flags |= SDL_WINDOW_OPENGL;
     if (m_fullscreen) {
@@ -133,10 +192,38 @@ bool Renderer::createWindow(int pixelWidth, int pixelHeight, const std::string& 
     return true;
 }
 
+namespace {
+
+// The window's picture is lost or moved when it is uncovered, resized or
+// shown again: the next frame goes to it whole.
+int redrawWholeOnWindowChange(void* renderer, SDL_Event* event) {
+    if (event->type == SDL_WINDOWEVENT) {
+        switch (event->window.event) {
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_RESIZED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+            static_cast<Renderer*>(renderer)->redrawWholeFrame();
+            break;
+        default:
+            break;
+        }
+    }
+    return 0;
+}
+
+}  // namespace
+
 bool Renderer::createWindowRenderer() {
     Backend& backend = *m_backend;
     std::string reason = "as asked";
-    if (m_choice != RendererChoice::Software) {
+    if (!m_softwareGl.empty()) {
+        // A GL that rasterises on the CPU costs a whole core for what the
+        // software renderer draws at a tenth of it.
+        reason = "the only GL, " + m_softwareGl + ", rasterises in software";
+    } else if (m_choice != RendererChoice::Software) {
         backend.renderer = SDL_CreateRenderer(backend.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
         SDL_RendererInfo info;
         if (backend.renderer && SDL_GetRendererInfo(backend.renderer, &info) == 0) {
@@ -148,8 +235,6 @@ bool Renderer::createWindowRenderer() {
                     rendererChoiceName(m_choice));
                 return true;
             }
-            // A GL that rasterises on the CPU costs a whole core for what
-            // the software renderer draws at a tenth of it.
             reason = "the only GL, " + gl + ", rasterises in software";
         } else {
             reason = std::string("no accelerated renderer (") + SDL_GetError() + ")";
@@ -162,8 +247,22 @@ bool Renderer::createWindowRenderer() {
     backend.renderer = SDL_CreateRenderer(backend.window, renderDriverIndex("software"), SDL_RENDERER_SOFTWARE);
     if (!backend.renderer) return false;
     m_rendererTaken = "software";
+    backend.software = true;
+    SDL_AddEventWatch(redrawWholeOnWindowChange, this);
     log("Renderer: software renderer, chosen %s: %s", rendererChoiceName(m_choice), reason.c_str());
     return true;
+}
+
+std::string Renderer::probeGlRendererName() {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return "";
+    std::string name;
+    SDL_Window* window = SDL_CreateWindow("probe", 0, 0, 16, 16, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL);
+    SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED) : nullptr;
+    if (renderer) name = currentGlRendererName();
+    if (renderer) SDL_DestroyRenderer(renderer);
+    if (window) SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return name;
 }
 
 void Renderer::showWindowOnFirstFrame() {
@@ -174,6 +273,7 @@ void Renderer::showWindowOnFirstFrame() {
 
 void Renderer::setFullscreen(bool fullscreen) {
     m_fullscreen = fullscreen;
+    m_wholeFrameNext = true;
     SDL_Window* window = m_backend->window;
     if (!window) return;
     if (fullscreen && !(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN))
@@ -202,11 +302,19 @@ bool Renderer::createOffscreen(int pixelWidth, int pixelHeight) {
         log("Renderer: cannot create the software renderer (%s)", SDL_GetError());
         return false;
     }
+    m_backend->software = true;
     return true;
 }
 
 void Renderer::destroyBackend() {
-    if (m_backend->renderer) SDL_DestroyRenderer(m_backend->renderer);  // also frees its textures
+    if (m_backend->window) SDL_DelEventWatch(redrawWholeOnWindowChange, this);
+    releaseRecordedTextures();
+    m_frame.clear();
+    m_previousFrame.clear();
+    if (m_backend->renderer) {
+        Texture::Backend::takeBackPixels();
+        SDL_DestroyRenderer(m_backend->renderer);  // also frees its textures
+    }
     if (m_backend->surface) SDL_FreeSurface(m_backend->surface);
     if (m_backend->lastFrame) SDL_FreeSurface(m_backend->lastFrame);
     if (m_backend->window) SDL_DestroyWindow(m_backend->window);
@@ -216,6 +324,7 @@ void Renderer::destroyBackend() {
     m_backend->lastFrame = nullptr;
     m_backend->window = nullptr;
     m_backend->videoStarted = false;
+    m_backend->software = false;
     m_windowShown = false;
     m_rendererTaken.clear();
 }
@@ -246,6 +355,7 @@ void Renderer::resize(int pixelWidth, int pixelHeight) {
     }
     m_pixelWidth = pixelWidth;
     m_pixelHeight = pixelHeight;
+    m_wholeFrameNext = true;
     if (m_backend->renderer) {
         int w = 0, h = 0;
         if (SDL_GetRendererOutputSize(m_backend->renderer, &w, &h) == 0 && w > 0 && h > 0) {
@@ -261,6 +371,7 @@ void Renderer::resize(int pixelWidth, int pixelHeight) {
 
 void Renderer::setLogicalSize(int pixelWidth, int pixelHeight) {
     if (m_target != RenderTarget::Window || !m_backend->renderer) return;
+    m_wholeFrameNext = true;
     if (SDL_RenderSetLogicalSize(m_backend->renderer, pixelWidth, pixelHeight) != 0)
         log("Renderer: cannot keep the logical size %dx%d (%s)", pixelWidth, pixelHeight, SDL_GetError());
 }
@@ -285,6 +396,12 @@ void Renderer::beginFrame(const Color4B& clear) {
     }
     dropBatch();
     m_drawCalls = 0;
+    m_clearColor = clear;
+    if (recordsFrames()) {
+        releaseRecordedTextures();
+        m_frame.clear();
+        return;  // drawn at the end of the frame, where it changed
+    }
     if (m_backend->renderer) clearTargets(clear);
 }
 
@@ -305,36 +422,54 @@ void Renderer::endFrame() {
     flushBatch();
     m_lastDrawCalls = m_drawCalls;
     if (!m_backend->renderer) return;
-    if (m_target == RenderTarget::Offscreen || m_keepFrameCopy) keepFrameCopy();
+    if (recordsFrames()) {
+        endRecordedFrame();
+        return;
+    }
+    if (m_target == RenderTarget::Offscreen || m_keepFrameCopy) keepFrameCopy(nullptr);
     if (m_target == RenderTarget::Window) {
         showWindowOnFirstFrame();
         SDL_RenderPresent(m_backend->renderer);
     }
 }
 
-void Renderer::keepFrameCopy() {
+void Renderer::keepFrameCopy(const PixelBox* changed) {
     SDL_Surface*& frame = m_backend->lastFrame;
     if (frame && (frame->w != m_pixelWidth || frame->h != m_pixelHeight)) {
         SDL_FreeSurface(frame);
         frame = nullptr;
     }
-    if (!frame) frame = SDL_CreateRGBSurfaceWithFormat(0, m_pixelWidth, m_pixelHeight, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!frame) {
+        frame = SDL_CreateRGBSurfaceWithFormat(0, m_pixelWidth, m_pixelHeight, 32, SDL_PIXELFORMAT_ARGB8888);
+        changed = nullptr;  // a new copy is read whole
+    }
     if (!frame) return;
     SDL_RenderSetClipRect(m_backend->renderer, nullptr);
-    if (SDL_RenderReadPixels(m_backend->renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, frame->pixels, frame->pitch) !=
-        0) {
+    SDL_Rect area{0, 0, m_pixelWidth, m_pixelHeight};
+    if (changed) area = sdlRect(*changed);
+    auto* into = static_cast<uint8_t*>(frame->pixels) + area.y * frame->pitch + area.x * 4;
+    if (SDL_RenderReadPixels(m_backend->renderer, changed ? &area : nullptr, SDL_PIXELFORMAT_ARGB8888, into,
+                             frame->pitch) != 0) {
         log("Renderer: cannot read the frame back (%s)", SDL_GetError());
         SDL_FreeSurface(frame);
         frame = nullptr;
     }
 }
 
+// The last finished frame: the copy a window keeps, or the off-screen
+// surface itself, which a recorded frame only touches when it ends.
+static const SDL_Surface* finishedFrame(const Renderer::Backend& backend, RenderTarget target, bool frameFinished) {
+    if (backend.lastFrame) return backend.lastFrame;
+    return target == RenderTarget::Offscreen && frameFinished ? backend.surface : nullptr;
+}
+
 bool Renderer::saveScreenshot(const std::string& path) {
-    if (!m_backend->lastFrame) {
+    const SDL_Surface* frame = finishedFrame(*m_backend, m_target, m_frameFinished);
+    if (!frame) {
         log("Renderer: no finished frame to save as %s", path.c_str());
         return false;
     }
-    if (IMG_SavePNG(m_backend->lastFrame, path.c_str()) != 0) {
+    if (IMG_SavePNG(const_cast<SDL_Surface*>(frame), path.c_str()) != 0) {
         log("Renderer: cannot write %s (%s)", path.c_str(), IMG_GetError());
         return false;
     }
@@ -342,7 +477,7 @@ bool Renderer::saveScreenshot(const std::string& path) {
 }
 
 bool Renderer::readLastFramePixel(int x, int yFromTop, Color4B& out) const {
-    const SDL_Surface* frame = m_backend->lastFrame;
+    const SDL_Surface* frame = finishedFrame(*m_backend, m_target, m_frameFinished);
     if (!frame || x < 0 || yFromTop < 0 || x >= frame->w || yFromTop >= frame->h) return false;
     const auto* row = static_cast<const uint8_t*>(frame->pixels) + yFromTop * frame->pitch;
     uint32_t pixel = reinterpret_cast<const uint32_t*>(row)[x];
@@ -361,6 +496,8 @@ void Renderer::drawTriangles(Texture* texture, const Vertex* vertices, int verte
             return;
         }
     }
+    const bool clipExact = m_nextDrawClipExact;
+    m_nextDrawClipExact = false;
     if (clipIsEmpty()) return;
     // A texture uploaded nowhere (made for the null target) has nothing to show.
     if (texture && m_backend->renderer && !texture->ensureUploaded()) return;
@@ -370,6 +507,7 @@ void Renderer::drawTriangles(Texture* texture, const Vertex* vertices, int verte
     if (!m_backend->renderer) return;  // the null target only counts
 
     const int base = static_cast<int>(m_batchXY.size() / 2);
+    const size_t firstIndex = m_batchIndices.size();
     const float alpha = currentAlpha();
     for (int i = 0; i < vertexCount; ++i) {
         const Vertex& v = vertices[i];
@@ -379,9 +517,11 @@ void Renderer::drawTriangles(Texture* texture, const Vertex* vertices, int verte
         m_batchUV.push_back(v.texCoord.y);
         Color4B c = v.color;
         if (alpha != 1.0f) c.a = scaledAlpha(c.a, alpha);
+        m_batchFullAlpha = m_batchFullAlpha && c.a == 255;
         m_batchColors.push_back(c);
     }
     for (int i = 0; i < indexCount; ++i) m_batchIndices.push_back(base + indices[i]);
+    if (recordsFrames()) recordPiece(static_cast<size_t>(base), firstIndex, clipExact);
 }
 
 void Renderer::drawQuad(Texture* texture, const Point corners[4], const Rect& texRectPixels, const Color4B& color,
@@ -409,6 +549,7 @@ void Renderer::drawQuadUV(Texture* texture, const Point corners[4], const Point 
     const bool upright = texCoords[0].x == texCoords[2].x && texCoords[1].x == texCoords[3].x &&
                          texCoords[0].y == texCoords[1].y && texCoords[2].y == texCoords[3].y;
     if (upright) {
+        m_nextDrawClipExact = copiesOneToOne(texture, corners, texCoords, m_scale);
         static const int kQuadIndices[6] = {0, 1, 2, 2, 1, 3};
         drawTriangles(texture, quad, 4, kQuadIndices, 6);
         return;
@@ -436,9 +577,15 @@ void Renderer::startBatch(Texture* texture) {
 void Renderer::flushBatch() {
     if (!m_batchOpen) return;
     ++m_drawCalls;
-    if (m_backend->renderer && !m_batchIndices.empty()) {
-        SDL_Texture* sdlTexture =
-            m_batchTexture ? Texture::Backend::of(*m_batchTexture).upload(m_batchTexture->name()) : nullptr;
+    if (recordsFrames()) {
+        if (!m_batchIndices.empty()) recordBatch();
+    } else if (m_backend->renderer && !m_batchIndices.empty()) {
+        SDL_Texture* sdlTexture = nullptr;
+        if (m_batchTexture) {
+            Texture::Backend& backend = Texture::Backend::of(*m_batchTexture);
+            sdlTexture = backend.upload(m_batchTexture->name());
+            backend.setBlending(!(m_batchTexture->isOpaque() && m_batchFullAlpha));
+        }
         SDL_RenderGeometryRaw(m_backend->renderer, sdlTexture, m_batchXY.data(), 2 * sizeof(float),
                               reinterpret_cast<const SDL_Color*>(m_batchColors.data()), sizeof(SDL_Color),
                               m_batchUV.data(), 2 * sizeof(float), static_cast<int>(m_batchXY.size() / 2),
@@ -449,11 +596,245 @@ void Renderer::flushBatch() {
 
 void Renderer::dropBatch() {
     m_batchOpen = false;
+    m_batchFullAlpha = true;
+    m_batchPieces.clear();
     m_batchTexture = nullptr;
     m_batchXY.clear();
     m_batchColors.clear();
     m_batchUV.clear();
     m_batchIndices.clear();
+}
+
+// --- the software targets' frame record --------------------------------------------
+
+void Renderer::FrameRecord::clear() {
+    commands.clear();
+    pieces.clear();
+    xy.clear();
+    uv.clear();
+    colors.clear();
+    indices.clear();
+    setupHash = 0;
+}
+
+bool Renderer::recordsFrames() const { return m_backend->renderer && m_backend->software; }
+
+void Renderer::recordPiece(size_t firstVertex, size_t firstIndex, bool clipExact) {
+    DrawPiece piece;
+    piece.clipExact = clipExact;
+    piece.firstIndex = firstIndex;
+    piece.indexCount = m_batchIndices.size() - firstIndex;
+    // Whatever the rasteriser rounds, it stays a pixel inside these.
+    float minX = m_batchXY[2 * firstVertex], maxX = minX, minY = m_batchXY[2 * firstVertex + 1], maxY = minY;
+    for (size_t i = 2 * firstVertex; i + 1 < m_batchXY.size(); i += 2) {
+        minX = std::min(minX, m_batchXY[i]);
+        maxX = std::max(maxX, m_batchXY[i]);
+        minY = std::min(minY, m_batchXY[i + 1]);
+        maxY = std::max(maxY, m_batchXY[i + 1]);
+    }
+    auto pixel = [](float v) { return static_cast<int>(std::clamp(v, -1e6f, 1e6f)); };
+    piece.bounds = PixelBox{pixel(std::floor(minX)) - 1, pixel(std::floor(minY)) - 1, pixel(std::ceil(maxX)) + 1,
+                            pixel(std::ceil(maxY)) + 1};
+    Hash hash;
+    hash.add(m_batchXY.data() + 2 * firstVertex, (m_batchXY.size() - 2 * firstVertex) * sizeof(float));
+    hash.add(m_batchUV.data() + 2 * firstVertex, (m_batchUV.size() - 2 * firstVertex) * sizeof(float));
+    hash.add(m_batchColors.data() + firstVertex, (m_batchColors.size() - firstVertex) * sizeof(Color4B));
+    for (size_t i = firstIndex; i < m_batchIndices.size(); ++i) hash.add(m_batchIndices[i] - int(firstVertex));
+    piece.hash = hash.value;
+    m_batchPieces.push_back(piece);
+}
+
+void Renderer::recordBatch() {
+    DrawCommand command;
+    command.texture = m_batchTexture;
+    if (command.texture) command.texture->retain();
+    command.blend = !(m_batchTexture && m_batchTexture->isOpaque() && m_batchFullAlpha);
+    const PixelBox target{0, 0, m_pixelWidth, m_pixelHeight};
+    if (!m_clips.empty()) {
+        const ClipRect& c = m_clips.back();
+        command.clipped = true;
+        command.clip = intersect(PixelBox{c.x, m_pixelHeight - (c.y + c.h), c.x + c.w, m_pixelHeight - c.y}, target);
+    }
+    command.firstVertex = m_frame.xy.size() / 2;
+    command.vertexCount = m_batchXY.size() / 2;
+    command.firstIndex = m_frame.indices.size();
+    command.indexCount = m_batchIndices.size();
+    command.firstPiece = m_frame.pieces.size();
+    command.pieceCount = m_batchPieces.size();
+    m_frame.xy.insert(m_frame.xy.end(), m_batchXY.begin(), m_batchXY.end());
+    m_frame.uv.insert(m_frame.uv.end(), m_batchUV.begin(), m_batchUV.end());
+    m_frame.colors.insert(m_frame.colors.end(), m_batchColors.begin(), m_batchColors.end());
+    m_frame.indices.insert(m_frame.indices.end(), m_batchIndices.begin(), m_batchIndices.end());
+
+    Hash header;
+    header.add(m_batchTexture ? m_batchTexture->serial() : 0);
+    header.add(command.blend);
+    header.add(command.clipped);
+    header.add(command.clip);
+    command.headerHash = header.value;
+    Hash hash = header;
+    for (DrawPiece piece : m_batchPieces) {
+        piece.bounds = intersect(piece.bounds, command.clipped ? command.clip : target);
+        piece.firstIndex += command.firstIndex;
+        command.bounds = unite(command.bounds, piece.bounds);
+        hash.add(piece.hash);
+        m_frame.pieces.push_back(piece);
+    }
+    command.hash = hash.value;
+    m_frame.commands.push_back(command);
+}
+
+Renderer::PixelBox Renderer::changedBox() const {
+    const std::vector<DrawCommand>& now = m_frame.commands;
+    const std::vector<DrawCommand>& before = m_previousFrame.commands;
+    // The draws both frames begin and end with alike are left alone; what
+    // lies between changed, in the old frame and in the new one.
+    size_t same = 0;
+    while (same < now.size() && same < before.size() && now[same].hash == before[same].hash) ++same;
+    size_t sameAtEnd = 0;
+    while (sameAtEnd < now.size() - same && sameAtEnd < before.size() - same &&
+           now[now.size() - 1 - sameAtEnd].hash == before[before.size() - 1 - sameAtEnd].hash)
+        ++sameAtEnd;
+    const size_t nowEnd = now.size() - sameAtEnd, beforeEnd = before.size() - sameAtEnd;
+    PixelBox box;
+    if (nowEnd - same == beforeEnd - same) {
+        // The same batches in the same order: within each, only the draws
+        // that differ (a sprite that moved) count.
+        for (size_t i = same; i < nowEnd; ++i) {
+            const DrawCommand& a = now[i];
+            const DrawCommand& b = before[i];
+            if (a.headerHash != b.headerHash || a.pieceCount != b.pieceCount) {
+                box = unite(box, unite(a.bounds, b.bounds));
+                continue;
+            }
+            for (size_t k = 0; k < a.pieceCount; ++k) {
+                const DrawPiece& p = m_frame.pieces[a.firstPiece + k];
+                const DrawPiece& q = m_previousFrame.pieces[b.firstPiece + k];
+                if (p.hash != q.hash) box = unite(box, unite(p.bounds, q.bounds));
+            }
+        }
+    } else {
+        for (size_t i = same; i < nowEnd; ++i) box = unite(box, now[i].bounds);
+        for (size_t i = same; i < beforeEnd; ++i) box = unite(box, before[i].bounds);
+    }
+    // A draw that a clip would not cut exactly (scaled, turned) is redrawn
+    // whole wherever it reaches into the box.
+    for (bool grown = !box.empty(); grown;) {
+        grown = false;
+        for (const DrawPiece& piece : m_frame.pieces) {
+            if (piece.clipExact || intersect(box, piece.bounds).empty() || contains(box, piece.bounds)) continue;
+            box = unite(box, piece.bounds);
+            grown = true;
+        }
+    }
+    return box;
+}
+
+void Renderer::endRecordedFrame() {
+    Hash setup;
+    setup.add(m_clearColor);
+    setup.add(m_pixelWidth);
+    setup.add(m_pixelHeight);
+    setup.add(m_offsetX);
+    setup.add(m_offsetY);
+    m_frame.setupHash = setup.value;
+    const PixelBox target{0, 0, m_pixelWidth, m_pixelHeight};
+    const bool whole = m_wholeFrameNext || m_frame.setupHash != m_previousFrame.setupHash;
+    const PixelBox box = whole ? target : intersect(changedBox(), target);
+    m_wholeFrameNext = false;
+    m_lastRedrawnPixels = box.area();
+    if (whole || !box.empty()) {
+        drawRecordedFrame(box, whole);
+        if (m_target == RenderTarget::Offscreen) SDL_RenderFlush(m_backend->renderer);
+        if (m_target == RenderTarget::Window && m_keepFrameCopy) keepFrameCopy(whole ? nullptr : &box);
+        if (m_target == RenderTarget::Window) presentBox(box, whole);
+    }
+    m_frameFinished = true;
+    releaseRecordedTextures();
+    std::swap(m_frame, m_previousFrame);
+    m_frame.clear();
+}
+
+void Renderer::drawRecordedFrame(const PixelBox& box, bool whole) {
+    SDL_Renderer* renderer = m_backend->renderer;
+    if (whole) {
+        clearTargets(m_clearColor);
+    } else {
+        // The letterbox and the clear colour, inside the box only.
+        const SDL_Rect area = sdlRect(box);
+        SDL_RenderSetClipRect(renderer, &area);
+        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+        SDL_RenderFillRect(renderer, &area);
+        const int x = static_cast<int>(std::lround(m_offsetX)), y = static_cast<int>(std::lround(m_offsetY));
+        const PixelBox design = intersect(PixelBox{x, y, m_pixelWidth - x, m_pixelHeight - y}, box);
+        SDL_SetRenderDrawColor(renderer, m_clearColor.r, m_clearColor.g, m_clearColor.b, m_clearColor.a);
+        if (!design.empty()) {
+            const SDL_Rect fill = sdlRect(design);
+            SDL_RenderFillRect(renderer, &fill);
+        }
+        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    }
+    for (const DrawCommand& command : m_frame.commands) {
+        if (intersect(command.bounds, box).empty()) continue;
+        if (whole && !command.clipped) {
+            SDL_RenderSetClipRect(renderer, nullptr);
+        } else {
+            const SDL_Rect clip = sdlRect(whole ? command.clip : intersect(command.clipped ? command.clip : box, box));
+            SDL_RenderSetClipRect(renderer, &clip);
+        }
+        SDL_Texture* texture = nullptr;
+        if (command.texture) {
+            Texture::Backend& backend = Texture::Backend::of(*command.texture);
+            texture = backend.upload(command.texture->name());
+            backend.setBlending(command.blend);
+        }
+        // Only the draws that reach into the box; each keeps its triangles together.
+        const int* indices = m_frame.indices.data() + command.firstIndex;
+        size_t indexCount = command.indexCount;
+        if (!whole) {
+            m_replayIndices.clear();
+            for (size_t k = 0; k < command.pieceCount; ++k) {
+                const DrawPiece& piece = m_frame.pieces[command.firstPiece + k];
+                if (intersect(piece.bounds, box).empty()) continue;
+                m_replayIndices.insert(m_replayIndices.end(), m_frame.indices.begin() + piece.firstIndex,
+                                       m_frame.indices.begin() + piece.firstIndex + piece.indexCount);
+            }
+            indices = m_replayIndices.data();
+            indexCount = m_replayIndices.size();
+            if (indexCount == 0) continue;
+        }
+        SDL_RenderGeometryRaw(renderer, texture, m_frame.xy.data() + 2 * command.firstVertex, 2 * sizeof(float),
+                              reinterpret_cast<const SDL_Color*>(m_frame.colors.data() + command.firstVertex),
+                              sizeof(SDL_Color), m_frame.uv.data() + 2 * command.firstVertex, 2 * sizeof(float),
+                              static_cast<int>(command.vertexCount), indices, static_cast<int>(indexCount),
+                              sizeof(int));
+    }
+    SDL_RenderSetClipRect(renderer, nullptr);
+}
+
+void Renderer::presentBox(const PixelBox& box, bool whole) {
+    showWindowOnFirstFrame();
+    SDL_Renderer* renderer = m_backend->renderer;
+    float scaleX = 1, scaleY = 1;
+    SDL_Rect viewport{};
+    SDL_RenderGetScale(renderer, &scaleX, &scaleY);
+    SDL_RenderGetViewport(renderer, &viewport);
+    if (whole || scaleX != 1 || scaleY != 1 || viewport.x != 0 || viewport.y != 0) {
+        SDL_RenderPresent(renderer);
+        return;
+    }
+    // Only the rectangle that changed goes to the window.
+    SDL_RenderFlush(renderer);
+    const SDL_Rect rect = sdlRect(box);
+    if (SDL_UpdateWindowSurfaceRects(m_backend->window, &rect, 1) != 0) SDL_RenderPresent(renderer);
+}
+
+void Renderer::releaseRecordedTextures() {
+    for (DrawCommand& command : m_frame.commands) {
+        if (command.texture) command.texture->release();
+        command.texture = nullptr;
+    }
 }
 
 // --- clip and alpha -----------------------------------------------------------
@@ -485,7 +866,7 @@ void Renderer::popClip() {
 bool Renderer::clipIsEmpty() const { return !m_clips.empty() && (m_clips.back().w <= 0 || m_clips.back().h <= 0); }
 
 void Renderer::applyClip() {
-    if (!m_backend->renderer) return;
+    if (!m_backend->renderer || recordsFrames()) return;
     if (m_clips.empty() || clipIsEmpty()) {  // empty clips draw nothing at all
         SDL_RenderSetClipRect(m_backend->renderer, nullptr);
         return;

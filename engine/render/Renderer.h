@@ -10,6 +10,7 @@
 //   Null      - no pixels at all, for fast logic tests.
 // Consecutive draws with the same texture are batched into one geometry call.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,6 +36,14 @@ public:
 
     // The renderer a window target takes at the next `init` (default Auto).
     void setRendererChoice(RendererChoice choice) { m_choice = choice; }
+    // Tells `Auto` the GL_RENDERER name of the GL a window would get, found
+    // outside this process (empty: unknown). A GL that rasterises in software
+    // is then never loaded here; without a probe, or when it knows nothing,
+    // the window's own GL renderer is tried and its name read.
+    void setGlProbe(std::function<std::string()> probe) { m_glProbe = std::move(probe); }
+    // What a probe runs: the GL_RENDERER name of a hidden GL window made and
+    // closed again (empty when there is none).
+    static std::string probeGlRendererName();
     // What a window draws with, as logged at start: "software" or
     // "accelerated (<driver>)"; empty for the other targets.
     const std::string& rendererTaken() const { return m_rendererTaken; }
@@ -109,7 +118,8 @@ public:
     bool readLastFramePixel(int x, int yFromTop, Color4B& out) const;
     // A window keeps a copy of each finished frame (read back before it is
     // presented) so screenshots always see a whole frame; hosts that never
-    // take screenshots may switch the read-back off.
+    // take screenshots may switch the read-back off. (The off-screen target
+    // is drawn only as a frame ends, so it is its own copy.)
     void setKeepFrameCopy(bool keep) { m_keepFrameCopy = keep; }
 
     // Bumped whenever the backend renderer is created or destroyed; textures
@@ -118,12 +128,29 @@ public:
 
     // Draw calls issued to the backend in the last frame (after batching).
     int lastFrameDrawCalls() const { return m_lastDrawCalls; }
+    // The software targets keep the last frame's draws and redraw (and show)
+    // only the rectangle where this frame's draws differ from them: pixels
+    // drawn again in the last frame, the whole target for a frame drawn whole
+    // (the first, or after `redrawWholeFrame`), 0 for a frame that changed
+    // nothing.
+    long lastFrameRedrawnPixels() const { return m_lastRedrawnPixels; }
+    // The next frame is drawn and shown whole (the window was uncovered or
+    // resized; tests compare it with a frame drawn in part).
+    void redrawWholeFrame() { m_wholeFrameNext = true; }
 
     bool hasWindow() const;
 
     // The backend's window, renderer and surfaces; only the render backend's
     // own sources see inside.
     struct Backend;
+
+    // A rectangle of pixels from the top left of the target, x1 and y1 past
+    // its edge.
+    struct PixelBox {
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        bool empty() const { return x1 <= x0 || y1 <= y0; }
+        long area() const { return empty() ? 0 : long(x1 - x0) * long(y1 - y0); }
+    };
 
 private:
     Renderer();
@@ -135,11 +162,47 @@ private:
     bool createOffscreen(int pixelWidth, int pixelHeight);
     void destroyBackend();
     void clearTargets(const Color4B& clear);
-    void keepFrameCopy();
+    void keepFrameCopy(const PixelBox* changed);  // null: the whole frame
     void applyClip();
     bool clipIsEmpty() const;
     void startBatch(Texture* texture);
     void flushBatch();
+    // The software targets' frame record (see lastFrameRedrawnPixels).
+    struct DrawCommand {
+        Texture* texture = nullptr;  // retained until the frame is drawn
+        bool blend = true;
+        bool clipped = false;
+        PixelBox clip;
+        PixelBox bounds;  // what it can touch, inside its clip and the target
+        size_t firstVertex = 0, vertexCount = 0, firstIndex = 0, indexCount = 0;
+        size_t firstPiece = 0, pieceCount = 0;
+        uint64_t headerHash = 0;  // texture, blending and clip
+        uint64_t hash = 0;        // all of it
+    };
+    // One draw handed to the renderer (a sprite, a glyph run), within its batch.
+    struct DrawPiece {
+        PixelBox bounds;
+        bool clipExact = false;  // clipping cuts its pixels exactly (1:1 copies, solid rectangles)
+        size_t firstIndex = 0, indexCount = 0;
+        uint64_t hash = 0;
+    };
+    struct FrameRecord {
+        std::vector<DrawCommand> commands;
+        std::vector<DrawPiece> pieces;
+        std::vector<float> xy, uv;
+        std::vector<Color4B> colors;
+        std::vector<int> indices;
+        uint64_t setupHash = 0;  // clear colour, sizes and view
+        void clear();
+    };
+    bool recordsFrames() const;
+    void recordBatch();
+    PixelBox changedBox() const;
+    void drawRecordedFrame(const PixelBox& box, bool whole);
+    void releaseRecordedTextures();
+    void recordPiece(size_t firstVertex, size_t firstIndex, bool clipExact);
+    void presentBox(const PixelBox& box, bool whole);
+    void endRecordedFrame();
     void dropBatch();  // empties the batch without drawing it
 
     RenderTarget m_target = RenderTarget::Null;
@@ -148,6 +211,8 @@ private:
     std::unique_ptr<Backend> m_backend;
     bool m_keepFrameCopy = true;
     RendererChoice m_choice = RendererChoice::Auto;
+    std::function<std::string()> m_glProbe;
+    std::string m_softwareGl;  // the probe found only this GL, which rasterises in software
     std::string m_rendererTaken;
     bool m_fullscreen = false;
     int m_windowedWidth = 0, m_windowedHeight = 0;  // the window's size before fullscreen
@@ -156,6 +221,7 @@ private:
     unsigned m_generation = 1;
     bool m_batchOpen = false;
     Texture* m_batchTexture = nullptr;
+    bool m_batchFullAlpha = true;  // no vertex of the batch lowers the alpha
     std::vector<float> m_batchXY;
     std::vector<Color4B> m_batchColors;  // laid out as the backend's colours
     std::vector<float> m_batchUV;
@@ -167,6 +233,14 @@ private:
     std::vector<float> m_alphas;
     int m_drawCalls = 0;
     int m_lastDrawCalls = 0;
+    Color4B m_clearColor;
+    bool m_nextDrawClipExact = false;      // set by drawQuadUV for the draw it hands on
+    std::vector<DrawPiece> m_batchPieces;  // recorded frames: the batch's draws
+    std::vector<int> m_replayIndices;
+    FrameRecord m_frame, m_previousFrame;
+    bool m_wholeFrameNext = true;
+    bool m_frameFinished = false;  // a recorded frame has been drawn on this target
+    long m_lastRedrawnPixels = 0;
 };
 
 }  // namespace eng

@@ -5,12 +5,15 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/render/ImageDecoder.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/sdl/SdlBackend.h"
 
@@ -50,15 +53,81 @@ bool endsWhole(const std::vector<unsigned char>& bytes) {
     return true;
 }
 
+// Whether every pixel of an ARGB8888 surface has alpha 255.
+bool everyPixelOpaque(const SDL_Surface* argb) {
+    for (int y = 0; y < argb->h; ++y) {
+        const auto* row =
+            reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(argb->pixels) + y * argb->pitch);
+        uint32_t all = 0xFF000000u;
+        for (int x = 0; x < argb->w; ++x) all &= row[x];
+        if (all != 0xFF000000u) return false;
+    }
+    return true;
+}
+
+// The picture's pixels in the renderer's format, or null with a log line
+// naming the file.
+SDL_Surface* decodeToARGB(const std::vector<unsigned char>& bytes, const ImageHeader& header, const std::string& name) {
+    if (header.format == ImageFormat::Png) {
+        SDL_Surface* argb =
+            SDL_CreateRGBSurfaceWithFormat(0, header.width, header.height, 32, SDL_PIXELFORMAT_ARGB8888);
+        std::string why;
+        if (argb && argb->pitch == header.width * 4 &&
+            decodePng(bytes.data(), bytes.size(), header, static_cast<uint32_t*>(argb->pixels), why))
+            return argb;
+        log("Texture: cannot decode image %s (%s)", name.c_str(), argb ? why.c_str() : SDL_GetError());
+        if (argb) SDL_FreeSurface(argb);
+        return nullptr;
+    }
+    SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    SDL_Surface* decoded = stream ? IMG_LoadJPG_RW(stream) : nullptr;
+    if (stream) SDL_RWclose(stream);
+    if (!decoded) {
+        log("Texture: cannot decode image %s (%s)", name.c_str(), IMG_GetError());
+        return nullptr;
+    }
+    SDL_Surface* argb = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(decoded);
+    if (!argb) log("Texture: cannot convert image %s (%s)", name.c_str(), SDL_GetError());
+    return argb;
+}
+
+// Every texture's backend, so the pixels held only by a renderer's copies
+// can be taken back before that renderer goes.
+std::unordered_set<Texture::Backend*>& liveBackends() {
+    static auto* backends = new std::unordered_set<Texture::Backend*>();
+    return *backends;
+}
+
+void copyRows(const void* from, int fromPitch, void* to, int toPitch, int width, int height) {
+    for (int y = 0; y < height; ++y)
+        std::memcpy(static_cast<uint8_t*>(to) + y * toPitch, static_cast<const uint8_t*>(from) + y * fromPitch,
+                    static_cast<size_t>(width) * 4);
+}
+
 }  // namespace
 
-Texture::Texture() : m_backend(std::make_unique<Backend>()) {}
+Texture::Texture() : m_backend(std::make_unique<Backend>()) {
+    static uint64_t lastSerial = 0;
+    m_serial = ++lastSerial;
+    liveBackends().insert(m_backend.get());
+}
 
-Texture* Texture::Backend::createFromARGB(SDL_Surface* argb, const std::string& name) {
+Texture* Texture::Backend::createSized(const ImageHeader& header, const std::string& name) {
+    auto* texture = new Texture();
+    texture->m_width = header.width;
+    texture->m_height = header.height;
+    texture->m_name = name;
+    texture->autorelease();
+    return texture;
+}
+
+Texture* Texture::Backend::createFromARGB(SDL_Surface* argb, const std::string& name, bool opaque) {
     auto* texture = new Texture();
     texture->m_width = argb->w;
     texture->m_height = argb->h;
     texture->m_name = name;
+    texture->m_opaque = opaque || everyPixelOpaque(argb);
     if (!Renderer::shared().keepsTexturePixels())
         SDL_FreeSurface(argb);  // the null target only needs the size
     else
@@ -78,26 +147,19 @@ Texture* Texture::createWithFile(const std::string& name) {
         log("Texture: cannot read image %s", name.c_str());
         return nullptr;
     }
-    SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    SDL_Surface* decoded = stream ? IMG_Load_RW(stream, 1) : nullptr;
-    if (!decoded) {
-        log("Texture: cannot decode image %s (%s)", name.c_str(), IMG_GetError());
+    ImageHeader header;
+    std::string why;
+    if (!readImageHeader(bytes.data(), bytes.size(), header, why)) {
+        log("Texture: cannot decode image %s (%s)", name.c_str(), why.c_str());
         return nullptr;
     }
     if (!endsWhole(bytes))
         log("Texture: image %s is damaged (it ends early); what is missing shows blank", name.c_str());
-    if (!validSize(decoded->w, decoded->h)) {
-        log("Texture: image %s has an unusable size %dx%d", name.c_str(), decoded->w, decoded->h);
-        SDL_FreeSurface(decoded);
-        return nullptr;
-    }
-    SDL_Surface* argb = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_FreeSurface(decoded);
-    if (!argb) {
-        log("Texture: cannot convert image %s (%s)", name.c_str(), SDL_GetError());
-        return nullptr;
-    }
-    return Backend::createFromARGB(argb, name);
+    // The null target only needs the size, which the header gave.
+    if (!Renderer::shared().keepsTexturePixels()) return Backend::createSized(header, name);
+    SDL_Surface* argb = decodeToARGB(bytes, header, name);
+    if (!argb) return nullptr;
+    return Backend::createFromARGB(argb, name, header.format == ImageFormat::Jpeg);
 }
 
 Texture* Texture::createWithRGBA(const uint8_t* pixels, int width, int height) {
@@ -126,10 +188,11 @@ Texture* Texture::Backend::createWithSurface(SDL_Surface* surface) {
         log("Texture: cannot convert surface (%s)", SDL_GetError());
         return nullptr;
     }
-    return createFromARGB(argb, "");
+    return createFromARGB(argb, "", false);
 }
 
 Texture::~Texture() {
+    liveBackends().erase(m_backend.get());
     m_backend->dropUpload();
     if (m_backend->pixels) SDL_FreeSurface(m_backend->pixels);
 }
@@ -146,7 +209,7 @@ SDL_Texture* Texture::Backend::upload(const std::string& name) {
     dropUpload();
     SDL_Renderer* target = Renderer::Backend::of(renderer).renderer;
     if (!pixels || !target || failedGeneration == renderer.generation()) return nullptr;
-    uploaded = SDL_CreateTextureFromSurface(target, pixels);
+    uploaded = Renderer::Backend::of(renderer).software ? uploadOnce() : SDL_CreateTextureFromSurface(target, pixels);
     generation = renderer.generation();
     if (!uploaded) {
         failedGeneration = generation;
@@ -154,13 +217,59 @@ SDL_Texture* Texture::Backend::upload(const std::string& name) {
         return nullptr;
     }
     SDL_SetTextureBlendMode(uploaded, SDL_BLENDMODE_BLEND);
+    blending = true;
     SDL_SetTextureScaleMode(uploaded, SDL_ScaleModeLinear);
     return uploaded;
 }
 
+SDL_Texture* Texture::Backend::uploadOnce() {
+    SDL_Renderer* target = Renderer::Backend::of(Renderer::shared()).renderer;
+    SDL_Texture* copy =
+        SDL_CreateTexture(target, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, pixels->w, pixels->h);
+    void* to = nullptr;
+    int pitch = 0;
+    if (!copy || SDL_LockTexture(copy, nullptr, &to, &pitch) != 0) {
+        if (copy) SDL_DestroyTexture(copy);
+        return nullptr;
+    }
+    copyRows(pixels->pixels, pixels->pitch, to, pitch, pixels->w, pixels->h);
+    SDL_UnlockTexture(copy);
+    SDL_FreeSurface(pixels);
+    pixels = nullptr;
+    return copy;
+}
+
+void Texture::Backend::takeBackPixels() {
+    for (Backend* backend : liveBackends()) {
+        SDL_Texture* copy = backend->uploaded;
+        backend->uploaded = nullptr;  // goes with its renderer
+        if (!copy || backend->pixels) continue;
+        int w = 0, h = 0, pitch = 0;
+        void* from = nullptr;
+        SDL_QueryTexture(copy, nullptr, nullptr, &w, &h);
+        backend->pixels = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (backend->pixels && SDL_LockTexture(copy, nullptr, &from, &pitch) == 0) {
+            copyRows(from, pitch, backend->pixels->pixels, backend->pixels->pitch, w, h);
+            SDL_UnlockTexture(copy);
+        } else {
+            log("Texture: cannot keep the pixels of a texture (%s)", SDL_GetError());
+        }
+    }
+}
+
+void Texture::Backend::setBlending(bool blend) {
+    if (!uploaded || blend == blending) return;
+    SDL_SetTextureBlendMode(uploaded, blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+    blending = blend;
+}
+
 bool Texture::ensureUploaded() const { return m_backend->upload(m_name) != nullptr; }
 
-bool Texture::hasPixels() const { return m_backend->pixels != nullptr; }
+bool Texture::hasPixels() const {
+    const Backend& backend = *m_backend;
+    return backend.pixels != nullptr || (backend.uploaded && backend.generation == Renderer::shared().generation() &&
+                                         Renderer::Backend::of(Renderer::shared()).software);
+}
 
 Size Texture::contentSize() const {
     float scale = Director::shared().getContentScaleFactor();

@@ -32,6 +32,9 @@ public:
     int pixelsHigh() const { return m_height; }
     Size contentSize() const;
     const std::string& name() const { return m_name; }
+    // A number no other texture of the run has. A texture's pixels never
+    // change, so the renderer tells two frames' pictures apart by it.
+    uint64_t serial() const { return m_serial; }
 
     // Whether the texture has a copy on the current backend renderer, made
     // (again) on demand after the renderer was created anew. False in the
@@ -39,6 +42,9 @@ public:
     bool ensureUploaded() const;
     // Whether the decoded pixels are kept (not when the null target was chosen).
     bool hasPixels() const;
+    // Every pixel is fully opaque (a photo, a background): the renderer
+    // copies it without blending wherever nothing fades it.
+    bool isOpaque() const { return m_opaque; }
 
     void setTexParameters(const TexParams& params) { m_params = params; }
     const TexParams& texParameters() const { return m_params; }
@@ -51,6 +57,8 @@ private:
     Texture();
 
     int m_width = 0, m_height = 0;
+    uint64_t m_serial = 0;
+    bool m_opaque = false;
     std::string m_name;
     TexParams m_params;
     std::unique_ptr<Backend> m_backend;

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Starts the game in a real window on a virtual X display, once for each
 # renderer choice, and counts the windows mapped on the display from launch
-# until the game quits after a few frames: exactly one each time, and the
-# log names the renderer taken. Skips (77) where no virtual X server is
+# until the game quits after a few frames: exactly one each time (the GL
+# probe's hidden window is never mapped), and the log names the renderer
+# taken. Skips (77) where no virtual X server is
 # installed.
 #   window_maps_once.sh GAME RESOURCES
 set -uo pipefail
@@ -50,8 +51,10 @@ for renderer in auto accelerated software; do
   if [ "$game_status" -ne 0 ]; then echo "FAIL: the game exited with $game_status"; cat "$work/log"; status=1; fi
   if [ "$maps" -ne 1 ]; then echo "FAIL: expected exactly one window mapped"; status=1; fi
   if [ -z "$taken" ]; then echo "FAIL: the log does not name the renderer"; status=1; fi
+  # A virtual X server's only GL rasterises in software: auto learns that
+  # from a probe process and draws with the software renderer.
   case "$renderer:$taken" in
-    software:*software*|accelerated:*accelerated*|auto:*) ;;
+    software:*software*|accelerated:*accelerated*|auto:*"software renderer, chosen auto: the only GL"*) ;;
     *) echo "FAIL: --renderer $renderer took another renderer"; status=1 ;;
   esac
 done

@@ -157,6 +157,96 @@ TEST_F(RendererTest, AlphaStackMultipliesOpacity) {
     EXPECT_FLOAT_EQ(renderer.currentAlpha(), 1.0f);
 }
 
+// Opaque pictures are copied rather than blended, but only where nothing
+// fades them: the same texture drawn at full alpha, through a fade, with a
+// translucent vertex colour, and a picture with one clear pixel, in one frame.
+TEST_F(RendererTest, OpaquePicturesStillFadeAndClearPixelsStillShowThrough) {
+    start(RenderTarget::Offscreen);
+    const Color4B red(255, 0, 0, 255);
+    Texture* opaque = solidTexture(red);
+    std::vector<uint8_t> holed =
+        rendertest::rgbaImage(4, 4, [&](int x, int y) { return x < 2 && y < 2 ? Color4B(0, 0, 0, 0) : red; });
+    Texture* withHole = Texture::createWithRGBA(holed.data(), 4, 4);
+    ASSERT_TRUE(opaque->isOpaque());
+    ASSERT_FALSE(withHole->isOpaque());
+    renderer.beginFrame(Color4B(0, 0, 255, 255));
+    fill(opaque, DesignRect(0, 0, 100, 100));
+    renderer.pushAlpha(0.5f);
+    fill(opaque, DesignRect(200, 0, 100, 100));
+    renderer.popAlpha();
+    fill(opaque, DesignRect(0, 300, 100, 100), Color4B(255, 255, 255, 128));
+    fill(withHole, DesignRect(200, 300, 100, 100));
+    fill(opaque, DesignRect(0, 150, 100, 100));  // the full-alpha copy again, after the blended draws
+    renderer.endFrame();
+    EXPECT_TRUE(near(pixel(100, 860), red));
+    EXPECT_TRUE(near(pixel(500, 860), Color4B(128, 0, 127, 255))) << describe(pixel(500, 860));
+    EXPECT_TRUE(near(pixel(100, 160), Color4B(128, 0, 127, 255))) << describe(pixel(100, 160));
+    EXPECT_TRUE(near(pixel(420, 180), Color4B(0, 0, 255, 255))) << "the clear corner shows the clear colour";
+    EXPECT_TRUE(near(pixel(580, 340), red));
+    EXPECT_TRUE(near(pixel(100, 560), red));
+}
+
+// The software targets redraw only where a frame differs from the last one.
+// Each frame of a small scene (an opaque background, a sprite that moves, one
+// that grows and fades, one turned, a clipped one) drawn in part must equal
+// the same frame drawn whole; a frame that changes nothing redraws nothing.
+TEST_F(RendererTest, FramesRedrawnInPartEqualTheSameFramesDrawnWhole) {
+    start(RenderTarget::Offscreen, 20);
+    std::vector<uint8_t> stripes =
+        rendertest::rgbaImage(640, 960, [](int x, int y) { return Color4B(x % 251, y % 241, (x ^ y) % 239, 255); });
+    std::vector<uint8_t> ball = rendertest::rgbaImage(16, 16, [](int x, int y) {
+        const int dx = x - 8, dy = y - 8;
+        return Color4B(250, 200, 10, dx * dx + dy * dy < 49 ? 255 : 40);
+    });
+    Texture* background = Texture::createWithRGBA(stripes.data(), 640, 960);
+    Texture* sprite = Texture::createWithRGBA(ball.data(), 16, 16);
+    auto drawFrame = [&](int t) {
+        renderer.beginFrame(kClear);
+        renderer.drawQuad(background, DesignRect(0, 0, 320, 480).corners, Rect(0, 0, 640, 960), kWhite);
+        renderer.drawQuad(sprite, DesignRect(40, 300, 8, 8).corners, Rect(0, 0, 16, 16), kWhite);
+        // a still, stretched picture under a sprite passing over it
+        renderer.drawQuad(sprite, DesignRect(10, 90, 130, 37).corners, Rect(0, 0, 16, 16), kWhite);
+        renderer.drawQuad(sprite, DesignRect(20.0f + 3.5f * t, 100, 8, 8).corners, Rect(0, 0, 16, 16), kWhite);
+        const float grown = 20 + t;
+        renderer.drawQuad(sprite, DesignRect(150, 200, grown, grown).corners, Rect(0, 0, 16, 16),
+                          Color4B(255, 255, 255, static_cast<uint8_t>(255 - 20 * t)));
+        const float turn = 0.3f * t, c = 12 * std::cos(turn), s = 12 * std::sin(turn);
+        const Point turned[4] = {{100 - c + s, 400 - s - c},
+                                 {100 + c + s, 400 + s - c},
+                                 {100 - c - s, 400 - s + c},
+                                 {100 + c - s, 400 + s + c}};
+        renderer.drawQuad(sprite, turned, Rect(0, 0, 16, 16), kWhite);
+        renderer.pushClipPixels(200, 100, 200, 60);
+        renderer.drawQuad(sprite, DesignRect(90.0f + 2 * t, 60, 40, 40).corners, Rect(0, 0, 16, 16), kWhite);
+        renderer.popClip();
+        renderer.endFrame();
+    };
+    auto lastFrame = [&] {
+        std::vector<uint32_t> pixels;
+        Color4B c;
+        for (int y = 0; y < 1000; ++y)
+            for (int x = 0; x < 640; ++x)
+                if (renderer.readLastFramePixel(x, y, c))
+                    pixels.push_back(uint32_t(c.r) << 24 | c.g << 16 | c.b << 8 | c.a);
+        return pixels;
+    };
+    drawFrame(0);
+    EXPECT_EQ(renderer.lastFrameRedrawnPixels(), 640L * 1000) << "the first frame is drawn whole";
+    for (int t = 1; t < 8; ++t) {
+        SCOPED_TRACE(t);
+        drawFrame(t);
+        EXPECT_GT(renderer.lastFrameRedrawnPixels(), 0);
+        EXPECT_LT(renderer.lastFrameRedrawnPixels(), 640L * 1000 / 2);
+        const std::vector<uint32_t> inPart = lastFrame();
+        renderer.redrawWholeFrame();
+        drawFrame(t);
+        EXPECT_EQ(renderer.lastFrameRedrawnPixels(), 640L * 1000);
+        EXPECT_TRUE(inPart == lastFrame());
+    }
+    drawFrame(7);
+    EXPECT_EQ(renderer.lastFrameRedrawnPixels(), 0) << "an unchanged frame";
+}
+
 TEST_F(RendererTest, UnbalancedStacksAreLoggedAndReset) {
     rendertest::LogCapture logs;
     start(RenderTarget::Null);

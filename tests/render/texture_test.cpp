@@ -1,6 +1,7 @@
 // Textures from files, pixels and surfaces, and the texture cache.
 #include <SDL_image.h>
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <fstream>
 #include <iterator>
@@ -16,6 +17,33 @@
 using namespace eng;
 
 namespace {
+
+std::string bytesOf(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void putBigEndian(std::string& bytes, size_t at, uint32_t value, int width) {
+    for (int i = 0; i < width; ++i) bytes[at + i] = static_cast<char>(value >> (8 * (width - 1 - i)));
+}
+
+// The PNG with its header (IHDR, checksum mended) claiming another size.
+std::string pngClaiming(std::string png, uint32_t width, uint32_t height) {
+    putBigEndian(png, 16, width, 4);
+    putBigEndian(png, 20, height, 4);
+    const auto* chunk = reinterpret_cast<const Bytef*>(png.data() + 12);
+    putBigEndian(png, 29, static_cast<uint32_t>(crc32(0, chunk, 17)), 4);
+    return png;
+}
+
+// The JPEG with its frame header (SOF0) claiming another size.
+std::string jpegClaiming(std::string jpeg, uint16_t width, uint16_t height) {
+    const size_t frame = jpeg.find("\xFF\xC0");
+    if (frame == std::string::npos) return "";
+    putBigEndian(jpeg, frame + 5, height, 2);
+    putBigEndian(jpeg, frame + 7, width, 2);
+    return jpeg;
+}
 
 class TextureTest : public ::testing::TestWithParam<RenderTarget> {
 protected:
@@ -65,10 +93,6 @@ TEST_P(TextureTest, ImagesThatEndEarlyAreLoggedWithTheirName) {
     ASSERT_EQ(IMG_SaveJPG(image, jpeg.c_str(), 90), 0);
     ASSERT_EQ(IMG_SavePNG(image, png.c_str()), 0);
     SDL_FreeSurface(image);
-    auto bytesOf = [](const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    };
     const std::string jpegBytes = bytesOf(jpeg), pngBytes = bytesOf(png);
 
     struct Case {
@@ -96,6 +120,45 @@ TEST_P(TextureTest, ImagesThatEndEarlyAreLoggedWithTheirName) {
             EXPECT_EQ(texture->pixelsWide(), 64);
         }
     }
+}
+
+// A picture whose header claims more than a texture can hold is refused
+// from the header alone, before anything is allocated for its pixels (a
+// decoder would ask for 10 GB for 50000 x 50000), with its name and the
+// size it claims; the cache skips it as it skips a missing picture.
+TEST_P(TextureTest, PicturesClaimingMoreThanATextureCanHoldAreRefusedByName) {
+    SDL_Surface* image = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_FillRect(image, nullptr, SDL_MapRGBA(image->format, 10, 200, 40, 255));
+    ASSERT_EQ(IMG_SaveJPG(image, dir.file("small.jpg").c_str(), 90), 0);
+    SDL_FreeSurface(image);
+    const std::string png = bytesOf(this->png("small.png", 8, 8)), jpeg = bytesOf(dir.file("small.jpg"));
+    struct Case {
+        const char* file;
+        std::string bytes;
+        const char* claim;
+    };
+    const Case cases[] = {
+        {"square.png", pngClaiming(png, 50000, 50000), "50000x50000"},
+        {"huge.png", pngClaiming(png, 1000000, 1000000), "1000000x1000000"},
+        {"tall.png", pngClaiming(png, 8, 4097), "8x4097"},
+        {"wide.jpg", jpegClaiming(jpeg, 65000, 8), "65000x8"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        ASSERT_FALSE(c.bytes.empty());
+        rendertest::LogCapture logs;
+        const std::string path = dir.write(c.file, c.bytes);
+        EXPECT_EQ(Texture::createWithFile(path), nullptr);
+        EXPECT_TRUE(logs.contains("image " + path + " (its header claims " + c.claim + " pixels"))
+            << (logs.lines().empty() ? "" : logs.lines().back());
+        EXPECT_EQ(TextureCache::shared().addImage(path), nullptr);
+    }
+    EXPECT_EQ(TextureCache::shared().count(), 0u);
+
+    // The largest side a texture can have still loads.
+    Texture* edge = Texture::createWithFile(this->png("edge.png", 4096, 2));
+    ASSERT_NE(edge, nullptr);
+    EXPECT_EQ(edge->pixelsWide(), 4096);
 }
 
 TEST_P(TextureTest, RgbaAndSurfaceSources) {

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "engine/render/ImageDecoder.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
 
@@ -17,27 +18,43 @@ struct Renderer::Backend {
     SDL_Surface* surface = nullptr;    // the off-screen target
     SDL_Surface* lastFrame = nullptr;  // copy of the last finished frame
     bool videoStarted = false;
+    bool software = false;  // SDL's software renderer draws (off screen, or in the window)
 
     static Backend& of(const Renderer& renderer) { return *renderer.m_backend; }
 };
 
 struct Texture::Backend {
-    SDL_Surface* pixels = nullptr;    // ARGB8888 copy, for (re-)uploads
+    // ARGB8888 copy, for (re-)uploads. The software renderer's copy is the
+    // only one: its upload takes the pixels over, and they come back here
+    // before that renderer is destroyed.
+    SDL_Surface* pixels = nullptr;
     SDL_Texture* uploaded = nullptr;  // null in the null render mode
     unsigned generation = 0;          // renderer generation of `uploaded`
     unsigned failedGeneration = 0;    // an upload failed there: don't retry
+    bool blending = true;             // the uploaded copy's blend mode is BLEND (else NONE)
 
     static Backend& of(const Texture& texture) { return *texture.m_backend; }
     // Copies the surface; the caller keeps (and frees) it. Autoreleased, or
     // null with a log line.
     static Texture* createWithSurface(SDL_Surface* surface);
-    // Takes over an ARGB8888 surface.
-    static Texture* createFromARGB(SDL_Surface* argb, const std::string& name);
+    // Takes over an ARGB8888 surface (`opaque`: known to have no alpha).
+    static Texture* createFromARGB(SDL_Surface* argb, const std::string& name, bool opaque);
+    // A texture of the header's size without pixels, for the null target.
+    static Texture* createSized(const ImageHeader& header, const std::string& name);
 
     // The copy on the current backend renderer, made (again) on demand after
     // the renderer was created anew. Null in the null target.
     SDL_Texture* upload(const std::string& name);
     void dropUpload();
+    // Moves the pixels into a new streaming texture of the software renderer
+    // (its pixels can be read back); null when that fails.
+    SDL_Texture* uploadOnce();
+    // Before a renderer is destroyed: every texture forgets its copy there,
+    // and those whose only pixels were there get them back.
+    static void takeBackPixels();
+    // An opaque texture drawn at full alpha is copied: the same pixels as
+    // blending them, for a fraction of the work on the software renderer.
+    void setBlending(bool blend);
 };
 
 }  // namespace eng
