@@ -110,6 +110,16 @@ build_fribidi() {
     CFLAGS="$EMCFLAGS" && emmake make -j"$jobs" -C gen.tab && emmake make -j"$jobs" -C lib install &&
     emmake make install-pkgconfigDATA)
 }
+build_spng() {
+  # Its static-only configuration is broken; the "shared" one is static here too.
+  cmake_lib "$(unpack libspng)" -DSPNG_SHARED=ON -DSPNG_STATIC=OFF -DBUILD_EXAMPLES=OFF
+  # The game asks pkg-config for "spng", as Debian's package names it.
+  cp "$prefix/lib/pkgconfig/libspng.pc" "$prefix/lib/pkgconfig/spng.pc"
+}
+build_jpeg() {
+  cmake_lib "$(unpack libjpeg-turbo)" -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_SIMD=OFF -DWITH_TURBOJPEG=OFF \
+    -DSIZE_T=4 -DHAVE_SIZE_T=TRUE
+}
 build_sdl2() {
   cmake_lib "$(unpack libsdl2)" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_PTHREADS=OFF \
     -DSDL_THREADS=OFF
@@ -154,6 +164,8 @@ step zlib build_zlib
 step freetype build_freetype
 step harfbuzz build_harfbuzz
 step fribidi build_fribidi
+step spng build_spng
+step jpeg build_jpeg
 step sdl2 build_sdl2
 step sdl2_image build_sdl2_image
 step sdl2_ttf build_sdl2_ttf
