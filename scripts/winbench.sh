@@ -47,11 +47,9 @@ cleanup() {
 }
 trap cleanup EXIT
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || { echo "winbench: Xvfb did not start" >&2; exit 1; }
-export DISPLAY=":$(head -n1 "$work/display")"
+# shellcheck source=scripts/xvfb.sh
+source "$(dirname "$0")/xvfb.sh"
+start_xvfb "$work" 1280x1024 || { echo "winbench: Xvfb did not start" >&2; exit 1; }
 
 ticks_per_second=$(getconf CLK_TCK)
 # user + system time of a process, in clock ticks

@@ -23,12 +23,9 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# The server picks a free display and writes its number once it listens.
-Xvfb -displayfd 3 -screen 0 1024x1024x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || { echo "FAIL: Xvfb did not start"; exit 1; }
-export DISPLAY=":$(head -n1 "$work/display")"
+# shellcheck source=scripts/xvfb.sh
+source "$(dirname "$0")/../../scripts/xvfb.sh"
+start_xvfb "$work" 1024x1024 || { echo "FAIL: Xvfb did not start"; exit 1; }
 
 status=0
 for renderer in auto accelerated software; do
