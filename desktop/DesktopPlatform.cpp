@@ -156,13 +156,15 @@ void DesktopPlatform::registerMethods() {
     bridge.registerInstanceMethod(PLATFORM_CLASS, "displayFlurryAds", "(Ljava/lang/String;)V", [this](const Args& a) {
         adRequests.push_back(textArg(a, 0));
         if (adAnswer != Answer::Never)
-            queueAnswer(adAnswer == Answer::Succeed ? Callback::AdReceived : Callback::AdFailed);
+            queueAnswer(adAnswer == Answer::Fail ? Callback::AdFailed : Callback::AdReceived);
         return BridgeValue();
     });
     bridge.registerInstanceMethod(PLATFORM_CLASS, "paymentActivity", "(Ljava/lang/String;)V", [this](const Args& a) {
         paymentRequests.push_back(textArg(a, 0));
-        if (paymentAnswer != Answer::Never)
-            queueAnswer(paymentAnswer == Answer::Succeed ? Callback::PaymentSucceeded : Callback::PaymentFailed);
+        if (paymentAnswer == Answer::Fail) queueAnswer(Callback::PaymentFailed);
+        if (paymentAnswer == Answer::Succeed || paymentAnswer == Answer::SucceedTwice)
+            queueAnswer(Callback::PaymentSucceeded);
+        if (paymentAnswer == Answer::SucceedTwice) queueAnswer(Callback::PaymentSucceeded);
         return BridgeValue();
     });
 
@@ -207,9 +209,11 @@ void DesktopPlatform::deliverCallbacks() {
             Java_com_manvex_common_AppPlatform_flurryDidFailToReceiveAd(nullptr, nullptr);
             break;
         case Callback::PaymentSucceeded:
+            paymentAnswers.push_back(true);
             Java_com_manvex_common_AppPlatform_nativePaymentResult(nullptr, nullptr, true);
             break;
         case Callback::PaymentFailed:
+            paymentAnswers.push_back(false);
             Java_com_manvex_common_AppPlatform_nativePaymentResult(nullptr, nullptr, false);
             break;
         }

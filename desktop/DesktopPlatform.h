@@ -19,7 +19,9 @@
 
 class DesktopPlatform {
 public:
-    enum class Answer { Succeed, Fail, Never };
+    // SucceedTwice: the store reports the same success twice, as a store
+    // that redelivers an answer does.
+    enum class Answer { Succeed, Fail, Never, SucceedTwice };
 
     struct Alarm {
         int seconds;
@@ -55,6 +57,8 @@ public:
     int macAddressCalls = 0;
     std::vector<std::string> adRequests;
     std::vector<std::string> paymentRequests;
+    // Every purchase answer handed to the game, in order (true = success).
+    std::vector<bool> paymentAnswers;
     std::string analyticsKey;
     std::string gameName, appId, deviceId;
     bool appDebug = true;

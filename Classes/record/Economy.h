@@ -17,3 +17,6 @@ constexpr const char* COINS_PRODUCTS[6] = {
 constexpr int ITEM_COINS[7] = {1000, 2200, 5000, 2500, 1200, 1200, 3800};
 // Lives a refill of the lives dialog costs in gems, and what it fills up to.
 constexpr int LIFE_REFILL_GEMS = 8;
+// The out-of-bubbles offer: bubbles it adds to the level and their gems.
+constexpr int BUBBLES_BOUGHT = 10;
+constexpr int BUBBLES_PRICE_GEMS = 8;

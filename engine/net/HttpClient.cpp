@@ -173,6 +173,7 @@ void HttpClient::send(HttpRequest* request) {
     }
     ensureWorker();
     std::lock_guard<std::mutex> lock(m_mutex);
+    ++m_exchanging;
     m_incoming.push_back(std::move(job));
     curl_multi_wakeup(static_cast<CURLM*>(m_multi));
 }
@@ -205,6 +206,7 @@ void HttpClient::workerLoop() {
                     result->url = transfer->job->url;
                     result->error = "out of transfer handles";
                     post(std::move(result));
+                    --m_exchanging;
                     continue;
                 }
                 configure(*transfer);
@@ -225,6 +227,7 @@ void HttpClient::workerLoop() {
             release(transfer);
             active.erase(found);
             post(std::move(result));
+            --m_exchanging;
         }
         curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
     }
@@ -276,6 +279,7 @@ void HttpClient::shutdown() {
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_incoming.clear();
+        m_exchanging = 0;
         m_stopping = false;
     }
     // Answers already queued for the main thread belong to the run that

@@ -36,6 +36,7 @@ CSceneNode* currentScreen() {
 
 CActor* markerOf(int id) {
     CScene* scene = CScene::sharedScene();
+    if (!scene->actorList() || !scene->deadList()) return nullptr;
     for (eng::Ref* r : *scene->actorList()) {
         auto* actor = static_cast<CActor*>(r);
         if (actor->m_kind == kMarkerKind && actor->m_recordParamCount > 0 && actor->m_recordParams[0] == id &&
@@ -53,6 +54,13 @@ eng::Point onScreen(const eng::Point& p) {
 }
 
 }  // namespace
+
+bool SoakPlayer::markerOnScreen(int level, eng::Point& at) {
+    const CActor* marker = markerOf(level);
+    if (!marker) return false;
+    at = onScreen(marker->getPosition());
+    return true;
+}
 
 void SoakPlayer::enter(Where where) {
     m_where = where;
