@@ -46,8 +46,7 @@ public:
     void touched(bool onButton, bool buttonsShown);
     // After a frame: what the screen shows (a fingerprint) and whether it
     // waits for something owed to it. False with `fault` set on a soft-lock.
-    bool screen(long frame, const std::string& fingerprint, const std::string& where, bool waiting,
-                std::string& fault);
+    bool screen(long frame, const std::string& fingerprint, const std::string& where, bool waiting, std::string& fault);
 
 private:
     std::string m_recordPath;

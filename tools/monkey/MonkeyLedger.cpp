@@ -78,7 +78,8 @@ bool MonkeyLedger::frame(const MonkeyObservation& before, const MonkeyObservatio
     // delivers them at the frame's start).
     std::vector<std::string> paidProducts;
     for (bool success : newAnswers) {
-        auto owner = std::find_if(m_requests.begin(), m_requests.end(), [](const Request& r) { return r.answersLeft > 0; });
+        auto owner =
+            std::find_if(m_requests.begin(), m_requests.end(), [](const Request& r) { return r.answersLeft > 0; });
         if (owner == m_requests.end()) {
             fault = "the store answered with no request waiting";
             return false;
@@ -169,9 +170,10 @@ bool MonkeyLedger::frame(const MonkeyObservation& before, const MonkeyObservatio
             }
     }
     fault = "coins " + std::to_string(before.coins) + " -> " + std::to_string(after.coins) + ", gems " +
-            std::to_string(before.gems) + " -> " + std::to_string(after.gems) + " with no reason that adds up (events: " +
-            listed(newEvents) + "; store paid: " + listed(paidProducts) + (award ? "; award panel up" : "") +
-            (started ? "; a level started" : "") + (bubblesBought ? "; bubbles bought" : "") +
-            (result ? "; a level result" : "") + ")";
+            std::to_string(before.gems) + " -> " + std::to_string(after.gems) + ", lives " +
+            std::to_string(before.lives) + " -> " + std::to_string(after.lives) +
+            " with no reason that adds up (events: " + listed(newEvents) + "; store paid: " + listed(paidProducts) +
+            (award ? "; award panel up" : "") + (started ? "; a level started" : "") +
+            (bubblesBought ? "; bubbles bought" : "") + (result ? "; a level result" : "") + ")";
     return false;
 }

@@ -33,10 +33,10 @@ struct MonkeyObservation {
     int coins = 0, gems = 0, lives = 0;
     int unlockedLevel = 0;
     enum class Screen { Other, Map, Level } screen = Screen::Other;
-    int state = -1;               // the map's or level's state
-    int shotsLeft = 0;            // on the level screen
-    bool awardShown = false;      // the stage or monthly award panel is up
-    bool purchasePending = false; // the game's own view
+    int state = -1;                // the map's or level's state
+    int shotsLeft = 0;             // on the level screen
+    bool awardShown = false;       // the stage or monthly award panel is up
+    bool purchasePending = false;  // the game's own view
 };
 
 class MonkeyLedger {

@@ -22,8 +22,8 @@ constexpr int kPinchFingers[] = {6, 7};
 // The faults the service stand-in can give, by gd_service's names; a held
 // connection ("never") is left out: the game would wait its whole timeout
 // in wall time, and the answer's frame would then depend on the machine.
-constexpr const char* kFaults[] = {"zlib", "raw", "empty", "garbage", "notjson", "oversize", "truncated", "500",
-                                   "close", "deep"};
+constexpr const char* kFaults[] = {"zlib",     "raw",       "empty", "garbage", "notjson",
+                                   "oversize", "truncated", "500",   "close",   "deep"};
 constexpr const char* kStoreAnswers[] = {"ok", "ok", "fail", "never", "twice"};
 constexpr const char* kAdAnswers[] = {"ok", "fail", "never"};
 constexpr const char* kFreeProducts[] = {"free_coins", "free_gems"};
@@ -152,12 +152,11 @@ void MonkeyPlayer::act(long frame, const MonkeyObservation& now, DesktopHost& ho
     } else if (roll < 7400) {
         eng::Point at;
         const int level = 1 + static_cast<int>(m_random.below(static_cast<uint32_t>(now.unlockedLevel + 1)));
-        if (now.screen == MonkeyObservation::Screen::Map && SoakPlayer::markerOnScreen(level, at))
-            tap(at);
+        if (now.screen == MonkeyObservation::Screen::Map && SoakPlayer::markerOnScreen(level, at)) tap(at);
     } else if (roll < 7550) {
         // Two taps in one frame, with two fingers.
-        const eng::Point a = shown && m_random.below(2) ? inside(buttons[m_random.below(uint32_t(buttons.size()))])
-                                                         : anywhere();
+        const eng::Point a =
+            shown && m_random.below(2) ? inside(buttons[m_random.below(uint32_t(buttons.size()))]) : anywhere();
         const eng::Point b = shown ? inside(buttons[m_random.below(uint32_t(buttons.size()))]) : anywhere();
         const int first = freeFinger(kTapFingers[0], kTapFingers[1]);
         if (first < 0) return;

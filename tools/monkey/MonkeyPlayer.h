@@ -41,8 +41,8 @@ public:
 private:
     struct Finger {
         int id = 0;
-        long upFrame = 0;          // lifts at this frame
-        eng::Point from, to;       // a drag moves from `from` to `to`
+        long upFrame = 0;     // lifts at this frame
+        eng::Point from, to;  // a drag moves from `from` to `to`
         long downFrame = 0;
     };
     void touch(TouchPhase phase, const eng::Point& at, int finger);

@@ -389,7 +389,8 @@ private:
             const CCamera* camera = CCamera::sharedCamera();
             print += eng::format("|%d %d", int(std::lround(camera->position.x)), int(std::lround(camera->position.y)));
         }
-        if (seen.screen == MonkeyObservation::Screen::Level) print += eng::format("|%d", CGameScene::sharedScene()->m_levelScore);
+        if (seen.screen == MonkeyObservation::Screen::Level)
+            print += eng::format("|%d", CGameScene::sharedScene()->m_levelScore);
         return print;
     }
 

@@ -10,8 +10,8 @@
 
 struct MonkeyOptions {
     uint32_t seed = 1;
-    long frames = 20000;  // frames to play (with --minutes: at most)
-    double minutes = 0;   // wall-clock minutes to play; 0 = by frames alone
+    long frames = 20000;    // frames to play (with --minutes: at most)
+    double minutes = 0;     // wall-clock minutes to play; 0 = by frames alone
     std::string replayOut;  // the replay file; empty = "monkey-SEED.txt" here
     std::string replayIn;   // play this replay file instead of the monkey
     bool pixels = false;    // draw the frames (slower); the default draws nothing
