@@ -11,6 +11,7 @@
 #include "desktop/GameTeardown.h"
 #include "desktop/RopeDemo.h"
 #include "desktop/StateDump.h"
+#include "desktop/StoreSheet.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
@@ -39,6 +40,8 @@ DesktopPlatform::Answer platformAnswer(HostOptions::Answer answer) {
         return DesktopPlatform::Answer::Fail;
     case HostOptions::Answer::Never:
         return DesktopPlatform::Answer::Never;
+    case HostOptions::Answer::Ask:
+        return DesktopPlatform::Answer::Ask;
     }
     return DesktopPlatform::Answer::Fail;
 }
@@ -414,7 +417,9 @@ void DesktopHost::keyDown(HostKey key, bool shift, bool repeat) {
     if (!m_booted || m_background) return;
     switch (key) {
     case HostKey::Escape:
-        if (!repeat) eng::BackKey::shared().press();
+        // The store's sheet is the platform's, above the game: it takes the
+        // back key first.
+        if (!repeat && !StoreSheet::cancel()) eng::BackKey::shared().press();
         return;
     case HostKey::F11:
         if (!repeat) toggleFullscreen();

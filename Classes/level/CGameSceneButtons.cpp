@@ -142,7 +142,7 @@ void CGameScene::pauseGame() {
 
 void CGameScene::buyBubbles() {
     CRecordManager* record = CRecordManager::sharedRecord();
-    if (record->gems <= BUBBLES_PRICE_GEMS) {
+    if (record->gems < BUBBLES_PRICE_GEMS) {
         CUINodeCache::sharedUINodeCache()->addAlertViewFromFile(
             ALERT_MESSAGE, nullptr, LocalizedString("NOT_ENOUGH_GEMS"), this, this, "MessageAlert");
         nextState(GAME_STATE_ALERT);

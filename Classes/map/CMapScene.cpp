@@ -379,6 +379,10 @@ bool CMapScene::updateScene(float dt) {
     // the stage; until initScene has run, its state is the last visit's.
     if (!running) return second;
     mapButtonLock().update(dt);
+    if ((isState(STATE_GEMS_ALERT) || isState(STATE_COINS_ALERT)) && !answersAlert("MessageAlert")) {
+        eng::log("CMapScene: the alert of state %d is gone or answers another owner, back to the dialog below", state);
+        backState();
+    }
     switch (state) {
     case STATE_LOADING:
         loadScene();

@@ -15,6 +15,16 @@ using eng::JavaBridge;
 
 const char* const PLATFORM_CLASS = "com/manvex/common/AppPlatform";
 const char* const CONFIG_CLASS = "com/manvex/common/AppConfig";
+// A price is a short line: anything longer (or with a line break or another
+// control character) is no price the shop can show.
+constexpr size_t MAX_PRICE_BYTES = 24;
+
+bool isShowablePrice(const std::string& text) {
+    if (text.empty() || text.size() > MAX_PRICE_BYTES) return false;
+    for (unsigned char c : text)
+        if (c < 0x20 || c == 0x7f) return false;
+    return true;
+}
 
 CAppPlatform* g_platform = nullptr;
 
@@ -76,6 +86,21 @@ bool CAppPlatform::displayFlurryAds(const std::string& adSpace) {
 bool CAppPlatform::purchasePayment(const std::string& productId) {
     sharedAppPlatform();
     return callInstance("paymentActivity", "(Ljava/lang/String;)V", {BridgeValue::ofString(productId)});
+}
+
+std::string CAppPlatform::productPrice(const std::string& productId) {
+    sharedAppPlatform();
+    BridgeValue result;
+    if (!callStatic(PLATFORM_CLASS, "getProductPrice", "(Ljava/lang/String;)Ljava/lang/String;",
+                    {BridgeValue::ofString(productId)}, &result))
+        return "";
+    if (result.type != BridgeValue::Type::String || result.s.empty()) return "";
+    if (!isShowablePrice(result.s)) {
+        eng::log("CAppPlatform: the store's price of %s is no short line of text (%zu bytes), none is shown",
+                 productId.c_str(), result.s.size());
+        return "";
+    }
+    return result.s;
 }
 
 double CAppPlatform::getElapsedRealtime() {
