@@ -8,6 +8,7 @@
 #include "engine/base/Array.h"
 #include "engine/base/Dictionary.h"
 #include "engine/base/Log.h"
+#include "engine/base/Saturating.h"
 #include "engine/base/String.h"
 #include "map/CMapScene.h"
 #include "network/CHttpRequest.h"
@@ -41,8 +42,6 @@ const FreeOffer* offerFor(const std::string& product) {
         if (product == offer.product) return &offer;
     return nullptr;
 }
-
-int saturatingAdd(int value, int amount) { return value > INT_MAX - amount ? INT_MAX : value + amount; }
 
 // The text of a JSON number as the writer spells it: sign, digits, point,
 // exponent; nothing else (no hex, no "inf", no spaces).
@@ -166,7 +165,7 @@ void CHttpService::creditEntry(eng::Ref* entry, size_t index, std::string& uuid,
         return;
     }
     CRecordManager* record = CRecordManager::sharedRecord();
-    record->*offer->field = saturatingAdd(record->*offer->field, offer->amount);
+    record->*offer->field = eng::saturatingAdd(record->*offer->field, offer->amount);
     credited = true;
     CAppFlurry::sharedAppFlurry()->logEventWithKey("GET_FREE");
     const std::string message = LocalizedText::formatInt(offer->messageKey, offer->amount);

@@ -11,6 +11,7 @@
 
 #include "engine/base/JsonParse.h"
 #include "engine/base/Log.h"
+#include "engine/base/Saturating.h"
 #include "engine/platform/FileUtils.h"
 
 namespace eng {
@@ -23,12 +24,7 @@ int clampedInt(long long value) {
     return static_cast<int>(std::max<long long>(INT_MIN, std::min<long long>(INT_MAX, value)));
 }
 
-int clampedInt(double value) {
-    if (std::isnan(value)) return 0;
-    if (value >= double(INT_MAX)) return INT_MAX;
-    if (value <= double(INT_MIN)) return INT_MIN;
-    return static_cast<int>(value);
-}
+int clampedInt(double value) { return saturatingInt(value); }
 
 }  // namespace
 
