@@ -1,17 +1,20 @@
 #include "record/CRecordManager.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <sstream>
 #include <vector>
 
 #include "data/CTool.h"
 #include "engine/base/Log.h"
+#include "engine/base/Saturating.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/UserDefault.h"
 #include "platform/CAppFlurry.h"
 #include "platform/CAppPlatform.h"
 #include "record/CLivesRefill.h"
+#include "record/Economy.h"
 
 const char* const CRecordManager::RECORD_FILE_NAME = "vorlan3_record.bin";
 
@@ -47,6 +50,18 @@ int clampLogged(int value, int low, int high, const char* name) {
 bool isUsableCurrentLevel(int level) {
     return (level >= 0 && level < MAX_UNLOCKED_LEVEL) ||
            (level >= CRecordManager::MONTHLY_LEVEL_BASE && level < MAX_UNLOCKED_MONTHLY);
+}
+
+// Levels passed in a row from the first, by their stars: a level is passed
+// once it holds a star.
+int leadingPassed(const int* stars, int count) {
+    int passed = 0;
+    while (passed < count && stars[passed] > 0) ++passed;
+    return passed;
+}
+
+void forgetBeyond(int* stars, int* scores, int count, int frontier) {
+    for (int i = frontier + 1; i < count; ++i) stars[i] = scores[i] = 0;
 }
 
 }  // namespace
@@ -161,7 +176,13 @@ void CRecordManager::readFromStream(std::istream& file) {
         shortHead = true;
     }
     if (shortHead) eng::log("CRecordManager: the record ends inside its %d-byte head", HEAD_SIZE);
-    keepFieldsInRange();
+    fileCountdown = clampLogged(fileCountdown, -LIFE_REFILL_SECONDS, LIFE_REFILL_SECONDS, "lifeCountdown");
+
+    // A frontier the game cannot have written (beyond the last level, or
+    // below the first) is damaged: the levels that hold stars say how far
+    // the player really came.
+    const bool frontierDamaged = unlockedLevel < 0 || unlockedLevel > MAX_UNLOCKED_LEVEL;
+    const int keptUpTo = frontierDamaged ? MAX_UNLOCKED_LEVEL : unlockedLevel;
 
     // Normal levels: a level that is not unlocked has no score and no stars.
     for (int i = 0; i < NORMAL_LEVEL_COUNT && !atEnd(file); ++i) {
@@ -171,22 +192,30 @@ void CRecordManager::readFromStream(std::istream& file) {
             eng::log("CRecordManager: the record ends inside the pair of level index %d", i);
             break;
         }
-        if (i > unlockedLevel) {
+        if (i > keptUpTo) {
             levelScores[i] = 0;
             levelStars[i] = 0;
         } else {
-            levelScores[i] = score;
+            levelScores[i] = clampLogged(score, 0, INT_MAX, "level score");
             levelStars[i] = clampLogged(stars, 0, MAX_STARS, "level stars");
         }
     }
+    if (frontierDamaged) {
+        const int passed = leadingPassed(levelStars, NORMAL_LEVEL_COUNT);
+        eng::log("CRecordManager: unlockedLevel %d is no frontier; the stars show %d levels passed", unlockedLevel,
+                 passed);
+        unlockedLevel = passed;
+        forgetBeyond(levelStars, levelScores, NORMAL_LEVEL_COUNT, passed);
+    }
 
     // Monthly levels, absent from records written before they existed.
+    bool monthlyDamaged = false;
     if (atEnd(file)) {
         unlockedMonthly = MONTHLY_LEVEL_BASE;
     } else {
         unlockedMonthly = CTool::readInt(file);
         if (!file || unlockedMonthly < MONTHLY_LEVEL_BASE) unlockedMonthly = MONTHLY_LEVEL_BASE;
-        unlockedMonthly = clampLogged(unlockedMonthly, MONTHLY_LEVEL_BASE, MAX_UNLOCKED_MONTHLY, "unlockedMonthly");
+        monthlyDamaged = unlockedMonthly > MAX_UNLOCKED_MONTHLY;
     }
     int monthlyRead = 0;
     if (!atEnd(file)) {
@@ -197,7 +226,7 @@ void CRecordManager::readFromStream(std::istream& file) {
                 eng::log("CRecordManager: the record ends inside monthly pair %d", monthlyRead);
                 break;
             }
-            monthlyScores[monthlyRead] = score;
+            monthlyScores[monthlyRead] = clampLogged(score, 0, INT_MAX, "monthly score");
             monthlyStars[monthlyRead] = clampLogged(stars, 0, MAX_STARS, "monthly stars");
         }
     }
@@ -205,6 +234,13 @@ void CRecordManager::readFromStream(std::istream& file) {
         monthlyScores[j] = 0;
         monthlyStars[j] = 0;
     }
+    if (monthlyDamaged) {
+        const int passed = leadingPassed(monthlyStars, MONTHLY_LEVEL_COUNT);
+        eng::log("CRecordManager: unlockedMonthly %d is no frontier; the stars show %d monthly levels passed",
+                 unlockedMonthly, passed);
+        unlockedMonthly = MONTHLY_LEVEL_BASE + passed;
+    }
+    keepFieldsInRange();
 
     // After the first server-time update of the process the countdown and
     // clock in memory are newer than the file's.
@@ -215,25 +251,46 @@ void CRecordManager::readFromStream(std::istream& file) {
 }
 
 void CRecordManager::keepFieldsInRange() {
-    unlockedLevel = clampLogged(unlockedLevel, 0, MAX_UNLOCKED_LEVEL, "unlockedLevel");
     lives = clampLogged(lives, 0, MAX_LIVES, "lives");
+    coins = clampLogged(coins, 0, INT_MAX, "coins");
+    gems = clampLogged(gems, 0, INT_MAX, "gems");
     if (!isUsableCurrentLevel(currentLevel)) {
         int usable = unlockedLevel < MAX_UNLOCKED_LEVEL ? unlockedLevel : MAX_UNLOCKED_LEVEL - 1;
-        if (currentLevel == MAX_UNLOCKED_MONTHLY) usable = MAX_UNLOCKED_MONTHLY - 1;  // past the last monthly stage
+        // Past the last monthly stage: the monthly frontier.
+        if (currentLevel == MAX_UNLOCKED_MONTHLY) usable = std::min(unlockedMonthly, MAX_UNLOCKED_MONTHLY - 1);
         eng::log("CRecordManager: currentLevel %d is neither a normal nor a monthly level; using %d", currentLevel,
                  usable);
         currentLevel = usable;
     }
+    // The total is what the levels hold: stars dropped by the read (a level
+    // beyond the frontier, a damaged count) leave it with them.
+    const int sum = starSum();
+    if (totalStars != sum) {
+        eng::log("CRecordManager: totalStars %d is not the %d stars the levels hold; using %d", totalStars, sum, sum);
+        totalStars = sum;
+    }
 }
 
-void CRecordManager::passFrontier(bool monthly) {
+int CRecordManager::starSum() const {
+    int sum = 0;
+    for (int stars : levelStars) sum += stars;  // at most 72 x 3
+    return sum;
+}
+
+int CRecordManager::passFrontier(bool monthly) {
     if (monthly) {
         unlockedMonthly = std::min(std::max(unlockedMonthly, MONTHLY_LEVEL_BASE) + 1, MAX_UNLOCKED_MONTHLY);
         currentLevel = std::min(unlockedMonthly, MAX_UNLOCKED_MONTHLY - 1);
-    } else {
-        unlockedLevel = std::min(std::max(unlockedLevel, 0) + 1, MAX_UNLOCKED_LEVEL);
-        currentLevel = std::min(unlockedLevel, MAX_UNLOCKED_LEVEL - 1);
+        return 0;
     }
+    const int before = std::max(unlockedLevel, 0);
+    unlockedLevel = std::min(before + 1, MAX_UNLOCKED_LEVEL);
+    currentLevel = std::min(unlockedLevel, MAX_UNLOCKED_LEVEL - 1);
+    if (unlockedLevel == before || unlockedLevel % LEVELS_PER_STAGE != 0) return 0;
+    const int stage = unlockedLevel / LEVELS_PER_STAGE;
+    coins = eng::saturatingAdd(coins, STAGE_AWARD_COINS);
+    eng::log("CRecordManager: stage %d is complete, its award of %d coins is paid", stage, STAGE_AWARD_COINS);
+    return stage;
 }
 
 void CRecordManager::updateServerTime(int64_t newServerTime) {
