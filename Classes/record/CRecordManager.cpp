@@ -89,6 +89,13 @@ void CRecordManager::initData() {
 std::string CRecordManager::recordPath() const { return eng::FileUtils::shared().getWritablePath() + RECORD_FILE_NAME; }
 
 bool CRecordManager::initRecord() {
+    setNewRecordValues();
+    eng::log("init record ");
+    saveRecord();
+    return true;
+}
+
+void CRecordManager::setNewRecordValues() {
     unlockedLevel = 0;
     unlockedMonthly = MONTHLY_LEVEL_BASE;
     currentLevel = 0;
@@ -97,9 +104,6 @@ bool CRecordManager::initRecord() {
     coins = 10000;
     gems = 20;
     lifeCountdown = LIFE_REFILL_SECONDS;
-    eng::log("init record ");
-    saveRecord();
-    return true;
 }
 
 std::string CRecordManager::serialize() const {
@@ -124,6 +128,11 @@ bool CRecordManager::saveRecord() {
     const std::string path = recordPath();
     eng::log("begin save record...");
     eng::log("%s", path.c_str());
+    if (m_fileUnreadable) {
+        eng::log("CRecordManager: the record on disk could not be read; nothing is saved over it");
+        eng::log("record save end...");
+        return true;
+    }
     const std::string bytes = serialize();
     // The new record goes to a temporary file that replaces the old one only
     // once it is complete on disk, so a crash or a full disk never leaves a
@@ -142,15 +151,27 @@ bool CRecordManager::readRecord() {
     const std::string path = recordPath();
     eng::log("begin read record...");
     eng::log("%s", path.c_str());
-    // Anything but a readable regular file (a directory in its place too) is
-    // a missing record; FileUtils logs the odd cases.
     std::vector<unsigned char> bytes;
     if (!eng::FileUtils::readWholeFile(path, bytes)) {
         eng::log("read record fstream open NOT   ok");
-        initRecord();
+        if (!eng::FileUtils::isMissing(path)) {
+            // The player's progress may be in it: play on, save nothing over it.
+            eng::log("CRecordManager: %s exists but cannot be read; playing on a new record, saving nothing",
+                     path.c_str());
+            if (!m_fileUnreadable) setNewRecordValues();
+            m_fileUnreadable = true;
+        } else if (m_fileUnreadable) {
+            // The unreadable file is gone: what was played since is kept.
+            m_fileUnreadable = false;
+            saveRecord();
+        } else {
+            initRecord();
+        }
         eng::log("record read end");
         return true;
     }
+    if (m_fileUnreadable) eng::log("CRecordManager: the record can be read again; it replaces the new one");
+    m_fileUnreadable = false;
     eng::log("reda record fstream open   ok");
     std::istringstream file(std::string(bytes.begin(), bytes.end()));
     readFromStream(file);

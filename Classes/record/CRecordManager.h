@@ -37,6 +37,10 @@ public:
     static void purgeRecoreManager();
 
     // Loads the file into memory; with no file a new record is made and saved.
+    // A file that exists but cannot be read is never written over: the game
+    // plays on a new record in memory (kept as it is by later reads that
+    // fail again), saves nothing and reports fileUnreadable() until a read
+    // succeeds.
     // Levels above unlockedLevel read with no score and no stars. Once
     // serverTimeSynced is set, lifeCountdown and serverTime keep their
     // in-memory values. Values the screens could not use are brought into
@@ -51,6 +55,8 @@ public:
     // is completely on disk; on failure it stays and the failure is logged.
     // Returns true.
     bool saveRecord();
+    // The record file exists but could not be read; saving is held back.
+    bool fileUnreadable() const { return m_fileUnreadable; }
     // The values of a new record (totalStars, the arrays and serverTime keep
     // theirs), then saves. Returns true.
     bool initRecord();
@@ -108,6 +114,8 @@ public:
 private:
     CRecordManager();
     void initData();
+    // The values of a new record (see initRecord), without saving.
+    void setNewRecordValues();
     void keepFieldsInRange();
     // The stars of the normal levels, added up.
     int starSum() const;
@@ -118,4 +126,5 @@ private:
     void announceFreeLives(int gained);
 
     LivesGainedListener m_livesGained;
+    bool m_fileUnreadable = false;
 };
