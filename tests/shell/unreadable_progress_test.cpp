@@ -67,26 +67,28 @@ TEST(UnreadableProgress, ALaunchPlayAndQuitLeaveTheUnreadableFileAsItWas) {
         const std::string path = dir.write(c.file, c.bytes);
         ASSERT_EQ(chmod(path.c_str(), 0), 0);
 
-        const int status = runInChild([&] {
-            TestHost::Options options;
-            options.pixels = false;
-            options.dataDir = dir.path();
-            TestHost host(options);
-            host.step(30);
-            if (!host.logContains("exists but cannot be read")) return 1;
-            if (!CUINodeCache::sharedUINodeCache()->UINodeByName("ProgressAlert")) return 2;
-            CRecordManager* record = CRecordManager::sharedRecord();
-            if (c.file == std::string(CRecordManager::RECORD_FILE_NAME) &&
-                (record->coins != 10000 || record->lives != CRecordManager::MAX_LIVES))
-                return 3;
-            host.tap(160, 240);  // on to the map, which saves
-            host.stepSeconds(2);
-            host.background();
-            host.foreground();
-            host.step(10);
-            host.quit();
-            return 0;
-        }, true);
+        const int status = runInChild(
+            [&] {
+                TestHost::Options options;
+                options.pixels = false;
+                options.dataDir = dir.path();
+                TestHost host(options);
+                host.step(30);
+                if (!host.logContains("exists but cannot be read")) return 1;
+                if (!CUINodeCache::sharedUINodeCache()->UINodeByName("ProgressAlert")) return 2;
+                CRecordManager* record = CRecordManager::sharedRecord();
+                if (c.file == std::string(CRecordManager::RECORD_FILE_NAME) &&
+                    (record->coins != 10000 || record->lives != CRecordManager::MAX_LIVES))
+                    return 3;
+                host.tap(160, 240);  // on to the map, which saves
+                host.stepSeconds(2);
+                host.background();
+                host.foreground();
+                host.step(10);
+                host.quit();
+                return 0;
+            },
+            true);
         EXPECT_EQ(status, 0);
         EXPECT_EQ(bytesOf(path), c.bytes);  // read back as root
         struct stat st;
@@ -103,26 +105,28 @@ TEST(UnreadableProgress, TooManyOpenFilesAtTheReadKeepTheRecord) {
     progress.head(12, 12, 4, 55555, 66, 0, 600, 0).levels().monthly(1002);
     const std::string bytes(progress.bytes.begin(), progress.bytes.end());
     const std::string path = dir.write(CRecordManager::RECORD_FILE_NAME, bytes);
-    const int status = runInChild([&] {
-        eng::setLogSink([](const std::string&) {}, false);
-        eng::FileUtils::shared().setWritablePath(dir.path());
-        CRecordManager::purgeRecoreManager();
-        CRecordManager* record = CRecordManager::sharedRecord();
-        struct rlimit limit = {256, 256};  // a phone's limit; filled at once
-        setrlimit(RLIMIT_NOFILE, &limit);
-        std::vector<int> held;
-        for (int fd; (fd = open("/dev/null", O_RDONLY)) >= 0;) held.push_back(fd);  // every descriptor taken
-        record->readRecord();
-        for (int fd : held) close(fd);
-        if (!record->fileUnreadable()) return 1;
-        if (record->coins != 10000) return 2;
-        record->coins = 1;
-        record->saveRecord();
-        record->readRecord();  // readable again: the kept progress comes back
-        if (record->fileUnreadable()) return 3;
-        if (record->coins != 55555 || record->unlockedLevel != 12) return 4;
-        return 0;
-    }, false);
+    const int status = runInChild(
+        [&] {
+            eng::setLogSink([](const std::string&) {}, false);
+            eng::FileUtils::shared().setWritablePath(dir.path());
+            CRecordManager::purgeRecoreManager();
+            CRecordManager* record = CRecordManager::sharedRecord();
+            struct rlimit limit = {256, 256};  // a phone's limit; filled at once
+            setrlimit(RLIMIT_NOFILE, &limit);
+            std::vector<int> held;
+            for (int fd; (fd = open("/dev/null", O_RDONLY)) >= 0;) held.push_back(fd);  // every descriptor taken
+            record->readRecord();
+            for (int fd : held) close(fd);
+            if (!record->fileUnreadable()) return 1;
+            if (record->coins != 10000) return 2;
+            record->coins = 1;
+            record->saveRecord();
+            record->readRecord();  // readable again: the kept progress comes back
+            if (record->fileUnreadable()) return 3;
+            if (record->coins != 55555 || record->unlockedLevel != 12) return 4;
+            return 0;
+        },
+        false);
     EXPECT_EQ(status, 0);
     EXPECT_EQ(bytesOf(path), bytes);
 }
