@@ -108,9 +108,10 @@ void CGameScene::applyPassAtShutdown() {
     CMapScene* map = CMapScene::sharedScene();
     if (!map->m_levelPassed) return;
     CRecordManager* record = CRecordManager::sharedRecord();
-    record->passFrontier(g_screen->isMonthly());
+    const int stage = record->passFrontier(g_screen->isMonthly());
     map->m_levelPassed = false;
     record->saveRecord();
+    if (stage > 0) CMapScene::rememberStageAward(stage);
     eng::log("CGameScene: the first pass opens the next level at shutdown");
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/base/Log.h"
+#include "engine/base/Saturating.h"
 #include "engine/controls/Button.h"
 #include "engine/text/Label.h"
 #include "map/CMapScene.h"
@@ -107,11 +108,11 @@ void CMapScene::purchaseDone(const std::string& productId, bool success) {
     for (int row = SHOP_FREE_ROW + 1; row <= SHOP_ROWS && !credited; ++row) {
         if (productId == COINS_PRODUCTS[row - 1]) {
             CAppFlurry::sharedAppFlurry()->logEventWithKey("BUY_COINS");
-            record->coins += COINS_BUY_NUM[row - 1];
+            record->coins = eng::saturatingAdd(record->coins, COINS_BUY_NUM[row - 1]);
             credited = true;
         } else if (productId == GEMS_PRODUCTS[row - 1]) {
             CAppFlurry::sharedAppFlurry()->logEventWithKey("BUY_GEMS");
-            record->gems += GEMS_BUY_NUM[row - 1];
+            record->gems = eng::saturatingAdd(record->gems, GEMS_BUY_NUM[row - 1]);
             credited = true;
         }
     }

@@ -145,6 +145,12 @@ bool FileUtils::readWholeFile(const std::string& path, std::vector<unsigned char
     return true;
 }
 
+bool FileUtils::isMissing(const std::string& path) {
+    struct stat st;
+    if (::stat(path.c_str(), &st) == 0) return false;
+    return errno == ENOENT || errno == ENOTDIR;
+}
+
 bool FileUtils::writeFileAtomically(const std::string& path, const void* data, size_t size) {
     std::string temp = path + ".tmp";
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
