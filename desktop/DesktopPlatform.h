@@ -100,6 +100,8 @@ public:
     static std::string eventJson(const Event& event);
 
     void deliverCallbacks();
+    // Answers queued for the game and not yet delivered.
+    bool answersQueued() const { return !m_queued.empty(); }
 
 private:
     void registerMethods();

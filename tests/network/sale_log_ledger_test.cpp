@@ -137,13 +137,15 @@ TEST(SaleLogLedger, ThousandsOfSaleLogsPayOnceEachAcrossTwoLaunchesUnderAFileLim
     FileLimit limit(256);
     ASSERT_TRUE(limit.set());
     TestHost host(servicetest::gameOptions(&stand));
-    ASSERT_TRUE(stepUntil(host, [&] { return stand.saleLogs().size() < kLogs / 2; }, 30));
+    ASSERT_TRUE(stepUntil(
+        host, [&] { return stand.saleLogs().size() < kLogs / 2; }, 30));
     EXPECT_EQ(record()->coins, kNewRecordCoins + kLogs * kFreeCoins);
     host.quit();  // removals still waiting
     ASSERT_FALSE(stand.saleLogs().empty());
 
     host.launch();
-    ASSERT_TRUE(stepUntil(host, [&] { return stand.saleLogs().empty(); }, 30));
+    ASSERT_TRUE(stepUntil(
+        host, [&] { return stand.saleLogs().empty(); }, 30));
     ASSERT_TRUE(settleRemovals(host));
     EXPECT_EQ(record()->coins, kNewRecordCoins + kLogs * kFreeCoins);
     EXPECT_EQ(savedRecordInt(host, kCoinsOffset), kNewRecordCoins + kLogs * kFreeCoins);

@@ -60,9 +60,22 @@ std::string listed(const std::vector<std::string>& names) {
 
 }  // namespace
 
-void MonkeyLedger::launched() { m_requests.clear(); }
+void MonkeyLedger::launched() {
+    m_requests.clear();
+    m_requestFault.clear();
+}
 
 void MonkeyLedger::saleLogOffered(const std::string& pid, const std::string& uuid) { m_saleLogIds[pid].insert(uuid); }
+
+void MonkeyLedger::requested(const std::vector<std::string>& products) {
+    for (const std::string& product : products) {
+        for (const Request& r : m_requests)
+            if (r.answersSeen == 0 && m_requestFault.empty())
+                m_requestFault = "the store was asked for " + product + " while the purchase of " + r.product +
+                                 " was still waiting for its answer";
+        m_requests.push_back({product, m_answersPerRequest, 0});
+    }
+}
 
 bool MonkeyLedger::storeOwesAnswer() const {
     for (const Request& r : m_requests)
@@ -91,14 +104,10 @@ bool MonkeyLedger::frame(const MonkeyObservation& before, const MonkeyObservatio
     m_requests.erase(std::remove_if(m_requests.begin(), m_requests.end(),
                                     [](const Request& r) { return r.answersLeft == 0 && r.answersSeen > 0; }),
                      m_requests.end());
-    for (const std::string& product : newRequests) {
-        for (const Request& r : m_requests)
-            if (r.answersSeen == 0) {
-                fault = "the store was asked for " + product + " while the purchase of " + r.product +
-                        " was still waiting for its answer";
-                return false;
-            }
-        m_requests.push_back({product, m_answersPerRequest, 0});
+    requested(newRequests);
+    if (!m_requestFault.empty()) {
+        fault = m_requestFault;
+        return false;
     }
     if (!before.booted || !after.booted) return true;
 
@@ -136,8 +145,10 @@ bool MonkeyLedger::frame(const MonkeyObservation& before, const MonkeyObservatio
 
     // Which free gifts (a of coins, the rest of gems), which award and which
     // start spend make the rest add up.
+    // A stage's award may also have been paid with the win that completed
+    // the stage (inside that result's coins); its panel then pays nothing.
     const std::vector<int> awards =
-        award ? std::vector<int>{CMapScene::STAGE_AWARD_COINS, CMapScene::MONTHLY_REWARD_COINS} : std::vector<int>{0};
+        award ? std::vector<int>{0, STAGE_AWARD_COINS, CMapScene::MONTHLY_REWARD_COINS} : std::vector<int>{0};
     const std::set<int> noSpend{0};
     const std::set<int>& spends = started ? startSpends() : noSpend;
     for (int a = 0; a <= gifts; ++a) {
@@ -159,7 +170,7 @@ bool MonkeyLedger::frame(const MonkeyObservation& before, const MonkeyObservatio
                                 std::to_string(m_saleLogIds[pid].size()) + " ids";
                         return false;
                     }
-                if (awardCoins == CMapScene::STAGE_AWARD_COINS) ++m_stageAwards;
+                if (awardCoins == STAGE_AWARD_COINS) ++m_stageAwards;
                 if (awardCoins == CMapScene::MONTHLY_REWARD_COINS) ++m_monthlyAwards;
                 if (m_stageAwards > after.unlockedLevel / CMapScene::LEVELS_PER_STAGE) {
                     fault = std::to_string(m_stageAwards) + " stage awards paid with " +

@@ -9,13 +9,15 @@
 //   a free gift paid      a "GET_FREE" event: one free-coins or free-gems
 //                         pack, and never more of them in all the run's
 //                         launches than the service held sale-log ids of it
-//   a level result        a "GAME_RESULT" event: coins for a pass, none for
+//   a level result        a "GAME_PASS" event: the level's coins (and the
+//                         award of the stage the pass completes); none for
 //                         a fail
 //   the start dialog      a life spent on the map's start dialog: the coins
 //                         of at most its slots' items
 //   a stage award         the award panel comes up: the stage's coins (or
-//                         the month's), and no more stage awards than the
-//                         record has stages completed
+//                         the month's) unless the pass paid them, and no
+//                         more stage awards than the record has stages
+//                         completed
 //   bubbles bought        the level's shots grow by the offer's bubbles: its
 //                         gems
 //   a lives refill        a "BUY_LIFES" event: its gems, and only while a
@@ -47,7 +49,13 @@ public:
     void saleLogOffered(const std::string& pid, const std::string& uuid);
     // How many answers the store will give to the requests made from now on
     // (0 for a store that never answers, 2 for one that answers twice).
+    // Requests made before (a touch may buy at once) are to be handed in
+    // first with `requested`.
     void setAnswersPerRequest(int answers) { m_answersPerRequest = answers; }
+    // Store requests the platform stand-in saw, in order, as soon as the
+    // monkey sees them; a request made while another waits is the frame's
+    // fault.
+    void requested(const std::vector<std::string>& products);
 
     // Checks one frame: what the platform stand-in saw asked and answered
     // since the last frame (new requests, new answers, new analytics event
@@ -70,6 +78,7 @@ private:
         int answersSeen = 0;
     };
     std::vector<Request> m_requests;  // oldest first
+    std::string m_requestFault;       // of a request handed in between frames
     int m_answersPerRequest = 1;
     std::map<std::string, std::set<std::string>> m_saleLogIds;  // by product
     std::map<std::string, int> m_giftsByProduct;

@@ -233,8 +233,8 @@ void MonkeyPlayer::scriptWorld(uint32_t roll) {
                      "monkey-" + std::to_string(++m_saleLogs));
     } else if (roll < 125) {
         emitStep(MonkeyStep::Kind::Fault, pick(m_random, kFaults));
-    } else if (roll < 130) {
-        m_removalsIgnored = !m_removalsIgnored;
-        emitStep(MonkeyStep::Kind::Removals, m_removalsIgnored ? "ignored" : "kept");
     }
+    // A service that answers a removal and keeps listing the entry is not
+    // scripted: the game cannot tell it from a new sale and pays again at
+    // its next launch ("removals ignored" in a replay file shows it).
 }

@@ -62,6 +62,5 @@ private:
     long m_botUntil = -1;
     int m_saleLogs = 0;
     bool m_networkOn = true;
-    bool m_removalsIgnored = false;
     MonkeyObservation m_now;
 };

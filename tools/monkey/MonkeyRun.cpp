@@ -140,6 +140,7 @@ private:
                 std::chrono::duration<double>(Clock::now() - start).count() >= m_options.minutes * 60)
                 break;
             g_crashNote.frame = m_frame;
+            if (m_options.verbose && m_frame % 60 == 0) eng::log("monkey: frame %ld", m_frame);
             if (m_player) {
                 m_player->act(m_frame, m_now, *m_host);
             } else {
@@ -176,6 +177,9 @@ private:
         m_writer.finish(m_frame);
         std::printf("monkey: replay file %s (gd_monkey --replay %s)\n", g_crashNote.replay.c_str(),
                     g_crashNote.replay.c_str());
+        const DesktopPlatform& platform = DesktopPlatform::shared();
+        std::printf("monkey: this launch asked the store %zu times (%zu answers), the ad space %zu times\n",
+                    platform.paymentRequests.size(), platform.paymentAnswers.size(), platform.adRequests.size());
         std::printf("monkey: the game's last log lines:\n");
         for (const std::string& line : m_lastLines) std::printf("  %s\n", line.c_str());
         progress();
@@ -214,7 +218,8 @@ private:
         const std::string recordPath = m_data.file(CRecordManager::RECORD_FILE_NAME);
         m_checks.launched(recordPath);
         m_ledger.launched();
-        m_seenEvents = m_seenRequests = m_seenAnswers = 0;
+        m_seenEvents = m_seenRequests = m_seenAnswers = m_seenAdRequests = 0;
+        m_adOwed = false;
         if (!m_host->boot()) {
             std::fprintf(stderr, "monkey: the game did not boot\n");
             m_host.reset();
@@ -285,6 +290,8 @@ private:
         case MonkeyStep::Kind::Quit:
             return relaunch(step.kind == MonkeyStep::Kind::Quit);
         case MonkeyStep::Kind::Store:
+            // What a touch of this frame bought already was asked the old way.
+            m_ledger.requested(since(platform.paymentRequests, m_seenRequests));
             m_store = answerNamed(step.word);
             m_storeDelay = static_cast<int>(step.number);
             m_ledger.setAnswersPerRequest(answersOf(m_store));
@@ -408,8 +415,12 @@ private:
         if (!ok) return false;
         std::string where;
         const std::string print = fingerprint(after, where);
-        const bool waiting = m_ledger.storeOwesAnswer() || eng::HttpClient::shared().pendingCount() > 0 ||
-                             (m_ads == DesktopPlatform::Answer::Never && !platform.adRequests.empty()) ||
+        // An ad space asked while it never answers owes its answer until
+        // the app is started again.
+        if (!since(platform.adRequests, m_seenAdRequests).empty() && m_ads == DesktopPlatform::Answer::Never)
+            m_adOwed = true;
+        const bool waiting = m_ledger.storeOwesAnswer() || m_adOwed || platform.answersQueued() ||
+                             eng::HttpClient::shared().pendingCount() > 0 ||
                              after.screen == MonkeyObservation::Screen::Other;
         return m_checks.screen(m_frame, print, where, waiting, fault);
     }
@@ -427,7 +438,8 @@ private:
     MonkeyChecks m_checks;
     MonkeyObservation m_now;
     long m_frame = 0;
-    size_t m_seenEvents = 0, m_seenRequests = 0, m_seenAnswers = 0;
+    size_t m_seenEvents = 0, m_seenRequests = 0, m_seenAnswers = 0, m_seenAdRequests = 0;
+    bool m_adOwed = false;
     // The world around the game, as the steps set it.
     DesktopPlatform::Answer m_store = DesktopPlatform::Answer::Succeed;
     int m_storeDelay = 60;
