@@ -12,7 +12,7 @@ bool ButtonLock::admit(eng::Ref* sender, int event) {
 
 void ButtonLock::letGo(int event) {
     if (event != eng::CONTROL_EVENT_DRAG_EXIT && event != eng::CONTROL_EVENT_TOUCH_UP_INSIDE &&
-        event != eng::CONTROL_EVENT_TOUCH_CANCEL)
+        event != eng::CONTROL_EVENT_TOUCH_UP_OUTSIDE && event != eng::CONTROL_EVENT_TOUCH_CANCEL)
         return;
     m_unlocking = true;
     m_holder = nullptr;

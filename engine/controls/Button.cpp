@@ -249,7 +249,8 @@ void Button::onTouchEnded(Touch* touch) {
     m_tracking = false;
     m_highlighted = false;
     refresh();
-    if (!m_enabled) return;
+    // Disabled while pressed: the press ends as a cancel, never as a click.
+    if (!m_enabled) return sendActionsForControlEvents(CONTROL_EVENT_TOUCH_CANCEL);
     sendActionsForControlEvents(isTouchInside(touch) ? CONTROL_EVENT_TOUCH_UP_INSIDE : CONTROL_EVENT_TOUCH_UP_OUTSIDE);
 }
 
@@ -268,8 +269,12 @@ void Button::onEnter() {
 
 void Button::onExit() {
     m_touches.remove();
+    const bool pressed = m_tracking;
     m_tracking = false;
     m_highlighted = false;
+    // Leaving the stage under a finger: its touch will never end here, so
+    // the press is cancelled now.
+    if (pressed) sendActionsForControlEvents(CONTROL_EVENT_TOUCH_CANCEL);
     Node::onExit();
 }
 
