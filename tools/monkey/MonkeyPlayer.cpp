@@ -204,14 +204,16 @@ void MonkeyPlayer::act(long frame, const MonkeyObservation& now, DesktopHost& ho
 
 void MonkeyPlayer::scriptWorld(uint32_t roll) {
     // roll is 0..1299: the rarer steps.
-    if (roll < 25) {
+    if (roll < 15) {
         // Away for a moment, a while, or long enough for every life.
         const long seconds[] = {1, 30, 600, 7500};
         emitStep(MonkeyStep::Kind::Away, {}, seconds[m_random.below(4)]);
-    } else if (roll < 33) {
+    } else if (roll < 18) {
         emitStep(MonkeyStep::Kind::Kill);
-    } else if (roll < 37) {
+    } else if (roll < 20) {
         emitStep(MonkeyStep::Kind::Quit);
+    } else if (roll < 37) {
+        // a moment's rest
     } else if (roll < 60) {
         const char* answer = pick(m_random, kStoreAnswers);
         // Mostly about a second, sometimes late (up to twenty seconds).
