@@ -19,6 +19,10 @@ void ButtonLock::letGo(int event) {
 }
 
 void ButtonLock::update(float dt) {
+    // A held button that left the stage under the finger never reports the
+    // end of its press: it lets go now.
+    if (m_locked && !m_unlocking && m_holder && eng::Button::takeLostPress(m_holder))
+        letGo(eng::CONTROL_EVENT_TOUCH_CANCEL);
     if (!m_unlocking) return;
     m_unlockTimer -= dt;
     if (m_unlockTimer > 0) return;

@@ -269,17 +269,22 @@ TEST(NodeCache, AButtonOfTheScreenBelowAnAlertDoesNotReact) {
     EXPECT_EQ(presses, 2);
 }
 
-TEST(NodeCache, AButtonThatLeavesUnderAFingerOrIsDisabledEndsItsPressAsACancel) {
+TEST(NodeCache, AButtonDisabledUnderAFingerEndsItsPressAsACancelAndOneThatLeavesIsKnownLost) {
     struct Case {
         const char* name;
         bool removeWhilePressed;  // else disabled while pressed, then lifted
+        std::vector<int> events;
+        bool lost;
     };
-    for (const Case& c : {Case{"removed", true}, Case{"disabled", false}}) {
+    const Case cases[] = {{"removed", true, {eng::CONTROL_EVENT_TOUCH_DOWN}, true},
+                          {"disabled", false, {eng::CONTROL_EVENT_TOUCH_DOWN, eng::CONTROL_EVENT_TOUCH_CANCEL}, false}};
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TestHost host(uitest::options());
         host.step(2);
         std::vector<int> events;
         eng::Button* button = eng::Button::create();
+        button->retain();
         button->setPreferredSize(eng::Size(100, 40));
         button->setPosition(160, 60);
         button->addHandler(
@@ -295,7 +300,10 @@ TEST(NodeCache, AButtonThatLeavesUnderAFingerOrIsDisabledEndsItsPressAsACancel) 
             button->setEnabled(false);
         host.touchUp(160, 60);
         host.step(1);
-        EXPECT_EQ(events, (std::vector<int>{eng::CONTROL_EVENT_TOUCH_DOWN, eng::CONTROL_EVENT_TOUCH_CANCEL}));
+        EXPECT_EQ(events, c.events);
+        EXPECT_EQ(eng::Button::takeLostPress(button), c.lost);
+        EXPECT_FALSE(eng::Button::takeLostPress(button)) << "told once";
+        button->release();
     }
 }
 
