@@ -321,6 +321,8 @@ void DesktopHost::kill() {
 void DesktopHost::tearDown() {
     m_booted = false;
     m_background = false;
+    // The store's sheet leaves with the scene it is drawn on.
+    StoreSheet::close();
     GameTeardown::run();
     m_app.reset();
     DesktopPlatform::shared().uninstall();

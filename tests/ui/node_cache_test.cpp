@@ -345,3 +345,29 @@ TEST(NodeCache, AlertDocumentsHaveOneTitleAndOneMessageLabel) {
         cache()->removeAlertNode(name);
     }
 }
+
+// An alert answers the target it is shown for: a box left under the same
+// name by another owner is closed and shown anew, so its buttons call the one
+// that asked now; the same owner asking again keeps the box.
+TEST(NodeCache, AnAlertShownForAnotherOwnerIsShownAnewForIt) {
+    TestHost host(uitest::options());
+    host.step(2);
+    eng::Node* screens = cache()->addAlertViewFromFile(3, nullptr, "first", currentScreen(), currentScreen(), "Box");
+    ASSERT_NE(screens, nullptr);
+    EXPECT_EQ(cache()->ownerOf("Box"), currentScreen());
+    EXPECT_EQ(cache()->addAlertViewFromFile(3, nullptr, "again", currentScreen(), currentScreen(), "Box"), screens);
+    screens->retain();
+    eng::Node* caches = cache()->addAlertViewFromFile(3, nullptr, "second", currentScreen(), nullptr, "Box");
+    ASSERT_NE(caches, nullptr);
+    EXPECT_NE(caches, screens);
+    EXPECT_EQ(screens->getParent(), nullptr);
+    EXPECT_EQ(caches->getParent(), currentScreen()->getParent());
+    EXPECT_EQ(cache()->ownerOf("Box"), cache());
+    EXPECT_EQ(uitest::labelText(caches, 1), "second");
+    EXPECT_TRUE(host.logContains("the alert Box answered another owner"));
+    screens->release();
+    host.step(1);
+    host.tap(160 + 64, uitest::kAlertButtonY);  // its close button now answers the cache
+    EXPECT_EQ(cache()->UINodeByName("Box"), nullptr);
+    EXPECT_EQ(cache()->ownerOf("Box"), nullptr);
+}
