@@ -151,6 +151,9 @@ void CHttpService::handleSaleLogs(eng::Dictionary* answer) {
         // Which entries were paid is unknown: none is paid and none removed,
         // so nothing is lost or paid twice.
         eng::log("CHttpService: the ledger of paid sale logs cannot be used, no sale log is handled");
+    } else if (CRecordManager::sharedRecord()->fileUnreadable()) {
+        // A credit could not be saved: the entries wait for a launch that can.
+        eng::log("CHttpService: the record cannot be saved, no sale log is handled");
     } else if (eng::Ref* out = answer->objectForKey("out")) {
         eng::Array* entries = dynamic_cast<eng::Array*>(out);
         if (!entries) {

@@ -34,6 +34,20 @@ void winOnTheLevelScreen(TestHost& host, int index) {
     map()->m_levelPassed = true;
 }
 
+// With `passed` levels passed (48 or more) the map opens on the second map;
+// its monthly button then leads to the monthly map.
+bool monthlyFromTheSecondMap(TestHost& host, int passed) {
+    host.step(2);
+    record()->unlockedLevel = passed;
+    record()->currentLevel = passed;
+    record()->saveRecord();
+    maptest::openMap(host);
+    if (map()->m_mapVariant != 1) return false;
+    maptest::tapChild(host, "map_top", 8);
+    host.stepSeconds(3.5f);
+    return map()->m_monthly;
+}
+
 }  // namespace
 
 // The win that completes the first stage, then the app ends in each way it
@@ -101,15 +115,7 @@ TEST(MapProgressKept, TheLastStagePaysItsAward) {
 // marker open, whatever the normal frontier.
 TEST(MapProgressKept, TheLastMonthlyWinLeavesTheMonthlyMarkersOpenFromTheSecondMap) {
     TestHost host(maptest::options());
-    host.step(2);
-    record()->unlockedLevel = 48;
-    record()->currentLevel = 48;
-    record()->saveRecord();
-    maptest::openMap(host);
-    ASSERT_EQ(map()->m_mapVariant, 1);
-    maptest::tapChild(host, "map_top", 8);
-    host.stepSeconds(3.5f);
-    ASSERT_TRUE(map()->m_monthly);
+    ASSERT_TRUE(monthlyFromTheSecondMap(host, 48));
 
     constexpr int kLast = CRecordManager::MONTHLY_LEVEL_COUNT - 1;
     CGameScene* game = CGameScene::sharedScene();
@@ -136,15 +142,7 @@ TEST(MapProgressKept, TheLastMonthlyWinLeavesTheMonthlyMarkersOpenFromTheSecondM
 // map again.
 TEST(MapProgressKept, TheMonthlyMapLeadsBackToItsNormalMapAfterARelaunch) {
     TestHost host(maptest::options());
-    host.step(2);
-    record()->unlockedLevel = 50;
-    record()->currentLevel = 50;
-    record()->saveRecord();
-    maptest::openMap(host);
-    ASSERT_EQ(map()->m_mapVariant, 1);
-    maptest::tapChild(host, "map_top", 8);
-    host.stepSeconds(3.5f);
-    ASSERT_TRUE(map()->m_monthly);
+    ASSERT_TRUE(monthlyFromTheSecondMap(host, 50));
     maptest::tapMarker(host, 1001);
     ASSERT_EQ(map()->state, CMapScene::STATE_READY);
     host.stepSeconds(0.3f);

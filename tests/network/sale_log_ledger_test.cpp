@@ -109,22 +109,34 @@ TEST(SaleLogLedger, OnlyAnAnswerThatIsOneJsonDocumentPays) {
     }
 }
 
-// A ledger file that cannot be read (here a folder in its place) leaves
-// everything where it is: nothing paid, nothing removed.
-TEST(SaleLogLedger, AnUnreadableLedgerPaysAndRemovesNothing) {
-    service::ServiceStandIn stand;
-    stand.addSaleLog("free_gems", "u-1");
-    TempDir dir("gd-ledger");
-    ASSERT_EQ(::mkdir(dir.file(SaleLogLedger::FILE_NAME).c_str(), 0755), 0);
-    TestHost::Options options = servicetest::gameOptions(&stand);
-    options.dataDir = dir.path();
-    TestHost host(options);
-    ASSERT_TRUE(stepUntil(host, [] { return record()->serverTimeSynced; }));
-    ASSERT_TRUE(settleRemovals(host));
-    EXPECT_EQ(record()->gems, 20);
-    EXPECT_TRUE(stand.requestsOfKind("rmsl").empty());
-    EXPECT_EQ(stand.saleLogs().size(), 1u);
-    EXPECT_TRUE(host.logContains("cannot be read; no sale log is paid"));
+// A ledger or a record that cannot be read (here a folder in its place)
+// leaves every sale log where it is: nothing paid, nothing removed, until a
+// launch that can keep what it pays.
+TEST(SaleLogLedger, AnUnreadableLedgerOrRecordPaysAndRemovesNothing) {
+    struct Case {
+        const char* file;
+        const char* logLine;
+    };
+    const Case cases[] = {
+        {SaleLogLedger::FILE_NAME, "cannot be read; no sale log is paid"},
+        {CRecordManager::RECORD_FILE_NAME, "the record cannot be saved, no sale log is handled"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        service::ServiceStandIn stand;
+        stand.addSaleLog("free_gems", "u-1");
+        TempDir dir("gd-ledger");
+        ASSERT_EQ(::mkdir(dir.file(c.file).c_str(), 0755), 0);
+        TestHost::Options options = servicetest::gameOptions(&stand);
+        options.dataDir = dir.path();
+        TestHost host(options);
+        ASSERT_TRUE(stepUntil(host, [] { return record()->serverTimeSynced; }));
+        ASSERT_TRUE(settleRemovals(host));
+        EXPECT_EQ(record()->gems, 20);
+        EXPECT_TRUE(stand.requestsOfKind("rmsl").empty());
+        EXPECT_EQ(stand.saleLogs().size(), 1u);
+        EXPECT_TRUE(host.logContains(c.logLine));
+    }
 }
 
 // 2400 free coins under a 256 open-file limit: removals go out a few at a

@@ -84,7 +84,9 @@ TEST(LaunchCounters, SessionCountAndPlayTimeStayAtTheTop) {
         TestHost host(options);
         host.step(5);
         host.quit();
-        eng::UserDefault::shared().reload();
-        EXPECT_EQ(eng::UserDefault::shared().getIntegerForKey(c.key), INT_MAX);
+        eng::UserDefault& settings = eng::UserDefault::shared();
+        settings.reload();  // what the quit wrote
+        EXPECT_EQ(settings.getIntegerForKey(c.key), INT_MAX);
+        settings.reload();  // the next launch reads its own folder
     }
 }
