@@ -8,6 +8,7 @@
 #include "engine/director/Director.h"
 #include "engine/nodes/Node.h"
 #include "level/CGameScene.h"
+#include "map/CMapScene.h"
 #include "soak/SoakPlayer.h"
 
 namespace {
@@ -140,6 +141,11 @@ void MonkeyPlayer::act(long frame, const MonkeyObservation& now, DesktopHost& ho
 
     const uint32_t roll = m_random.below(10000);
     if (roll < 3000) return;  // a moment's rest
+    // Careless, but it wants to play: now and then straight for Play.
+    eng::Point play;
+    if (now.screen == MonkeyObservation::Screen::Map && now.state == CMapScene::STATE_READY && roll < 3400 &&
+        SoakPlayer::playOnScreen(play))
+        return tap(play);
     const std::vector<eng::Rect> buttons = visibleButtons();
     const bool shown = !buttons.empty();
     if (roll < 5600) {

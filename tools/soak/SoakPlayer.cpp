@@ -62,6 +62,14 @@ bool SoakPlayer::markerOnScreen(int level, eng::Point& at) {
     return true;
 }
 
+bool SoakPlayer::playOnScreen(eng::Point& at) {
+    eng::Node* ready = CUINodeCache::sharedUINodeCache()->UINodeByName("ready");
+    eng::Node* play = ready ? ready->getChildByTag(kReadyPlayTag) : nullptr;
+    if (!play || !play->getParent()) return false;
+    at = play->getParent()->convertToWorldSpace(play->getPosition());
+    return true;
+}
+
 void SoakPlayer::enter(Where where) {
     m_where = where;
     m_frames = 0;
@@ -137,10 +145,9 @@ void SoakPlayer::actOnMap() {
         return;
     }
     if (m_mapStep == 2 && m_frames > kButtonLockFrames) {
-        eng::Node* ready = CUINodeCache::sharedUINodeCache()->UINodeByName("ready");
-        eng::Node* play = ready ? ready->getChildByTag(kReadyPlayTag) : nullptr;
-        if (map->isState(CMapScene::STATE_READY) && play) {
-            tap(play->getParent()->convertToWorldSpace(play->getPosition()));
+        eng::Point play;
+        if (map->isState(CMapScene::STATE_READY) && playOnScreen(play)) {
+            tap(play);
             m_mapStep = 3;
         } else if (map->isState(CMapScene::STATE_LIVES)) {
             m_needsLives = true;  // the run gives a break for lives to come back
