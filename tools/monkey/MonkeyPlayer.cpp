@@ -229,7 +229,7 @@ void MonkeyPlayer::scriptWorld(uint32_t roll) {
         emitStep(MonkeyStep::Kind::Ads, pick(m_random, kAdAnswers));
     } else if (roll < 80) {
         // The network goes off now and then and mostly comes back.
-        m_networkOn = !m_networkOn || m_random.below(4) == 0 ? true : false;
+        m_networkOn = !m_networkOn || m_random.below(4) == 0;
         emitStep(MonkeyStep::Kind::Network, m_networkOn ? "on" : "off");
     } else if (roll < 110) {
         // A new sale log, or now and then a second copy of one still
