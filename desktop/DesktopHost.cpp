@@ -344,7 +344,18 @@ void DesktopHost::shutdown() {
     if (!m_booted) return;
     writeExitFiles();
     if (!m_background) enterBackground();
+    tearDown();
+}
+
+void DesktopHost::kill() {
+    if (!m_booted) return;
+    m_exitFilesWritten = true;
+    tearDown();
+}
+
+void DesktopHost::tearDown() {
     m_booted = false;
+    m_background = false;
     // The store's sheet leaves with the scene it is drawn on.
     StoreSheet::close();
     GameTeardown::run();
@@ -382,14 +393,15 @@ void DesktopHost::touchEnded(const eng::Point& p, int finger) { deliverTouch(Tou
 void DesktopHost::touchCancelled(const eng::Point& p, int finger) { deliverTouch(TouchPhase::Cancelled, p, finger); }
 
 void DesktopHost::deliverTouch(TouchPhase phase, const eng::Point& p, int finger) {
-    if (m_recorder.isOpen()) {
+    if (m_recorder.isOpen() || m_touchObserver) {
         RecordedTouch touch;
         touch.frame = static_cast<long>(m_frames);
         touch.phase = phase;
         touch.x = p.x;
         touch.y = p.y;
         touch.finger = finger;
-        m_recorder.write(touch);
+        if (m_recorder.isOpen()) m_recorder.write(touch);
+        if (m_touchObserver) m_touchObserver(touch);
     }
     eng::TouchDispatcher& dispatcher = eng::TouchDispatcher::shared();
     switch (phase) {

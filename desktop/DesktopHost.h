@@ -46,6 +46,12 @@ public:
     // background, so everything is saved, then tears down every process-wide
     // object of the game and the engine.
     void shutdown();
+    // Ends the game the way the system kills an app: no trip to the
+    // background, so nothing is saved on the way out (the disk keeps what
+    // the game wrote before), no state dump; the touch recording keeps the
+    // lines written so far. Then the same teardown as shutdown, so a host on
+    // the same data directory can boot again in this process.
+    void kill();
 
     void enterBackground();
     void enterForeground();
@@ -56,6 +62,10 @@ public:
     void touchMoved(const eng::Point& design, int finger = 0);
     void touchEnded(const eng::Point& design, int finger = 0);
     void touchCancelled(const eng::Point& design, int finger = 0);
+    // Told of every touch the host delivers (a finger's, a replay's, the
+    // autoplay player's or the keyboard's), with the host's frame count, just
+    // before the game gets it: a driver keeps its own recording with it.
+    void setTouchObserver(std::function<void(const RecordedTouch&)> observer) { m_touchObserver = std::move(observer); }
     // The frame a replayed recording ended at, -1 without one (or without
     // its exit line).
     long replayEndFrame() const { return m_replay.endFrame; }
@@ -113,12 +123,14 @@ private:
     // A level is being played: the keys that aim, fire and swap act.
     bool levelInPlay() const;
     void restoreResourceRoot();
+    void tearDown();
 
     HostOptions m_options;
     std::unique_ptr<CGameApp> m_app;
     std::function<void()> m_beforeLaunch, m_afterLaunch, m_frameHook;
     KeyHook m_keyHook;
     bool m_secondaryButton = false, m_secondaryDown = false;
+    std::function<void(const RecordedTouch&)> m_touchObserver;
     std::string m_replacedResourceRoot;  // put back at shutdown when Options::resources is set
     bool m_booted = false;
     bool m_background = false;

@@ -175,7 +175,7 @@ void DesktopPlatform::registerMethods() {
     bridge.registerInstanceMethod(PLATFORM_CLASS, "displayFlurryAds", "(Ljava/lang/String;)V", [this](const Args& a) {
         adRequests.push_back(textArg(a, 0));
         if (adAnswer != Answer::Never)
-            queueAnswer(adAnswer == Answer::Succeed ? Callback::AdReceived : Callback::AdFailed);
+            queueAnswer(adAnswer == Answer::Fail ? Callback::AdFailed : Callback::AdReceived);
         return BridgeValue();
     });
     bridge.registerInstanceMethod(PLATFORM_CLASS, "paymentActivity", "(Ljava/lang/String;)V", [this](const Args& a) {
@@ -226,6 +226,10 @@ void DesktopPlatform::answerPayment(const std::string& productId) {
     case Answer::Fail:
         queueAnswer(paymentAnswer == Answer::Succeed ? Callback::PaymentSucceeded : Callback::PaymentFailed);
         return;
+    case Answer::SucceedTwice:
+        queueAnswer(Callback::PaymentSucceeded);
+        queueAnswer(Callback::PaymentSucceeded);
+        return;
     case Answer::Ask:
         // The player's choice is answered after the usual delay, as a store
         // takes its time to charge.
@@ -258,9 +262,11 @@ void DesktopPlatform::deliverCallbacks() {
             Java_com_manvex_common_AppPlatform_flurryDidFailToReceiveAd(nullptr, nullptr);
             break;
         case Callback::PaymentSucceeded:
+            paymentAnswers.push_back(true);
             Java_com_manvex_common_AppPlatform_nativePaymentResult(nullptr, nullptr, true);
             break;
         case Callback::PaymentFailed:
+            paymentAnswers.push_back(false);
             Java_com_manvex_common_AppPlatform_nativePaymentResult(nullptr, nullptr, false);
             break;
         }

@@ -22,8 +22,10 @@
 class DesktopPlatform {
 public:
     // Ask: the store's confirmation sheet asks the player (Buy succeeds,
-    // Cancel fails); the others answer without asking anyone.
-    enum class Answer { Succeed, Fail, Never, Ask };
+    // Cancel fails); SucceedTwice: the store reports the same success twice,
+    // as a store that redelivers an answer does; the others answer without
+    // asking anyone.
+    enum class Answer { Succeed, Fail, Never, Ask, SucceedTwice };
 
     // A product of the sandbox store's table: its id, the title its sheet
     // shows and the price the game's shop rows ask for.
@@ -70,6 +72,8 @@ public:
     int macAddressCalls = 0;
     std::vector<std::string> adRequests;
     std::vector<std::string> paymentRequests;
+    // Every purchase answer handed to the game, in order (true = success).
+    std::vector<bool> paymentAnswers;
     std::vector<std::string> priceRequests;  // every getProductPrice, in order
     std::string analyticsKey;
     std::string gameName, appId, deviceId;
@@ -96,6 +100,8 @@ public:
     static std::string eventJson(const Event& event);
 
     void deliverCallbacks();
+    // Answers queued for the game and not yet delivered.
+    bool answersQueued() const { return !m_queued.empty(); }
 
 private:
     void registerMethods();

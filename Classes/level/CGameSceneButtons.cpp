@@ -13,6 +13,7 @@
 #include "platform/CAppFlurry.h"
 #include "record/CRecordManager.h"
 #include "kit/QPLKit.h"
+#include "record/Economy.h"
 #include "ui/CUINodeCache.h"
 #include "ui/LocalizedString.h"
 
@@ -24,8 +25,6 @@ constexpr int PAUSE_SOUND = 1, PAUSE_MUSIC = 2, PAUSE_RESUME = 3, PAUSE_LEAVE = 
 constexpr int RESULT_MAP_TAG = 4;
 constexpr int OFFER_BUY = 0, OFFER_GIVE_UP = 1;
 constexpr int BAG_BUTTON_TAG = 0;
-constexpr int BUBBLES_BOUGHT = 10;
-constexpr int BUBBLES_PRICE_GEMS = 8;
 constexpr int DIALOG_Z = 50;
 
 void showSwitch(eng::Node* menu, int tag, const char* image) {

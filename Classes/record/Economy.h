@@ -19,3 +19,6 @@ constexpr int ITEM_COINS[7] = {1000, 2200, 5000, 2500, 1200, 1200, 3800};
 constexpr int STAGE_AWARD_COINS = 1000;
 // Lives a refill of the lives dialog costs in gems, and what it fills up to.
 constexpr int LIFE_REFILL_GEMS = 8;
+// The out-of-bubbles offer: bubbles it adds to the level and their gems.
+constexpr int BUBBLES_BOUGHT = 10;
+constexpr int BUBBLES_PRICE_GEMS = 8;

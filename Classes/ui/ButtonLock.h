@@ -18,10 +18,11 @@ public:
     // Whether the event of `sender` goes on to the screen: not while another
     // button holds the lock, and not a touch down, which takes the lock.
     bool admit(eng::Ref* sender, int event);
-    // A drag exit, touch up inside or cancel lets go of the button: the
-    // pause before the lock lifts starts.
+    // A drag exit, a touch up inside or outside, or a cancel lets go of the
+    // button: the pause before the lock lifts starts.
     void letGo(int event);
-    // Once a frame: counts the pause down and lifts the lock at its end.
+    // Once a frame: lets go of a held button that left the stage under the
+    // finger, counts the pause down and lifts the lock at its end.
     void update(float dt);
     // No lock, no pause running (a screen's fresh start).
     void reset();

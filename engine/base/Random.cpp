@@ -3,8 +3,7 @@
 namespace eng {
 namespace {
 
-// xorshift32 is small, fast and fully determined by its 32-bit state.
-uint32_t g_state = 0x9E3779B9u;
+constexpr uint32_t kNonZeroState = 0x9E3779B9u;
 
 // Small seeds (1, 2, 3...) would start xorshift on nearly the same bits, and
 // its first outputs would share factors; mixing the seed first spreads them.
@@ -17,26 +16,39 @@ uint32_t mixSeed(uint32_t x) {
     return x;
 }
 
-}  // namespace
-
-void Random::seed(uint32_t value) {
-    uint32_t mixed = mixSeed(value);
-    g_state = mixed ? mixed : 0x9E3779B9u;  // xorshift never leaves state 0
+// The game's stream.
+RandomStream& gameStream() {
+    static RandomStream stream;
+    return stream;
 }
 
-uint32_t Random::next() {
-    uint32_t x = g_state;
+}  // namespace
+
+// xorshift32 is small, fast and fully determined by its 32-bit state.
+void RandomStream::reseed(uint32_t value) {
+    const uint32_t mixed = mixSeed(value);
+    m_state = mixed ? mixed : kNonZeroState;  // xorshift never leaves state 0
+}
+
+uint32_t RandomStream::next() {
+    uint32_t x = m_state;
     x ^= x << 13;
     x ^= x >> 17;
     x ^= x << 5;
-    g_state = x;
+    m_state = x;
     return x;
 }
 
-uint32_t Random::below(uint32_t bound) { return bound ? next() % bound : 0; }
+uint32_t RandomStream::below(uint32_t bound) { return bound ? next() % bound : 0; }
 
-float Random::unit() { return static_cast<float>(next() >> 8) / 16777216.0f; }
+float RandomStream::unit() { return static_cast<float>(next() >> 8) / 16777216.0f; }
 
-float Random::range(float lo, float hi) { return lo + (hi - lo) * unit(); }
+float RandomStream::range(float lo, float hi) { return lo + (hi - lo) * unit(); }
+
+void Random::seed(uint32_t value) { gameStream().reseed(value); }
+uint32_t Random::next() { return gameStream().next(); }
+uint32_t Random::below(uint32_t bound) { return gameStream().below(bound); }
+float Random::unit() { return gameStream().unit(); }
+float Random::range(float lo, float hi) { return gameStream().range(lo, hi); }
 
 }  // namespace eng

@@ -31,6 +31,7 @@ Button* Button::create() {
 Button::Button() { setAnchorPoint(Point(0.5f, 0.5f)); }
 
 Button::~Button() {
+    lostPresses().erase(this);
     for (Node*& bg : m_backgrounds) releaseAndNull(bg);
     releaseAndNull(m_titleLabel);
 }
@@ -220,6 +221,7 @@ bool Button::onTouchBegan(Touch* touch) {
     if (m_tracking || !m_enabled || !isRunning() || !isVisibleInTree(this)) return false;
     if (!isTouchInside(touch)) return false;
     if (TouchBlockers::covers(this, touch->getLocation())) return false;
+    lostPresses().erase(this);
     m_tracking = true;
     m_inside = true;
     m_highlighted = true;
@@ -249,7 +251,8 @@ void Button::onTouchEnded(Touch* touch) {
     m_tracking = false;
     m_highlighted = false;
     refresh();
-    if (!m_enabled) return;
+    // Disabled while pressed: the press ends as a cancel, never as a click.
+    if (!m_enabled) return sendActionsForControlEvents(CONTROL_EVENT_TOUCH_CANCEL);
     sendActionsForControlEvents(isTouchInside(touch) ? CONTROL_EVENT_TOUCH_UP_INSIDE : CONTROL_EVENT_TOUCH_UP_OUTSIDE);
 }
 
@@ -268,9 +271,20 @@ void Button::onEnter() {
 
 void Button::onExit() {
     m_touches.remove();
+    // Leaving the stage under a finger: its touch will never end here. The
+    // handlers are not called now (the stage may be going down with the
+    // objects they reach); whoever waits for the press to end asks.
+    if (m_tracking) lostPresses().insert(this);
     m_tracking = false;
     m_highlighted = false;
     Node::onExit();
 }
+
+std::set<const Ref*>& Button::lostPresses() {
+    static std::set<const Ref*> lost;
+    return lost;
+}
+
+bool Button::takeLostPress(const Ref* button) { return lostPresses().erase(button) > 0; }
 
 }  // namespace eng

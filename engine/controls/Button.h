@@ -3,6 +3,7 @@
 // selected), an optional title, and handlers for the control events it
 // reports. It claims a touch that begins inside it while it is enabled,
 // visible and not covered by a touch blocker drawn above it.
+#include <set>
 #include <string>
 #include <vector>
 
@@ -83,8 +84,14 @@ public:
     void onEnter() override;
     void onExit() override;
 
+    // True once for a button that left the stage while a finger pressed it
+    // (its handlers never hear that press end); the pointer is only
+    // compared, so it may name a button that is gone.
+    static bool takeLostPress(const Ref* button);
+
 private:
     Button();
+    static std::set<const Ref*>& lostPresses();
     void refresh();
     void fitTitle();
     Node* m_backgrounds[4] = {nullptr, nullptr, nullptr, nullptr};

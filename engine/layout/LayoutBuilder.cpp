@@ -491,6 +491,10 @@ private:
         }
         int mask = CONTROL_EVENT_TOUCH_UP_INSIDE;
         if ((it = props.find("events")) != props.end() && !eventMask(*it->second, error, mask)) return nullptr;
+        // A handler that hears a touch go down hears every way it ends, so
+        // whatever it took on the down (a screen's button lock) it can give
+        // back, however the finger lifts.
+        if (mask & CONTROL_EVENT_TOUCH_DOWN) mask |= CONTROL_EVENT_TOUCH_UP_OUTSIDE | CONTROL_EVENT_TOUCH_CANCEL;
         bool ok;
         ControlHandler handler = resolve(props, false, error, ok);
         if (!ok) return nullptr;

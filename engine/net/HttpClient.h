@@ -18,6 +18,7 @@
 // worker: queued answers then reach nothing.
 #include <cstddef>
 #include <deque>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -96,6 +97,10 @@ public:
 
     // Requests sent and not yet delivered.
     size_t pendingCount() const { return m_outstanding.size(); }
+    // Requests still being exchanged with their server (any thread): the
+    // answer of every other pending request is already queued for the next
+    // frame. A driver that wants answers on a predictable frame waits for 0.
+    size_t exchangingCount() const { return m_exchanging.load(); }
 
     void shutdown();
 
@@ -127,6 +132,7 @@ private:
 
     std::mutex m_mutex;
     std::deque<std::unique_ptr<Job>> m_incoming;  // sent, not yet on the worker
+    std::atomic<size_t> m_exchanging{0};          // handed to the worker, answer not yet posted
     bool m_stopping = false;
     void* m_multi = nullptr;  // the worker's transfer set, for waking it
     std::thread m_worker;

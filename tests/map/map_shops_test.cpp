@@ -182,6 +182,37 @@ TEST(MapReady, TooFewCoinsLeadThroughTheCoinsShopToAStartedLevelWithTwoItems) {
     EXPECT_EQ(record()->lives, 4);
 }
 
+TEST(MapReady, APressThatEndsOffItsButtonLeavesTheStartDialogWorking) {
+    struct Case {
+        const char* name;
+        bool dialogClosesUnderTheFinger;  // else the finger lifts elsewhere without a move
+    };
+    for (const Case& c : {Case{"lifted elsewhere", false}, Case{"dialog closed under the finger", true}}) {
+        SCOPED_TRACE(c.name);
+        TestHost host(onlineOptions());
+        openMapWith(host, 10000, 0, 5);
+        openReady(host, 1, 16);
+        eng::Node* slot = maptest::node("ready")->getChildByTag(6);
+        const eng::Point at = slot->getParent()->convertToWorldSpace(slot->getPosition());
+        host.touchDown(at.x, at.y, 1);
+        host.step(2);
+        if (c.dialogClosesUnderTheFinger) {
+            CUINodeCache::sharedUINodeCache()->removeNodeByName("ready", true);
+            map()->setState(CMapScene::STATE_BROWSE);
+            host.step(2);
+            host.touchUp(at.x, at.y, 1);
+            host.stepSeconds(0.3f);
+            openReady(host, 1, 16);
+        } else {
+            host.touchUp(160, 300, 1);  // the phone reports the lift where the finger is
+            host.stepSeconds(0.3f);
+            EXPECT_EQ(map()->m_slotChosen[0], ItemCode::NO_ITEM);
+        }
+        press(host, "ready", 15);
+        EXPECT_TRUE(onGame()) << "Play must still start the level";
+    }
+}
+
 TEST(MapReady, NoLivesOpenTheLivesDialogAndTooFewGemsLeadThroughTheGemsShopToARefill) {
     TestHost host(onlineOptions());
     openMapWith(host, 0, 7, 0);

@@ -71,6 +71,18 @@ TEST_F(PurchaseTest, ASuccessCreditsOnceWithTheStoredIdAndClosesTheBox) {
     EXPECT_TRUE(host->logContains("InPurchase: no purchase is pending, the report is ignored"));
 }
 
+TEST_F(PurchaseTest, AStoreThatAnswersTwiceIsCreditedOnce) {
+    boot(true);
+    host->platform().paymentAnswer = DesktopPlatform::Answer::SucceedTwice;
+    buy("gmdrops_gem2");
+    host->stepSeconds(1.2f);
+    EXPECT_EQ(host->platform().paymentAnswers, (std::vector<bool>{true, true}));
+    ASSERT_EQ(buyer.done.size(), 1u);
+    EXPECT_EQ(buyer.done[0].productId, "gmdrops_gem2");
+    EXPECT_TRUE(host->logContains("InPurchase: no purchase is pending, the report is ignored"));
+    EXPECT_FALSE(waitingBoxUp());
+}
+
 TEST_F(PurchaseTest, AFailedPurchaseClosesTheBoxAndCreditsNothing) {
     boot(true, HostOptions::Answer::Fail);
     const int coins = CRecordManager::sharedRecord()->coins;

@@ -38,3 +38,27 @@ TEST(ButtonLock, OneButtonAtATimeAndAPauseAfterItIsLetGo) {
     EXPECT_EQ(holder, nullptr);
     EXPECT_TRUE(lock.admit(&first, eng::CONTROL_EVENT_TOUCH_UP_INSIDE));
 }
+
+TEST(ButtonLock, EveryWayAPressEndsLetsGoAndOnlyThose) {
+    struct Case {
+        int event;
+        bool letsGo;
+    };
+    const Case cases[] = {{eng::CONTROL_EVENT_DRAG_EXIT, true},        {eng::CONTROL_EVENT_TOUCH_UP_INSIDE, true},
+                          {eng::CONTROL_EVENT_TOUCH_UP_OUTSIDE, true}, {eng::CONTROL_EVENT_TOUCH_CANCEL, true},
+                          {eng::CONTROL_EVENT_DRAG_INSIDE, false},     {eng::CONTROL_EVENT_DRAG_ENTER, false}};
+    for (const Case& c : cases) {
+        bool locked = false, unlocking = false;
+        eng::Ref* holder = nullptr;
+        float timer = ButtonLock::UNLOCK_SECONDS;
+        ButtonLock lock(locked, holder, unlocking, timer);
+        eng::Ref pressed, other;
+        lock.admit(&pressed, eng::CONTROL_EVENT_TOUCH_DOWN);
+        ASSERT_TRUE(lock.admit(&pressed, c.event)) << c.event;
+        lock.letGo(c.event);
+        lock.update(ButtonLock::UNLOCK_SECONDS);
+        EXPECT_EQ(!locked, c.letsGo) << "event " << c.event;
+        lock.admit(&other, eng::CONTROL_EVENT_TOUCH_DOWN);
+        EXPECT_EQ(holder == &other, c.letsGo) << "event " << c.event;
+    }
+}

@@ -160,7 +160,8 @@ TEST(LayoutReader, BuildsEveryKindWithItsProperties) {
     ASSERT_NE(ok, nullptr);
     EXPECT_EQ(ok->getTitleForState(eng::ControlState::Normal), "UI_OK");
     EXPECT_EQ(ok->getContentSize(), eng::Size(80, 30));
-    EXPECT_EQ(ok->handledEvents(), 1 | 32 | 128);
+    // Asked for down, up inside and cancel: the down brings the up outside.
+    EXPECT_EQ(ok->handledEvents(), 1 | 32 | 64 | 128);
     ok->sendActionsForControlEvents(1 | 16 | 32);
     EXPECT_EQ(owner.events, (std::vector<int>{1, 32}));  // 16 was not asked for
 

@@ -275,6 +275,44 @@ TEST(NodeCache, AButtonOfTheScreenBelowAnAlertDoesNotReact) {
     EXPECT_EQ(presses, 2);
 }
 
+TEST(NodeCache, AButtonDisabledUnderAFingerEndsItsPressAsACancelAndOneThatLeavesIsKnownLost) {
+    struct Case {
+        const char* name;
+        bool removeWhilePressed;  // else disabled while pressed, then lifted
+        std::vector<int> events;
+        bool lost;
+    };
+    const Case cases[] = {{"removed", true, {eng::CONTROL_EVENT_TOUCH_DOWN}, true},
+                          {"disabled", false, {eng::CONTROL_EVENT_TOUCH_DOWN, eng::CONTROL_EVENT_TOUCH_CANCEL}, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestHost host(uitest::options());
+        host.step(2);
+        std::vector<int> events;
+        eng::Button* button = eng::Button::create();
+        button->retain();
+        button->setPreferredSize(eng::Size(100, 40));
+        button->setPosition(160, 60);
+        button->addHandler(
+            [&](eng::Ref*, int event) { events.push_back(event); },
+            eng::CONTROL_EVENT_TOUCH_DOWN | eng::CONTROL_EVENT_TOUCH_UP_INSIDE | eng::CONTROL_EVENT_TOUCH_CANCEL);
+        currentScreen()->addChild(button);
+        host.step(1);
+        host.touchDown(160, 60);
+        host.step(1);
+        if (c.removeWhilePressed)
+            button->removeFromParent();
+        else
+            button->setEnabled(false);
+        host.touchUp(160, 60);
+        host.step(1);
+        EXPECT_EQ(events, c.events);
+        EXPECT_EQ(eng::Button::takeLostPress(button), c.lost);
+        EXPECT_FALSE(eng::Button::takeLostPress(button)) << "told once";
+        button->release();
+    }
+}
+
 TEST(MapShot, MapAsItOpens) {
     TestHost host(uitest::options(false, true));
     eng::UserDefault::shared().setBoolForKey("SplashSceneVisited", true);

@@ -36,6 +36,7 @@ CSceneNode* currentScreen() {
 
 CActor* markerOf(int id) {
     CScene* scene = CScene::sharedScene();
+    if (!scene->actorList() || !scene->deadList()) return nullptr;
     for (eng::Ref* r : *scene->actorList()) {
         auto* actor = static_cast<CActor*>(r);
         if (actor->m_kind == kMarkerKind && actor->m_recordParamCount > 0 && actor->m_recordParams[0] == id &&
@@ -53,6 +54,21 @@ eng::Point onScreen(const eng::Point& p) {
 }
 
 }  // namespace
+
+bool SoakPlayer::markerOnScreen(int level, eng::Point& at) {
+    const CActor* marker = markerOf(level);
+    if (!marker) return false;
+    at = onScreen(marker->getPosition());
+    return true;
+}
+
+bool SoakPlayer::playOnScreen(eng::Point& at) {
+    eng::Node* ready = CUINodeCache::sharedUINodeCache()->UINodeByName("ready");
+    eng::Node* play = ready ? ready->getChildByTag(kReadyPlayTag) : nullptr;
+    if (!play || !play->getParent()) return false;
+    at = play->getParent()->convertToWorldSpace(play->getPosition());
+    return true;
+}
 
 void SoakPlayer::enter(Where where) {
     m_where = where;
@@ -129,10 +145,9 @@ void SoakPlayer::actOnMap() {
         return;
     }
     if (m_mapStep == 2 && m_frames > kButtonLockFrames) {
-        eng::Node* ready = CUINodeCache::sharedUINodeCache()->UINodeByName("ready");
-        eng::Node* play = ready ? ready->getChildByTag(kReadyPlayTag) : nullptr;
-        if (map->isState(CMapScene::STATE_READY) && play) {
-            tap(play->getParent()->convertToWorldSpace(play->getPosition()));
+        eng::Point play;
+        if (map->isState(CMapScene::STATE_READY) && playOnScreen(play)) {
+            tap(play);
             m_mapStep = 3;
         } else if (map->isState(CMapScene::STATE_LIVES)) {
             m_needsLives = true;  // the run gives a break for lives to come back

@@ -34,6 +34,12 @@ public:
     bool needsLives() const { return m_needsLives; }
     void livesGiven() { m_needsLives = false; }
 
+    // Where the marker of level `level` (1-based) shows on the map's screen;
+    // false when the map holds no such marker.
+    static bool markerOnScreen(int level, eng::Point& at);
+    // Where the start dialog's Play button shows; false without the dialog.
+    static bool playOnScreen(eng::Point& at);
+
     long levelsPlayed() const { return m_levelsPlayed; }
     long levelsWon() const { return m_levelsWon; }
     long shotsFired() const { return m_shots; }

@@ -111,6 +111,7 @@ void forgetStandInRecords(service::ServiceStandIn& standIn) {
     platform.firedAlarms.clear();
     platform.adRequests.clear();
     platform.paymentRequests.clear();
+    platform.paymentAnswers.clear();
     standIn.clearRequests();
 }
 

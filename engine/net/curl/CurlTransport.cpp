@@ -102,6 +102,7 @@ HttpClient::~HttpClient() {
 void HttpClient::startTransfer(std::unique_ptr<Job> job) {
     ensureWorker();
     std::lock_guard<std::mutex> lock(m_mutex);
+    ++m_exchanging;
     m_incoming.push_back(std::move(job));
     curl_multi_wakeup(static_cast<CURLM*>(m_multi));
 }
@@ -134,6 +135,7 @@ void HttpClient::workerLoop() {
                     result->url = transfer->job->url;
                     result->error = "out of transfer handles";
                     post(std::move(result));
+                    --m_exchanging;
                     continue;
                 }
                 configure(*transfer);
@@ -154,6 +156,7 @@ void HttpClient::workerLoop() {
             release(transfer);
             active.erase(found);
             post(std::move(result));
+            --m_exchanging;
         }
         curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
     }
@@ -175,6 +178,7 @@ void HttpClient::stopTransport() {
     m_multi = nullptr;
     std::lock_guard<std::mutex> lock(m_mutex);
     m_incoming.clear();
+    m_exchanging = 0;
     m_stopping = false;
 }
 
