@@ -29,7 +29,7 @@
 #include "service/ServiceStandIn.h"
 #include "shell/CSceneManager.h"
 #include "support/TempDir.h"
-#include "ui/CCamera.h"
+#include "data/CCamera.h"
 #include "ui/CUINodeCache.h"
 
 namespace {
@@ -362,9 +362,11 @@ private:
         if (!manager->pendingScreen && manager->currentScreen) {
             seen.state = manager->currentScreen->state;
             if (dynamic_cast<CMapScene*>(manager->currentScreen)) seen.screen = MonkeyObservation::Screen::Map;
-            if (dynamic_cast<CGameScene*>(manager->currentScreen)) seen.screen = MonkeyObservation::Screen::Level;
+            if (auto* level = dynamic_cast<CGameScene*>(manager->currentScreen)) {
+                seen.screen = MonkeyObservation::Screen::Level;
+                seen.shotsLeft = level->lastBubbleNum;
+            }
         }
-        seen.shotsLeft = lastBubbleNum;
         const eng::Node* award = CUINodeCache::sharedUINodeCache()->UINodeByName(kAwardPanel);
         seen.awardShown = award && award->getParent();
         seen.purchasePending = InPurchase::sharedInPurchase()->isPending();
