@@ -278,6 +278,12 @@ public:
     static eng::Action* blinkForever();
     // Hides the tip shown (or shows it again) while a dialog covers the field.
     void showHelpTip(bool visible);
+    // Moves the tip where it covers neither the cluster nor the aim line
+    // (TipPlacement); called every frame while a tip is up.
+    void placeHelpTip();
+    // A tip set while the player aims waits for the finger to lift.
+    void releaseWithheldTip();
+    bool helpTipWithheld() const;
     // The tutorial row of a level (0-based index or monthly id), -1 for none.
     static int tutorialRow(int curLevel);
     // The tip id at `step` of tutorial row `row`, -1 past its end.

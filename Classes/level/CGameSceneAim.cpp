@@ -70,10 +70,14 @@ void CGameScene::onTouchesEnded(const std::set<eng::Touch*>& touches) {
         }
     }
     showFireArraw = false;
+    releaseWithheldTip();
 }
 
 // A cancelled touch (the system took it) never fires: it only hides the line.
-void CGameScene::onTouchesCancelled(const std::set<eng::Touch*>&) { showFireArraw = false; }
+void CGameScene::onTouchesCancelled(const std::set<eng::Touch*>&) {
+    showFireArraw = false;
+    releaseWithheldTip();
+}
 
 void CGameScene::moveFireArrow(const eng::Point& point) {
     if (!allowFire || lastBubbleNum < 1) return;

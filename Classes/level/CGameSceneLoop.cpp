@@ -219,7 +219,9 @@ void CGameScene::gameUpdate(float dt) {
     if (m_levelScore != m_scoreAtFrameStart) updateScoreDisplay();
     if (m_bubbleAttached && m_itemCount[ITEM_IMMORTAL_NINJA] == -1) updateNinjaAppear(m_combo);
     m_bubbleAttached = false;
-    if (m_helpId != -1) helpStepTime += dt;
+    // A tip waiting for the finger to lift starts its time when it shows.
+    if (m_helpId != -1 && !helpTipWithheld()) helpStepTime += dt;
+    placeHelpTip();
 }
 
 void CGameScene::startThunder() {

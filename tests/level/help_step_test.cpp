@@ -3,6 +3,8 @@
 // pointers, and the settings keys that keep one-off tips to one showing.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "actors/CActor.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/text/LabelText.h"
@@ -101,7 +103,11 @@ TEST(HelpStep, OneOffTipsStayASecondAndPointAtTheirBubble) {
         ASSERT_NE(helpTipSprite, nullptr);
         EXPECT_EQ(helpTipSprite->getPosition(), c.pointer);
         EXPECT_EQ(helpTipSprite->getRotation(), c.rotation);
-        EXPECT_EQ(helpTipFrame->getPositionY(), winSize.height - 140);
+        // The frame keeps clear of the pointer it shows.
+        const eng::Point frame = helpTipFrame->getPosition();
+        const float halfW = helpTipFrame->getContentSize().width * helpTipFrame->getScaleX() / 2;
+        const float halfH = helpTipFrame->getContentSize().height * helpTipFrame->getScaleY() / 2;
+        EXPECT_FALSE(std::abs(frame.x - c.pointer.x) < halfW && std::abs(frame.y - c.pointer.y) < halfH);
     }
     // Within the second neither a closing shot nor a tutorial tip replaces it.
     game()->setHelpStep(-1);
