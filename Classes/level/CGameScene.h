@@ -136,6 +136,9 @@ public:
     // The back key pauses a level in play and resumes it from the pause
     // menu, through the same buttons a tap would press.
     void keyBackClicked() override;
+    // The keys aim (and in the finale speed it up) while the level plays;
+    // its dialogs have the keyboard focus.
+    bool aimsWithKeys() const override;
 
     // --- the game loop ---------------------------------------------------------------
     // The per-frame work of play: the field's frame, the thunder and the

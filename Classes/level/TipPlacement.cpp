@@ -39,7 +39,8 @@ eng::Point place(const Area& area, const eng::Size& size, const std::vector<Obst
     };
     if (current && inside(*current) && covered(*current, size, obstacles) == 0) return *current;
 
-    const eng::Point preferred(area.width / 2, std::clamp((area.bottom + std::min(area.clusterBottom, area.top)) / 2, minY, maxY));
+    const eng::Point preferred(area.width / 2,
+                               std::clamp((area.bottom + std::min(area.clusterBottom, area.top)) / 2, minY, maxY));
     eng::Point best = preferred;
     int bestCovered = std::numeric_limits<int>::max();
     float bestDistance = std::numeric_limits<float>::max();

@@ -18,9 +18,9 @@ struct Obstacle {
 };
 
 struct Area {
-    float width = 320;   // the screen's width
-    float bottom = 0;    // the lowest y the tip may reach (above the launcher)
-    float top = 480;     // the highest y (under the top bar)
+    float width = 320;          // the screen's width
+    float bottom = 0;           // the lowest y the tip may reach (above the launcher)
+    float top = 480;            // the highest y (under the top bar)
     float clusterBottom = 480;  // the lowest bubble's lower edge
     float sideMargin = 2;
 };

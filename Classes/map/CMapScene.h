@@ -138,6 +138,14 @@ public:
     bool markerIdUsable(const CActor* marker) const;
     bool markerPlayable(const CActor* marker) const;
 
+    // --- the keyboard (CMapFocus.cpp) -----------------------------------------------
+    // A marker the player can open now.
+    bool markerOpen(const CActor* actor) const;
+    void addFocusTargets(std::vector<eng::FocusTarget>& targets) override;
+    void focusMovedTo(const eng::FocusTarget& target) override;
+    // Esc closes the settings panel.
+    void keyBackClicked() override;
+
     int m_maxLevelId = 0;
     eng::Point m_touchPoint;
     eng::Point m_lastTouch;

@@ -53,6 +53,7 @@ void CSceneManager::nextScene(CSceneNode* screen) {
 void CSceneManager::update(float dt) {
     if (currentScreen) currentScreen->updateScene(dt);
     if (pendingScreen) changeScene();
+    m_focus.update(pendingScreen ? nullptr : currentScreen);
 }
 
 void CSceneManager::changeScene() {
@@ -118,6 +119,7 @@ void CSceneManager::purgeSceneManager() {
     CCamera::purgeCamera();
     eng::releaseAndNull(g_textDict);
     if (g_manager) {
+        g_manager->m_focus.release();
         eng::BackKey::shared().setHandler(nullptr);
         g_manager->unscheduleUpdate();
         g_manager->unscheduleAllSelectors();
