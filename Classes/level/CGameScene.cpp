@@ -408,6 +408,7 @@ void CGameScene::loadTopBar() {
 }
 
 void CGameScene::releaseScene() {
+    endFastFinale();
     releaseLevel();
     CSceneNode::releaseScene();
 }

@@ -140,6 +140,16 @@ public:
     // its dialogs have the keyboard focus.
     bool aimsWithKeys() const override;
 
+    // --- the finale at the player's pace (CGameSceneFinale.cpp) ---------------------------
+    // From the thunder to the end of the result's count-up.
+    bool inFinale() const;
+    // A tap or Enter in the finale: it fast-forwards. False outside it.
+    bool speedUpFinale();
+    bool finaleFast() const;
+    // Normal speed again (the result waits, or the level goes).
+    void endFastFinale();
+    bool takeEnterKey() override;
+
     // --- the game loop ---------------------------------------------------------------
     // The per-frame work of play: the field's frame, the thunder and the
     // collapse, the end of a shot, the play block (state 2: cleared field,

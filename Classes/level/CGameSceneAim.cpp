@@ -44,6 +44,7 @@ void playFatty() {
 void CGameScene::onTouchesBegan(const std::set<eng::Touch*>& touches) {
     eng::log("CGameScene::touch Began :  ");
     const eng::Touch* touch = anyTouch(touches);
+    if (touch && speedUpFinale()) return;
     if (!touch || !isState(GAME_STATE_NORMAL)) return;
     const eng::Point p = touch->getLocation();
     if ((swapBubbleActor && swapBubbleActor->isTouched(p)) || (fattyActor && fattyActor->isTouched(p)))

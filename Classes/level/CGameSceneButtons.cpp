@@ -57,6 +57,11 @@ void CGameScene::handleButton(eng::Ref* sender, int event) {
         CUINodeCache* nodes = CUINodeCache::sharedUINodeCache();
         eng::Node* bag = nodeNamed("item_bag");
         switch (state) {
+        case GAME_STATE_WIN:
+        case GAME_STATE_RESULT:
+            // The result is still counting: its buttons hurry it along.
+            speedUpFinale();
+            break;
         case GAME_STATE_NORMAL:
             if (parent && parent == gameTopLayer && tag == PAUSE_TAG)
                 pauseGame();

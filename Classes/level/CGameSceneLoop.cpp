@@ -89,6 +89,7 @@ void removeSign(eng::Sprite*& sign) {
 
 bool CGameScene::updateScene(float dt) {
     const bool second = CSceneNode::updateScene(dt);
+    if (finaleFast() && !inFinale()) endFastFinale();
     buttonLock().update(dt);
     switch (state) {
     case GAME_STATE_NONE:

@@ -31,8 +31,8 @@ void CMapScene::addFocusTargets(std::vector<eng::FocusTarget>& targets) {
         const eng::Point at(actor->getPositionX() / camera->scale - camera->position.x,
                             actor->getPositionY() / camera->scale - camera->position.y);
         const float side = MARKER_BOX * actor->getScale() / camera->scale;
-        targets.push_back({actor, eng::Rect(at.x - side / 2, at.y - side / 2, side, side),
-                           actor->m_recordParams[0] - 1 == current});
+        targets.push_back(
+            {actor, eng::Rect(at.x - side / 2, at.y - side / 2, side, side), actor->m_recordParams[0] - 1 == current});
     }
 }
 

@@ -37,8 +37,8 @@ Rect worldBox(const Node* node) {
 bool tappable(const Node* node, const Rect& box) {
     const Size screen = Director::shared().getWinSize();
     const Point middle = centre(box);
-    return node->isRunning() && isVisibleInTree(node) && box.size.width > 0 && box.size.height > 0 &&
-           middle.x >= 0 && middle.y >= 0 && middle.x <= screen.width && middle.y <= screen.height &&
+    return node->isRunning() && isVisibleInTree(node) && box.size.width > 0 && box.size.height > 0 && middle.x >= 0 &&
+           middle.y >= 0 && middle.x <= screen.width && middle.y <= screen.height &&
            !TouchBlockers::covers(node, middle);
 }
 

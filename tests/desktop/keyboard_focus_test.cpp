@@ -54,7 +54,7 @@ TEST(FocusNavigator, ArrowsGoToTheNearestTargetTheirWayAndTabReadsInRows) {
     //   c
     // d     e  (bottom row; e the largest)
     const std::vector<eng::FocusTarget> targets = {
-        {&e, eng::Rect(200, 0, 80, 40)}, {&c, eng::Rect(60, 60, 30, 30)}, {&a, eng::Rect(0, 120, 30, 30)},
+        {&e, eng::Rect(200, 0, 80, 40)}, {&c, eng::Rect(60, 60, 30, 30)},  {&a, eng::Rect(0, 120, 30, 30)},
         {&d, eng::Rect(0, 0, 30, 30)},   {&b, eng::Rect(60, 120, 30, 30)},
     };
     eng::FocusNavigator nav;
@@ -66,9 +66,9 @@ TEST(FocusNavigator, ArrowsGoToTheNearestTargetTheirWayAndTabReadsInRows) {
         const void* to;
         bool moved;
     } cases[] = {
-        {eng::FocusStep::Left, &d, true},  {eng::FocusStep::Up, &a, true},   {eng::FocusStep::Up, &a, false},
-        {eng::FocusStep::Right, &b, true}, {eng::FocusStep::Down, &c, true}, {eng::FocusStep::Next, &d, true},
-        {eng::FocusStep::Next, &e, true},  {eng::FocusStep::Next, &a, true}, {eng::FocusStep::Previous, &e, true},
+        {eng::FocusStep::Left, &d, true},   {eng::FocusStep::Up, &a, true},   {eng::FocusStep::Up, &a, false},
+        {eng::FocusStep::Right, &b, true},  {eng::FocusStep::Down, &c, true}, {eng::FocusStep::Next, &d, true},
+        {eng::FocusStep::Next, &e, true},   {eng::FocusStep::Next, &a, true}, {eng::FocusStep::Previous, &e, true},
         {eng::FocusStep::Right, &e, false},
     };
     for (const Case& step : cases) {
@@ -102,7 +102,8 @@ TEST_P(KeyboardOnly, TitleMapLevelWonAndLeftThenTheNextLevel) {
 
     // The title, then the story, each left with Enter.
     key(host, HostKey::Enter);
-    ASSERT_TRUE(stepUntil(host, [] { return screen() == CSplashScene::sharedScene(); }, 120));
+    ASSERT_TRUE(stepUntil(
+        host, [] { return screen() == CSplashScene::sharedScene(); }, 120));
     host.stepSeconds(1);
     key(host, HostKey::Space);
     ASSERT_TRUE(stepUntil(host, browsing));
@@ -146,7 +147,12 @@ TEST_P(KeyboardOnly, TitleMapLevelWonAndLeftThenTheNextLevel) {
     EXPECT_EQ(game()->m_curLevel, 0);
     EXPECT_EQ(record()->lives, lives - 1);
 
-    // Won by the autoplay player's aim; the result's button pressed with keys.
+    // Won by the autoplay player's aim, the finale hurried with Enter; the
+    // result's buttons are pressed with keys.
+    ASSERT_TRUE(stepUntil(
+        host, [] { return game()->inFinale(); }, 60 * 120));
+    key(host, HostKey::Enter);
+    EXPECT_TRUE(game()->finaleFast());
     ASSERT_TRUE(stepUntilState(host, CGameScene::GAME_STATE_WIN_RESULT, 60 * 120)) << game()->state;
     EXPECT_TRUE(gameWin);
     host.stepSeconds(0.5f);
