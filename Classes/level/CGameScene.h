@@ -97,6 +97,10 @@ public:
     // `levelId` (1..72, 1001..1020); false when no marker carries them.
     static bool markerLevelData(int levelId, int& bubbleCount, int& targetScore);
     bool isMonthly() const { return m_curLevel >= MONTHLY_BASE; }
+    // The level after this one in its family, -1 after the last.
+    int nextLevel() const;
+    // The best score the record holds for a level, 0 outside the record.
+    static int inRecordBest(const CRecordManager& record, int curLevel);
     // Whether the resource set holds the level `curLevel` (0-based index, or
     // MONTHLY_BASE + stage index), and how many normal levels or monthly
     // stages it holds (the leading blocks of their level containers; normal

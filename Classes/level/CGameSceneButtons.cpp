@@ -28,6 +28,7 @@ constexpr int EVENT_UP_INSIDE = eng::CONTROL_EVENT_TOUCH_UP_INSIDE;
 constexpr int PAUSE_TAG = 5;
 constexpr int PAUSE_SOUND = 1, PAUSE_MUSIC = 2, PAUSE_RESUME = 3, PAUSE_LEAVE = 4;
 constexpr int RESULT_MAP_TAG = 4;
+constexpr int RESULT_AGAIN_TAG = 8;  // Next on the win dialog, Retry on the fail dialog
 constexpr int OFFER_BUY = 0, OFFER_GIVE_UP = 1;
 constexpr int BAG_BUTTON_TAG = 0;
 constexpr int BUBBLES_BOUGHT = 10;
@@ -100,9 +101,16 @@ void CGameScene::handleButton(eng::Ref* sender, int event) {
             break;
         case GAME_STATE_WIN_RESULT:
         case GAME_STATE_FAIL_RESULT:
-            if (tag == RESULT_MAP_TAG && parent &&
-                (parent == nodeNamed("game_win") || parent == nodeNamed("game_fail")))
-                goToMap();
+            if (!parent || (parent != nodeNamed("game_win") && parent != nodeNamed("game_fail"))) break;
+            if (tag == RESULT_AGAIN_TAG) {
+                // The map opens the level's start dialog, where Play spends
+                // what a tap on the marker would.
+                const int level = isState(GAME_STATE_WIN_RESULT) ? nextLevel() : m_curLevel;
+                if (level < 0) break;
+                eng::log("CGameScene: level %d asked for from the result", level + 1);
+                CMapScene::sharedScene()->openOnArrival(level);
+            }
+            if (tag == RESULT_MAP_TAG || tag == RESULT_AGAIN_TAG) goToMap();
             break;
         case GAME_STATE_TIMES_UP:
             if (parent != nodeNamed("fail_tip")) break;

@@ -146,6 +146,14 @@ public:
     // Esc closes the settings panel.
     void keyBackClicked() override;
 
+    // --- a level asked for by a result dialog (CMapArrival.cpp) ----------------------
+    // Once the map shows level `level` (0-based index or monthly id) open,
+    // its start dialog opens as a tap on its marker opens it.
+    void openOnArrival(int level);
+    void openArrivalLevel(float dt);
+    int m_arrivalLevel = -1;
+    float m_arrivalWait = 0;
+
     int m_maxLevelId = 0;
     eng::Point m_touchPoint;
     eng::Point m_lastTouch;

@@ -75,7 +75,12 @@ int FocusNavigator::defaultIndex() const {
             continue;
         }
         const float area = t.box.size.width * t.box.size.height, bestArea = b.box.size.width * b.box.size.height;
-        if (area > bestArea + 1 || (std::fabs(area - bestArea) <= 1 && t.box.midY() < b.box.midY()))
+        // Equals: the lower, then the one further right (where a dialog's
+        // forward button sits).
+        const bool equal = std::fabs(area - bestArea) <= 1;
+        const bool lower = t.box.midY() < b.box.midY() - 1;
+        const bool sameRow = std::fabs(t.box.midY() - b.box.midY()) <= 1;
+        if (area > bestArea + 1 || (equal && (lower || (sameRow && t.box.midX() > b.box.midX()))))
             best = static_cast<int>(i);
     }
     return best;

@@ -22,7 +22,7 @@ enum class FocusStep { Left, Right, Up, Down, Next, Previous };
 // through the targets in reading order (top row first, left to right) and
 // wrap. Until the player moves it, and whenever its target goes away, the
 // focus is on the preferred target, else on the largest one (a dialog's
-// main button), the lowest of equals.
+// main button), the lowest of equals, then the one further right.
 class FocusNavigator {
 public:
     void setTargets(std::vector<FocusTarget> targets);

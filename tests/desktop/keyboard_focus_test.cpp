@@ -156,20 +156,20 @@ TEST_P(KeyboardOnly, TitleMapLevelWonAndLeftThenTheNextLevel) {
     ASSERT_TRUE(stepUntilState(host, CGameScene::GAME_STATE_WIN_RESULT, 60 * 120)) << game()->state;
     EXPECT_TRUE(gameWin);
     host.stepSeconds(0.5f);
-    key(host, HostKey::Tab);
+    key(host, HostKey::Down);  // shows the focus: on Next
     EXPECT_TRUE(host.screenshot(shot("win")));
-    key(host, HostKey::Escape);  // back: the map
-    ASSERT_TRUE(stepUntil(host, browsing));
-    EXPECT_EQ(record()->unlockedLevel, 1);
-
-    // The next level: its marker has the focus.
-    host.stepSeconds(3);
+    // Next: the map, which opens the next level's start dialog by itself.
     key(host, HostKey::Enter);
+    ASSERT_TRUE(stepUntil(
+        host, [] { return screen() == map() && map()->isState(CMapScene::STATE_READY); }, 60 * 15));
+    EXPECT_EQ(record()->unlockedLevel, 1);
+    EXPECT_EQ(record()->currentLevel, 1);
+    EXPECT_EQ(record()->lives, lives) << "the won level gave its life back; the next one is not paid yet";
     host.stepSeconds(0.5f);
-    ASSERT_TRUE(map()->isState(CMapScene::STATE_READY));
     key(host, HostKey::Space);
     ASSERT_TRUE(stepUntil(host, [] { return screen() == game() && game()->aimsWithKeys(); }));
     EXPECT_EQ(game()->m_curLevel, 1);
+    EXPECT_EQ(record()->lives, lives - 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, KeyboardOnly, ::testing::Values("en", "jp"));
