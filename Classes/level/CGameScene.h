@@ -153,6 +153,8 @@ public:
     // Normal speed again (the result waits, or the level goes).
     void endFastFinale();
     bool takeEnterKey() override;
+    // "Quit level" in the pause menu: a message box asks, naming the life.
+    void askToQuit();
 
     // --- the game loop ---------------------------------------------------------------
     // The per-frame work of play: the field's frame, the thunder and the

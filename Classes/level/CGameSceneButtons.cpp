@@ -34,6 +34,8 @@ constexpr int BAG_BUTTON_TAG = 0;
 constexpr int BUBBLES_BOUGHT = 10;
 constexpr int BUBBLES_PRICE_GEMS = 8;
 constexpr int DIALOG_Z = 50;
+const char* const QUIT_ALERT = "QuitAlert";
+constexpr int QUIT_CONFIRM_TAG = ALERT_SHOP_TAG, QUIT_CANCEL_TAG = 2;
 
 void showSwitch(eng::Node* menu, int tag, const char* image) {
     if (auto* button = dynamic_cast<eng::Button*>(menu ? menu->getChildByTag(tag) : nullptr))
@@ -91,8 +93,7 @@ void CGameScene::handleButton(eng::Ref* sender, int event) {
                 nodes->removeNodeByName("pause_menu", true);
                 backState();
             } else if (tag == PAUSE_LEAVE) {
-                eng::log("CGameScene: level %d left from the pause menu", m_curLevel + 1);
-                goToMap();
+                askToQuit();
             }
             break;
         case GAME_STATE_ITEM:
@@ -120,6 +121,15 @@ void CGameScene::handleButton(eng::Ref* sender, int event) {
                 giveUp();
             break;
         case GAME_STATE_ALERT:
+            if (parent && parent == nodeNamed(QUIT_ALERT)) {
+                nodes->removeNodeByName(QUIT_ALERT, true);
+                backState();
+                if (tag == QUIT_CONFIRM_TAG) {
+                    eng::log("CGameScene: level %d left from the pause menu", m_curLevel + 1);
+                    goToMap();
+                }
+                break;
+            }
             nodes->removeNodeByName("MessageAlert", true);
             backState();
             if (tag == ALERT_SHOP_TAG) openGemsShop();
@@ -152,6 +162,23 @@ void CGameScene::pauseGame() {
     showSwitch(menu, PAUSE_MUSIC, store.getBoolForKey("MyMusicOn", true) ? "music_on.png" : "music_off.png");
     if (!menu->getParent()) (getParent() ? getParent() : this)->addChild(menu, DIALOG_Z);
     nextState(GAME_STATE_PAUSE);
+}
+
+// Quitting keeps the life the level took: the player is asked first, the
+// message box's shop button turned into the quit and its OK into Cancel.
+void CGameScene::askToQuit() {
+    eng::Node* alert = CUINodeCache::sharedUINodeCache()->addAlertViewFromFile(
+        ALERT_MESSAGE, nullptr, LocalizedString("UI_QUIT_LEVEL_ASK"), this, this, QUIT_ALERT);
+    if (!alert) {
+        eng::log("CGameScene: no message box to ask with, the level is left");
+        goToMap();
+        return;
+    }
+    if (auto* quit = dynamic_cast<eng::Button*>(alert->getChildByTag(QUIT_CONFIRM_TAG)))
+        quit->setTitleForState(LocalizedString("UI_QUIT_LEVEL"), eng::ControlState::Normal);
+    if (auto* cancel = dynamic_cast<eng::Button*>(alert->getChildByTag(QUIT_CANCEL_TAG)))
+        cancel->setTitleForState(LocalizedString("UI_CANCEL"), eng::ControlState::Normal);
+    nextState(GAME_STATE_ALERT);
 }
 
 void CGameScene::buyBubbles() {
