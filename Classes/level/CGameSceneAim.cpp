@@ -119,7 +119,10 @@ void CGameScene::fireBubble(CActor* bubble) {
     fireDelayTime = 0;
     lastBubbleNum -= 1;
     showBubbleCount();
-    if (!isStatus(GAME_STATUS_CLEARED) && bubble->m_type == BUBBLE_PULSE) QPLKit::playEffect("pulse_fire.mp3");
+    // The launch says it left: a soft thwip (the pulse has a sound of its
+    // own, the final fire too).
+    if (!isStatus(GAME_STATUS_CLEARED))
+        QPLKit::playEffect(bubble->m_type == BUBBLE_PULSE ? "pulse_fire.mp3" : "bubble_fire1.mp3");
     playFatty();
     // A one-off tip closes with the shot; the tutorial's own tips advance.
     if (m_helpId >= HELP_ONE_OFF_FIRST)
