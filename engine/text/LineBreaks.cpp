@@ -27,10 +27,10 @@ bool isHangul(char32_t c) {
 
 // Japanese pairs a reader keeps on one line although UAX #14 may part them.
 bool keepTogether(char32_t a, char32_t b) {
-    if (isKatakana(a) && isKatakana(b)) return true;                   // レベル
-    if (isDigit(a) && isJapanese(b)) return true;                      // 3つ, 48レベル
-    if ((isKanji(a) || isKatakana(a)) && isHiragana(b)) return true;   // 指を, 消え
-    if (isHiragana(a) && isHiragana(b)) return true;                   // ねらって
+    if (isKatakana(a) && isKatakana(b)) return true;                  // レベル
+    if (isDigit(a) && isJapanese(b)) return true;                     // 3つ, 48レベル
+    if ((isKanji(a) || isKatakana(a)) && isHiragana(b)) return true;  // 指を, 消え
+    if (isHiragana(a) && isHiragana(b)) return true;                  // ねらって
     return false;
 }
 
