@@ -153,6 +153,9 @@ public:
     // Normal speed again (the result waits, or the level goes).
     void endFastFinale();
     bool takeEnterKey() override;
+    // The out-of-bubbles offer's whole countdown ring, under the sweep that
+    // shows the second passing.
+    static constexpr int OFFER_RING_TAG = 30;
     // "Quit level" in the pause menu: a message box asks, naming the life.
     void askToQuit();
 

@@ -54,6 +54,7 @@ constexpr float OFFER_DIGITS_SCALE = 2.0f;
 constexpr float OFFER_PULSE_SECONDS = 0.6f;
 constexpr int OFFER_PULSE_TAG = 0;
 constexpr int OFFER_TIMER_TAG = 2;
+constexpr uint8_t OFFER_RING_OPACITY = 120;
 
 eng::Point at(const BG::FieldPoint& p) { return eng::Point(static_cast<float>(p.x), static_cast<float>(p.y)); }
 
@@ -317,6 +318,12 @@ void CGameScene::showOutOfBubbles() {
                                       eng::ScaleTo::create(OFFER_PULSE_SECONDS, 1))));
     eng::Node* place = tip->getChildByTag(OFFER_TIMER_TAG);
     const eng::Point timerAt = place ? place->getPosition() : eng::Point(0, 0);
+    // The ring stands whole; the sweep over it marks the second.
+    if (eng::Sprite* ring = eng::Sprite::create("times_up.png")) {
+        ring->setPosition(timerAt);
+        ring->setOpacity(OFFER_RING_OPACITY);
+        tip->addChild(ring, 0, OFFER_RING_TAG);
+    }
     if (eng::Sprite* picture = eng::Sprite::create("times_up.png")) {
         eng::ProgressTimer* timer = eng::ProgressTimer::create(picture);
         timer->setType(eng::ProgressTimer::Type::Radial);
