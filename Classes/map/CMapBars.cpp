@@ -23,7 +23,9 @@
 namespace {
 
 constexpr float PANEL_CLOSED_X = 305;
-constexpr float PANEL_OPEN_X = 210;
+// Open, the panel's picture ends at the window's right edge (at 210 its
+// rounded edge was cut off).
+constexpr float PANEL_OPEN_X = 195;
 constexpr float PANEL_SLIDE_SECONDS = 0.2f;
 constexpr float LIVES_LEFT_OF_TIMER = 43;
 constexpr int DECORATION_Z = 8;
