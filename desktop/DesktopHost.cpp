@@ -3,6 +3,9 @@
 #include <cmath>
 
 #include <SDL.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include <cstdio>
 #include <random>
@@ -11,6 +14,7 @@
 #include "desktop/GameTeardown.h"
 #include "desktop/RopeDemo.h"
 #include "desktop/StateDump.h"
+#include "desktop/StoreSheet.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
@@ -39,6 +43,8 @@ DesktopPlatform::Answer platformAnswer(HostOptions::Answer answer) {
         return DesktopPlatform::Answer::Fail;
     case HostOptions::Answer::Never:
         return DesktopPlatform::Answer::Never;
+    case HostOptions::Answer::Ask:
+        return DesktopPlatform::Answer::Ask;
     }
     return DesktopPlatform::Answer::Fail;
 }
@@ -151,6 +157,7 @@ bool DesktopHost::boot() {
         if (!m_options.items.empty()) CGameScene::sharedScene()->chooseItems(m_options.items);
     }
     if (m_options.autoplay) m_autoPlayer = std::make_unique<AutoPlayer>();
+    if (m_afterLaunch) m_afterLaunch();
     return true;
 }
 
@@ -193,6 +200,7 @@ bool DesktopHost::checkLevelExists() {
 
 void DesktopHost::stepFrame() {
     if (!m_booted) return;
+    if (m_frameHook) m_frameHook();
     deliverReplayedTouches();
     if (m_autoPlayer) m_autoPlayer->frame(*this);
     DesktopPlatform::shared().deliverCallbacks();
@@ -215,19 +223,33 @@ bool DesktopHost::pumpWindowEvents() {
                 enterForeground();
             break;
         case SDL_KEYDOWN:
-            windowKeyDown(event.key.keysym.sym, (event.key.keysym.mod & KMOD_SHIFT) != 0, event.key.repeat != 0);
+            windowKeyDown(event.key.keysym.sym, (event.key.keysym.mod & KMOD_SHIFT) != 0,
+                          (event.key.keysym.mod & KMOD_CTRL) != 0, event.key.repeat != 0);
             break;
         case SDL_MOUSEBUTTONDOWN:
-            if (event.button.button == SDL_BUTTON_LEFT) {
+            if (event.button.button == SDL_BUTTON_RIGHT && m_secondaryButton && !m_mouseDown) {
+                m_secondaryDown = true;
+                touchBegan(eng::Director::shared().convertToDesign(eng::Point(event.button.x, event.button.y)),
+                           SECONDARY_FINGER);
+            }
+            if (event.button.button == SDL_BUTTON_LEFT && !m_secondaryDown) {
                 m_mouseDown = true;
                 touchBegan(eng::Director::shared().convertToDesign(eng::Point(event.button.x, event.button.y)));
             }
             break;
         case SDL_MOUSEMOTION:
+            if (m_secondaryDown)
+                touchMoved(eng::Director::shared().convertToDesign(eng::Point(event.motion.x, event.motion.y)),
+                           SECONDARY_FINGER);
             if (m_mouseDown)
                 touchMoved(eng::Director::shared().convertToDesign(eng::Point(event.motion.x, event.motion.y)));
             break;
         case SDL_MOUSEBUTTONUP:
+            if (event.button.button == SDL_BUTTON_RIGHT && m_secondaryDown) {
+                m_secondaryDown = false;
+                touchEnded(eng::Director::shared().convertToDesign(eng::Point(event.button.x, event.button.y)),
+                           SECONDARY_FINGER);
+            }
             if (event.button.button == SDL_BUTTON_LEFT && m_mouseDown) {
                 m_mouseDown = false;
                 touchEnded(eng::Director::shared().convertToDesign(eng::Point(event.button.x, event.button.y)));
@@ -283,6 +305,11 @@ int DesktopHost::run() {
                 SDL_Delay(static_cast<Uint32>((next - now) * 1000 / frequency));
             else
                 next = now;
+#ifdef __EMSCRIPTEN__
+            // In a browser page the loop lives inside the page's event loop:
+            // every frame hands it its turn, even one that ran late.
+            if (next <= now) emscripten_sleep(0);
+#endif
         }
     }
     if (m_autoPlayer)
@@ -307,6 +334,8 @@ void DesktopHost::shutdown() {
     writeExitFiles();
     if (!m_background) enterBackground();
     m_booted = false;
+    // The store's sheet leaves with the scene it is drawn on.
+    StoreSheet::close();
     GameTeardown::run();
     m_app.reset();
     DesktopPlatform::shared().uninstall();
@@ -379,7 +408,15 @@ void DesktopHost::deliverReplayedTouches() {
     }
 }
 
-void DesktopHost::windowKeyDown(int sdlKeycode, bool shift, bool repeat) {
+void DesktopHost::windowKeyDown(int sdlKeycode, bool shift, bool ctrl, bool repeat) {
+    if ((sdlKeycode >= SDLK_a && sdlKeycode <= SDLK_z) || (sdlKeycode >= SDLK_0 && sdlKeycode <= SDLK_9)) {
+        if (!repeat) otherKey(static_cast<char>(sdlKeycode), ctrl, shift);
+        return;
+    }
+    if (sdlKeycode == SDLK_BACKSPACE || sdlKeycode == SDLK_DELETE) {
+        if (!repeat) otherKey('\b', ctrl, shift);
+        return;
+    }
     switch (sdlKeycode) {
     case SDLK_ESCAPE:
         return keyDown(HostKey::Escape, shift, repeat);
@@ -409,7 +446,9 @@ void DesktopHost::keyDown(HostKey key, bool shift, bool repeat) {
     if (!m_booted || m_background) return;
     switch (key) {
     case HostKey::Escape:
-        if (!repeat) eng::BackKey::shared().press();
+        // The store's sheet is the platform's, above the game: it takes the
+        // back key first.
+        if (!repeat && !StoreSheet::cancel()) eng::BackKey::shared().press();
         return;
     case HostKey::F11:
         if (!repeat) toggleFullscreen();

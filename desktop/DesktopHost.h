@@ -73,6 +73,21 @@ public:
     // spread by 1.1 per click (inwards for negative clicks) and lift.
     void wheelPinch(const eng::Point& centre, int clicks);
 
+    // --- for programs built on the host (the level editor) ------------------------------
+    // Runs once the game has launched (its first screen asked for).
+    void setAfterLaunch(std::function<void()> hook) { m_afterLaunch = std::move(hook); }
+    // Runs at the start of every frame, before the touches and the update.
+    void setFrameHook(std::function<void()> hook) { m_frameHook = std::move(hook); }
+    // A key the host gives no meaning of its own: a letter or digit as its
+    // lower-case character, '\b' for Backspace or Delete; true when taken.
+    using KeyHook = std::function<bool(char key, bool ctrl, bool shift)>;
+    void setKeyHook(KeyHook hook) { m_keyHook = std::move(hook); }
+    bool otherKey(char key, bool ctrl, bool shift) { return m_keyHook && m_booted && m_keyHook(key, ctrl, shift); }
+    // The right mouse button presses finger SECONDARY_FINGER (off unless
+    // asked for: the game's screens take a second finger for a pinch).
+    static constexpr int SECONDARY_FINGER = 4;
+    void setSecondaryButton(bool asFinger) { m_secondaryButton = asFinger; }
+
     // The autoplay player of an --autoplay run, null otherwise.
     const AutoPlayer* autoPlayer() const { return m_autoPlayer.get(); }
 
@@ -96,7 +111,7 @@ private:
     // Every touch a finger or a replay makes: recorded, then dispatched.
     void deliverTouch(TouchPhase phase, const eng::Point& design, int finger);
     bool writeExitFiles();  // the state dump and the recording's end, once
-    void windowKeyDown(int sdlKeycode, bool shift, bool repeat);
+    void windowKeyDown(int sdlKeycode, bool shift, bool ctrl, bool repeat);
     // A level is being played: the keys that aim, fire and swap act.
     bool levelInPlay() const;
     // ... and its shot can be aimed now.
@@ -107,7 +122,9 @@ private:
 
     HostOptions m_options;
     std::unique_ptr<CGameApp> m_app;
-    std::function<void()> m_beforeLaunch;
+    std::function<void()> m_beforeLaunch, m_afterLaunch, m_frameHook;
+    KeyHook m_keyHook;
+    bool m_secondaryButton = false, m_secondaryDown = false;
     std::string m_replacedResourceRoot;  // put back at shutdown when Options::resources is set
     bool m_booted = false;
     bool m_background = false;

@@ -15,6 +15,7 @@
 #include "engine/base/String.h"
 #include "engine/bridge/AnalyticsBridge.h"
 #include "engine/bridge/JavaBridge.h"
+#include "desktop/StoreSheet.h"
 #include "platform/CPlatformCallbacks.h"
 
 namespace {
@@ -65,7 +66,24 @@ DesktopPlatform& DesktopPlatform::shared() {
     return platform;
 }
 
+std::vector<DesktopPlatform::Product> DesktopPlatform::sandboxProducts() {
+    return {
+        {"gmdrops_gem1", "22 Gems", "$0.99"},         {"gmdrops_gem2", "46 Gems", "$1.99"},
+        {"gmdrops_gem3", "120 Gems", "$4.99"},        {"gmdrops_gem4", "750 Gems", "$24.99"},
+        {"gmdrops_gem5", "1380 Gems", "$39.99"},      {"gmdrops_coins1", "2800 Coins", "$0.99"},
+        {"gmdrops_coins2", "5800 Coins", "$1.99"},    {"gmdrops_coins3", "15800 Coins", "$4.99"},
+        {"gmdrops_coins4", "120000 Coins", "$29.99"}, {"gmdrops_coins5", "230000 Coins", "$49.99"},
+    };
+}
+
+const DesktopPlatform::Product* DesktopPlatform::product(const std::string& id) const {
+    for (const Product& p : products)
+        if (p.id == id) return &p;
+    return nullptr;
+}
+
 void DesktopPlatform::install() {
+    StoreSheet::close();
     *this = DesktopPlatform();
     registerMethods();
     eng::AnalyticsBridge::shared().setHandler([this](const std::string& name, const eng::Dictionary& parameters) {
@@ -86,6 +104,7 @@ void DesktopPlatform::install() {
 }
 
 void DesktopPlatform::uninstall() {
+    StoreSheet::close();
     eng::JavaBridge::shared().unregisterAll();
     eng::AnalyticsBridge::shared().setHandler(nullptr);
     m_queued.clear();
@@ -160,11 +179,15 @@ void DesktopPlatform::registerMethods() {
         return BridgeValue();
     });
     bridge.registerInstanceMethod(PLATFORM_CLASS, "paymentActivity", "(Ljava/lang/String;)V", [this](const Args& a) {
-        paymentRequests.push_back(textArg(a, 0));
-        if (paymentAnswer != Answer::Never)
-            queueAnswer(paymentAnswer == Answer::Succeed ? Callback::PaymentSucceeded : Callback::PaymentFailed);
+        answerPayment(textArg(a, 0));
         return BridgeValue();
     });
+    bridge.registerStaticMethod(PLATFORM_CLASS, "getProductPrice", "(Ljava/lang/String;)Ljava/lang/String;",
+                                [this](const Args& a) {
+                                    priceRequests.push_back(textArg(a, 0));
+                                    const Product* p = product(textArg(a, 0));
+                                    return BridgeValue::ofString(p ? p->price : "");
+                                });
 
     bridge.registerStaticMethod(PLATFORM_CLASS, "getRealtime", "()Ljava/lang/String;", [this](const Args&) {
         if (realtimeText) return BridgeValue::ofString(*realtimeText);
@@ -186,6 +209,34 @@ void DesktopPlatform::registerMethods() {
         ++cancelCount;
         return BridgeValue();
     });
+}
+
+void DesktopPlatform::answerPayment(const std::string& productId) {
+    paymentRequests.push_back(productId);
+    const Product* sold = product(productId);
+    if (!sold && paymentAnswer != Answer::Never) {
+        eng::log("DesktopPlatform: the sandbox store sells no %s, the purchase fails", productId.c_str());
+        queueAnswer(Callback::PaymentFailed);
+        return;
+    }
+    switch (paymentAnswer) {
+    case Answer::Never:
+        return;
+    case Answer::Succeed:
+    case Answer::Fail:
+        queueAnswer(paymentAnswer == Answer::Succeed ? Callback::PaymentSucceeded : Callback::PaymentFailed);
+        return;
+    case Answer::Ask:
+        // The player's choice is answered after the usual delay, as a store
+        // takes its time to charge.
+        if (!StoreSheet::show({sold->id, sold->title, sold->price}, [this](bool confirmed) {
+                queueAnswer(confirmed ? Callback::PaymentSucceeded : Callback::PaymentFailed);
+            })) {
+            eng::log("DesktopPlatform: the store's sheet cannot be shown, the purchase of %s fails", productId.c_str());
+            queueAnswer(Callback::PaymentFailed);
+        }
+        return;
+    }
 }
 
 void DesktopPlatform::deliverCallbacks() {

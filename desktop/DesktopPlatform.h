@@ -6,7 +6,9 @@
 // answer. Answers to the game are queued and delivered on the main thread by
 // `deliverCallbacks`, which the host calls once per frame; like a sandbox
 // store and ad space they come about a second (`answerDelayFrames`) after
-// the request.
+// the request. Asked to, the sandbox store first shows its own confirmation
+// sheet (StoreSheet), as a phone's store does, and answers with the
+// player's choice.
 //
 // It also stands in for the analytics package: every event the game logs is
 // kept with its parameters in order, and with `analyticsFile` set also
@@ -19,7 +21,17 @@
 
 class DesktopPlatform {
 public:
-    enum class Answer { Succeed, Fail, Never };
+    // Ask: the store's confirmation sheet asks the player (Buy succeeds,
+    // Cancel fails); the others answer without asking anyone.
+    enum class Answer { Succeed, Fail, Never, Ask };
+
+    // A product of the sandbox store's table: its id, the title its sheet
+    // shows and the price the game's shop rows ask for.
+    struct Product {
+        std::string id, title, price;
+    };
+    // The ten packs the game sells.
+    static std::vector<Product> sandboxProducts();
 
     struct Alarm {
         int seconds;
@@ -40,6 +52,9 @@ public:
     std::optional<std::string> realtimeText;
     Answer adAnswer = Answer::Succeed;
     Answer paymentAnswer = Answer::Succeed;
+    // What the store sells; a product missing here has no price (the
+    // lookup answers "") and its purchase fails.
+    std::vector<Product> products = sandboxProducts();
     // Frames from a request to its answer (0 = the next frame).
     int answerDelayFrames = 60;
     // Hardware address reported by DeviceInfo.getMacAddress; empty = the
@@ -55,6 +70,7 @@ public:
     int macAddressCalls = 0;
     std::vector<std::string> adRequests;
     std::vector<std::string> paymentRequests;
+    std::vector<std::string> priceRequests;  // every getProductPrice, in order
     std::string analyticsKey;
     std::string gameName, appId, deviceId;
     bool appDebug = true;
@@ -86,6 +102,8 @@ private:
     void recordEvent(Event event);
     enum class Callback { AdReceived, AdFailed, PaymentSucceeded, PaymentFailed };
     void queueAnswer(Callback callback);
+    void answerPayment(const std::string& productId);
+    const Product* product(const std::string& id) const;
     bool m_analyticsFileFailed = false;  // said once until a write works again
     // Each answer with the frames left before it is delivered.
     std::vector<std::pair<Callback, int>> m_queued;

@@ -27,13 +27,16 @@ bool parseSize(const char* text, int& w, int& h) {
     return true;
 }
 
-bool parseAnswer(const char* text, bool allowNever, HostOptions::Answer& out) {
+// The store also answers "never" and "ask"; the ad space only ok or fail.
+bool parseAnswer(const char* text, bool store, HostOptions::Answer& out) {
     if (!std::strcmp(text, "ok"))
         out = HostOptions::Answer::Ok;
     else if (!std::strcmp(text, "fail"))
         out = HostOptions::Answer::Fail;
-    else if (allowNever && !std::strcmp(text, "never"))
+    else if (store && !std::strcmp(text, "never"))
         out = HostOptions::Answer::Never;
+    else if (store && !std::strcmp(text, "ask"))
+        out = HostOptions::Answer::Ask;
     else
         return false;
     return true;
@@ -89,8 +92,10 @@ const char* hostUsage() {
            "  --items I,J,...     take items I, J, ... (ids 0..6) into the --level run;\n"
            "                      the first three fill the item bag\n"
            "  --offline           report no network connection\n"
-           "  --store ok|fail|never\n"
-           "                      how the sandbox store answers a purchase (default ok)\n"
+           "  --store ask|ok|fail|never\n"
+           "                      how the sandbox store answers a purchase: ask shows its\n"
+           "                      confirmation sheet first (default in a window; headless,\n"
+           "                      recording or replaying the default is ok)\n"
            "  --ads ok|fail       how the ad space answers a free offer (default ok)\n"
            "  --analytics FILE    also append every analytics event to FILE as JSON lines\n"
            "  --service HOST:PORT game service to talk to (e.g. a local stand-in)\n"
@@ -105,6 +110,7 @@ const char* hostUsage() {
 }
 
 bool parseHostOptions(int argc, char** argv, HostOptions& o, std::string& error) {
+    bool storeGiven = false;
     for (int i = 1; i < argc; ++i) {
         const char* arg = argv[i];
         auto value = [&](const char*& out) {
@@ -159,7 +165,8 @@ bool parseHostOptions(int argc, char** argv, HostOptions& o, std::string& error)
             o.online = false;
         } else if (!std::strcmp(arg, "--store")) {
             if (!value(v)) return false;
-            if (!parseAnswer(v, true, o.store)) return error = "bad --store value (ok, fail or never)", false;
+            if (!parseAnswer(v, true, o.store)) return error = "bad --store value (ask, ok, fail or never)", false;
+            storeGiven = true;
         } else if (!std::strcmp(arg, "--ads")) {
             if (!value(v)) return false;
             if (!parseAnswer(v, false, o.ads)) return error = "bad --ads value (ok or fail)", false;
@@ -195,5 +202,7 @@ bool parseHostOptions(int argc, char** argv, HostOptions& o, std::string& error)
             return false;
         }
     }
+    // A player at a window meets the store's own sheet, as on a phone.
+    if (!storeGiven && !o.headless && o.recordFile.empty() && o.replayFile.empty()) o.store = HostOptions::Answer::Ask;
     return true;
 }

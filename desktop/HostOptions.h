@@ -22,8 +22,12 @@ struct HostOptions {
     bool showHelp = false;
 
     // --- the platform side's answers ---------------------------------------------
-    enum class Answer { Ok, Fail, Never };
-    Answer store = Answer::Ok;  // how the sandbox store answers a purchase
+    // Ask: the sandbox store's confirmation sheet asks the player first.
+    enum class Answer { Ok, Fail, Never, Ask };
+    // How the sandbox store answers a purchase. Without --store a window
+    // asks (the store's sheet), while a headless run and one that records or
+    // replays touches answers ok, so scripts and replays stay as they were.
+    Answer store = Answer::Ok;
     Answer ads = Answer::Ok;    // how the ad space answers a free offer (ok or fail)
     std::string analyticsFile;  // append every analytics event here as a JSON line
     // Game service host:port for this run (overrides the build setting);

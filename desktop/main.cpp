@@ -1,5 +1,8 @@
 // The desktop program: parses the options and runs the game.
 #include <cstdio>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include "desktop/DesktopHost.h"
 #include "desktop/HostOptions.h"
@@ -16,5 +19,11 @@ int main(int argc, char** argv) {
         return 0;
     }
     DesktopHost host(options);
-    return host.run();
+    const int status = host.run();
+#ifdef __EMSCRIPTEN__
+    // A page's program ends only when told: the page learns the status
+    // (and that the exit files are written) through its exit callback.
+    emscripten_force_exit(status);
+#endif
+    return status;
 }

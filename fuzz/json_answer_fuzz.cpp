@@ -6,17 +6,26 @@
 // whether the exchange reports success, and whether the answer goes to the
 // game's own service handling (crediting sale logs, acknowledging them and
 // correcting the lives on a scratch record) or to a receiver that walks it.
+//
+// On the game's handling it checks the rules of paying: every credit comes
+// from one entry whose "UUID" is a JSON string and enters the ledger of paid
+// sale logs with that id, no id is paid twice over the whole run (the ledger
+// lives on between inputs), and nothing is paid from a failed exchange or
+// from text that is not exactly one JSON document.
 #include <zlib.h>
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "engine/base/Array.h"
 #include "engine/base/Dictionary.h"
+#include "engine/base/JsonParse.h"
 #include "engine/base/MainThread.h"
 #include "engine/base/String.h"
 #include "engine/net/HttpClient.h"
@@ -25,6 +34,9 @@
 #include "fuzz/FuzzSetup.h"
 #include "network/CHttpRequest.h"
 #include "network/CHttpService.h"
+#include "network/CNetData.h"
+#include "network/JsonDictionary.h"
+#include "network/SaleLogLedger.h"
 #include "record/CRecordManager.h"
 
 namespace {
@@ -47,6 +59,34 @@ private:
         }
     }
 };
+
+// Every id the game has paid in this run.
+std::set<std::string> g_paidEver;
+
+// The ids of the entries that may pay: the answer's body inflated as the
+// request does it, when the text is exactly one JSON document; each entry's
+// "UUID" a JSON string, its "pid" a free offer. Empty when nothing may pay.
+std::set<std::string> payableIds(const std::vector<char>& body) {
+    std::set<std::string> ids;
+    std::vector<unsigned char> text(CHttpRequest::ANSWER_LIMIT);
+    size_t length = text.size();
+    if (CNetData::httpgzdecompress(reinterpret_cast<const unsigned char*>(body.data()), body.size(), text.data(),
+                                   &length) != 0)
+        return ids;
+    eng::JsonParseOptions options;
+    options.collectComments = true;
+    options.failIfExtra = true;
+    Json::Value root;
+    std::string errors;
+    if (!eng::parseJson(std::string(text.begin(), text.begin() + length), root, errors, options)) return ids;
+    if (!root.isObject() || !root["out"].isArray()) return ids;
+    for (const Json::Value& entry : root["out"]) {
+        if (!entry.isObject() || !entry["UUID"].isString() || !entry["pid"].isString()) continue;
+        const std::string product = JsonValueToString(entry["pid"]);
+        if (product == "free_coins" || product == "free_gems") ids.insert(JsonValueToString(entry["UUID"]));
+    }
+    return ids;
+}
 
 std::vector<char> compressed(const uint8_t* data, size_t size) {
     uLongf length = compressBound(size);
@@ -113,6 +153,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // arrive here, as on the next frame of the game.
         CRecordManager* record = CRecordManager::sharedRecord();
         if (record->lives < 0 || record->lives > CRecordManager::MAX_LIVES || record->coins < 1000) abort();
+        const int coinsPaid = record->coins - 1000, gemsPaid = record->gems;
+        if (coinsPaid % 2800 != 0 || gemsPaid % 22 != 0) abort();
+        const size_t credits = static_cast<size_t>(coinsPaid / 2800 + gemsPaid / 22);
+        const std::set<std::string> payable = response.succeed ? payableIds(response.body) : std::set<std::string>();
+        // What the ledger gained is what was paid: one id per credit, each
+        // from an entry that may pay, none paid before.
+        std::set<std::string> paid;
+        for (const std::string& id : CHttpService::sharedHttpService()->ledger().ids())
+            if (!g_paidEver.count(id)) paid.insert(id);
+        if (paid.size() != credits) abort();
+        for (const std::string& id : paid)
+            if (!payable.count(id)) abort();
+        g_paidEver.insert(paid.begin(), paid.end());
         eng::runMainThreadTasks();
         CHttpService::purgeHttpService();
         CRecordManager::purgeRecoreManager();

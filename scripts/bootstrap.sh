@@ -10,7 +10,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libharfbuzz-dev libfribidi-dev libunibreak-dev libcairo2-dev libmp3lame-dev lame libvorbis-dev
   xvfb xauth locales x11-utils xdotool imagemagick libebur128-dev
-  fonts-dejavu-core fonts-wqy-microhei fonts-noto-core fonts-kacst fonts-quicksand
+  fonts-dejavu-core fonts-wqy-microhei fonts-noto-core fonts-kacst fonts-quicksand python3
 )
 
 missing=()

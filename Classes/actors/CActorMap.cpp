@@ -1,8 +1,7 @@
 // What the world map's own actors do every frame: level markers switch
 // between open and locked looks, place the arrow, open the level start
 // dialog when tapped and start the path once their level is passed; path
-// dots reveal the path one by one; stage covers award a completed stage and
-// fade once it opens.
+// dots reveal the path one by one; stage covers fade once their stage opens.
 #include "actors/CActor.h"
 #include "data/CScene.h"
 #include "engine/actions/Actions.h"
@@ -56,28 +55,6 @@ void showLocked(CActor* marker, bool locked) {
     if (marker->m_action != wanted) marker->changeAction(wanted);
 }
 
-void showStageAward(CMapScene* map, int progress) {
-    CUINodeCache* cache = CUINodeCache::sharedUINodeCache();
-    if (cache->UINodeByName("stageAward")) return;
-    eng::Node* award = cache->addUINodeFromFile("ccbi/stageAward.ccbi", map, true, "stageAward");
-    if (!award) return;
-    const int stage = progress / CMapScene::LEVELS_PER_STAGE + 1;
-    if (auto* picture = dynamic_cast<eng::Sprite*>(award->getChildByTag(1)))
-        if (eng::Texture* texture = eng::TextureCache::shared().addImage(eng::format("smallMap%d.png", stage))) {
-            picture->setTexture(texture);
-            picture->setTextureRect(eng::Rect(0, 0, float(texture->pixelsWide()), float(texture->pixelsHigh())));
-        }
-    eng::Dictionary* texts = CSceneManager::sharedTextDict();
-    const std::string name = texts ? texts->textForKey(eng::format("STAGE_NAME_%d", stage)) : "";
-    const std::string tip = texts ? texts->textForKey("STAGE_AWARD_TIP", "%s: %d") : "%s: %d";
-    if (auto* text = dynamic_cast<eng::Label*>(award->getChildByTag(2)))
-        text->setString(eng::format(tip.c_str(), name.c_str(), CMapScene::STAGE_AWARD_COINS));
-    (map->getParent() ? map->getParent() : map)->addChild(award, CMapScene::DIALOG_Z);
-    CRecordManager* record = CRecordManager::sharedRecord();
-    record->coins += CMapScene::STAGE_AWARD_COINS;
-    record->saveRecord();
-}
-
 }  // namespace
 
 bool CActor::mapItemUpdate() {
@@ -96,13 +73,9 @@ bool CActor::mapItemUpdate() {
     const int openStage = progress / CMapScene::LEVELS_PER_STAGE;
     const int stage = m_recordParams[0];
     if (loading) {
-        if (openStage < stage) {
-            const int passed = progress + 1;
-            if (map->m_levelPassed && passed % CMapScene::LEVELS_PER_STAGE == 0 &&
-                passed / CMapScene::LEVELS_PER_STAGE == stage)
-                showStageAward(map, progress);
-            return false;
-        }
+        // The award of a completed stage is paid with the pass that
+        // completes it (the map shows it); the cover only fades.
+        if (openStage < stage) return false;
         CScene::sharedScene()->DeallocActor(this);
         return true;
     }

@@ -108,9 +108,10 @@ void CGameScene::applyPassAtShutdown() {
     CMapScene* map = CMapScene::sharedScene();
     if (!map->m_levelPassed) return;
     CRecordManager* record = CRecordManager::sharedRecord();
-    record->passFrontier(g_screen->isMonthly());
+    const int stage = record->passFrontier(g_screen->isMonthly());
     map->m_levelPassed = false;
     record->saveRecord();
+    if (stage > 0) CMapScene::rememberStageAward(stage);
     eng::log("CGameScene: the first pass opens the next level at shutdown");
 }
 
@@ -433,7 +434,7 @@ void CGameScene::releaseLevel() {
     spriteReady = spriteGo = winTipSprite = nullptr;
     lblTimesUp = nullptr;
     CUINodeCache* nodes = CUINodeCache::sharedUINodeCache();
-    for (const char* name : {"fail_tip", "game_win", "game_fail", "item_bag", "pause_menu", "MessageAlert"})
+    for (const char* name : {"fail_tip", "game_win", "game_fail", "item_bag", "pause_menu", "MessageAlert", QUIT_ALERT})
         nodes->removeNodeByName(name, true);
     clearHelpTip();
     m_helpId = -1;

@@ -157,6 +157,7 @@ public:
     // shows the second passing.
     static constexpr int OFFER_RING_TAG = 30;
     // "Quit level" in the pause menu: a message box asks, naming the life.
+    static constexpr const char* QUIT_ALERT = "QuitAlert";
     void askToQuit();
 
     // --- the game loop ---------------------------------------------------------------

@@ -34,7 +34,6 @@ constexpr int BAG_BUTTON_TAG = 0;
 constexpr int BUBBLES_BOUGHT = 10;
 constexpr int BUBBLES_PRICE_GEMS = 8;
 constexpr int DIALOG_Z = 50;
-const char* const QUIT_ALERT = "QuitAlert";
 constexpr int QUIT_CONFIRM_TAG = ALERT_SHOP_TAG, QUIT_CANCEL_TAG = 2;
 
 void showSwitch(eng::Node* menu, int tag, const char* image) {
@@ -183,7 +182,7 @@ void CGameScene::askToQuit() {
 
 void CGameScene::buyBubbles() {
     CRecordManager* record = CRecordManager::sharedRecord();
-    if (record->gems <= BUBBLES_PRICE_GEMS) {
+    if (record->gems < BUBBLES_PRICE_GEMS) {
         CUINodeCache::sharedUINodeCache()->addAlertViewFromFile(
             ALERT_MESSAGE, nullptr, LocalizedString("NOT_ENOUGH_GEMS"), this, this, "MessageAlert");
         nextState(GAME_STATE_ALERT);

@@ -92,6 +92,10 @@ bool CGameScene::updateScene(float dt) {
     const bool second = CSceneNode::updateScene(dt);
     if (finaleFast() && !inFinale()) endFastFinale();
     buttonLock().update(dt);
+    if (isState(GAME_STATE_ALERT) && !answersAlert("MessageAlert") && !answersAlert(QUIT_ALERT)) {
+        eng::log("CGameScene: the alert of state %d is gone or answers another owner, back to the dialog below", state);
+        backState();
+    }
     switch (state) {
     case GAME_STATE_NONE:
         break;
@@ -291,7 +295,7 @@ void CGameScene::showResult(bool win) {
     m_helpId = -1;
     const char* file = win ? "ccbi/game_win.ccbi" : "ccbi/game_fail.ccbi";
     eng::Node* dialog =
-        CUINodeCache::sharedUINodeCache()->addUINodeFromFile(file, this, win ? "game_win" : "game_fail");
+        CUINodeCache::sharedUINodeCache()->addUINodeFromFile(file, this, true, win ? "game_win" : "game_fail");
     if (dialog && !dialog->getParent())
         addChild(dialog);
     else if (!dialog)
@@ -304,7 +308,7 @@ void CGameScene::showResult(bool win) {
 void CGameScene::showOutOfBubbles() {
     eng::log("CGameScene: out of bubbles");
     failTimesUp = OFFER_SECONDS;
-    eng::Node* tip = CUINodeCache::sharedUINodeCache()->addUINodeFromFile("ccbi/fail_tip.ccbi", this, "fail_tip");
+    eng::Node* tip = CUINodeCache::sharedUINodeCache()->addUINodeFromFile("ccbi/fail_tip.ccbi", this, true, "fail_tip");
     if (!tip) {
         // Without its layout the countdown still runs and ends the level.
         eng::log("CGameScene: ccbi/fail_tip.ccbi is missing, the offer shows only its countdown");

@@ -7,6 +7,7 @@
 
 #include "engine/actions/Actions.h"
 #include "engine/base/Log.h"
+#include "engine/base/Saturating.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/render/Texture.h"
@@ -85,16 +86,17 @@ CGameScene::ResultWrite CGameScene::writeResult(CRecordManager& record, int curL
         const int gained = stars - levelStars[index];
         if (monthly) {
             eng::UserDefault& store = eng::UserDefault::shared();
-            store.setIntegerForKey(MONTHLY_TOTAL_STAR_KEY, store.getIntegerForKey(MONTHLY_TOTAL_STAR_KEY, 0) + gained);
+            store.setIntegerForKey(MONTHLY_TOTAL_STAR_KEY,
+                                   eng::saturatingAdd(store.getIntegerForKey(MONTHLY_TOTAL_STAR_KEY, 0), gained));
             store.flush();
         } else {
-            record.totalStars += gained;
+            record.totalStars = eng::saturatingAdd(record.totalStars, gained);
         }
         levelStars[index] = stars;
     }
     result.firstPass = monthly ? curLevel == record.unlockedMonthly : index == record.unlockedLevel;
     result.coinsAwarded = coins + LEVEL_STAR_COINS[stars - 1];
-    record.coins += result.coinsAwarded;
+    record.coins = eng::saturatingAdd(record.coins, result.coinsAwarded);
     if (record.lives <= CRecordManager::MAX_LIVES - 1) record.lives += 1;
     return result;
 }

@@ -8,6 +8,7 @@
 #include "data/CAnimationHelper.h"
 #include "data/CScene.h"
 #include "engine/actions/Actions.h"
+#include "engine/base/Dictionary.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/controls/Button.h"
@@ -24,6 +25,7 @@
 #include "level/CGameScene.h"
 #include "map/MapPinch.h"
 #include "record/CRecordManager.h"
+#include "record/Economy.h"
 #include "shell/ButtonLock.h"
 #include "shell/CSceneManager.h"
 #include "shell/QPLKit.h"
@@ -53,6 +55,8 @@ constexpr int ARROW_Z = 6;
 constexpr int PAGE_MONTHLY = 2;
 constexpr int MONTHLY_UNLOCK_LEVELS = 16;
 const eng::Point NO_POINT(-1, -1);
+const char* const STAGE_AWARD_TO_SHOW_KEY = "stageAwardToShow";
+const char* const MAP_VARIANT_KEY = "mapVariant";
 
 // Bank ids of the map.
 constexpr int BANK_PICTURE = 3;
@@ -221,6 +225,7 @@ void CMapScene::loadScene() {
     if (game->m_stars > 2) game->m_stars = 0;
 
     mapUpdate(0);
+    showRememberedStageAward();
     removeLoadingCoverAfter(COVER_HOLD_SECONDS);
 }
 
@@ -245,8 +250,12 @@ void CMapScene::loadMapScene() {
         m_mapVariant = variantForLevel(record->currentLevel);
         m_monthly = false;
     } else {
+        // The normal map the monthly one was opened from, for its way back,
+        // also after a relaunch.
         m_monthly = true;
+        m_mapVariant = std::clamp(eng::UserDefault::shared().getIntegerForKey(MAP_VARIANT_KEY), 0, 1);
     }
+    rememberMapVariant();
 
     int page = m_mapVariant;
     if (m_monthly) {
@@ -319,6 +328,13 @@ void CMapScene::loadMapScene() {
     m_loading = false;
 }
 
+void CMapScene::rememberMapVariant() {
+    eng::UserDefault& settings = eng::UserDefault::shared();
+    if (settings.hasKey(MAP_VARIANT_KEY) && settings.getIntegerForKey(MAP_VARIANT_KEY) == m_mapVariant) return;
+    settings.setIntegerForKey(MAP_VARIANT_KEY, m_mapVariant);
+    settings.flush();
+}
+
 void CMapScene::createMapActors() {
     CScene* scene = CScene::sharedScene();
     m_maxLevelId = 0;
@@ -367,11 +383,48 @@ void CMapScene::mapUpdate(float dt) {
 
 void CMapScene::advanceFrontier() {
     CRecordManager* record = CRecordManager::sharedRecord();
-    record->passFrontier(m_monthly);
+    const int stage = record->passFrontier(m_monthly);
     record->saveRecord();
-    if (m_mapVariant > 0 && stageCount(m_mapVariant - 1) * LEVELS_PER_STAGE == record->unlockedLevel)
+    if (!m_monthly && m_mapVariant > 0 && stageCount(m_mapVariant - 1) * LEVELS_PER_STAGE == record->unlockedLevel)
         m_mapProgress = record->unlockedLevel;
     m_levelPassed = false;
+    if (stage > 0) showStageAward(stage);
+}
+
+void CMapScene::rememberStageAward(int stage) {
+    eng::UserDefault& settings = eng::UserDefault::shared();
+    settings.setIntegerForKey(STAGE_AWARD_TO_SHOW_KEY, stage);
+    settings.flush();
+}
+
+void CMapScene::showRememberedStageAward() {
+    eng::UserDefault& settings = eng::UserDefault::shared();
+    const int stage = settings.getIntegerForKey(STAGE_AWARD_TO_SHOW_KEY);
+    if (stage <= 0 || m_monthly || nodeNamed("stageAward")) return;
+    showStageAward(stage);
+    settings.setIntegerForKey(STAGE_AWARD_TO_SHOW_KEY, 0);
+    settings.flush();
+}
+
+void CMapScene::showStageAward(int stage) {
+    CUINodeCache* cache = CUINodeCache::sharedUINodeCache();
+    if (cache->UINodeByName("stageAward")) return;
+    eng::Node* award = cache->addUINodeFromFile("ccbi/stageAward.ccbi", this, true, "stageAward");
+    if (!award) return;
+    // The last stage shares the picture of the stage before it: there are
+    // pictures of stages 0..8 only.
+    const int picture = std::min(stage, LOADING_PICTURES - 1);
+    if (auto* sprite = dynamic_cast<eng::Sprite*>(award->getChildByTag(1)))
+        if (eng::Texture* texture = eng::TextureCache::shared().addImage(eng::format("smallMap%d.png", picture))) {
+            sprite->setTexture(texture);
+            sprite->setTextureRect(eng::Rect(0, 0, float(texture->pixelsWide()), float(texture->pixelsHigh())));
+        }
+    eng::Dictionary* texts = CSceneManager::sharedTextDict();
+    const std::string name = texts ? texts->textForKey(eng::format("STAGE_NAME_%d", stage)) : "";
+    const std::string tip = texts ? texts->textForKey("STAGE_AWARD_TIP", "%s: %d") : "%s: %d";
+    if (auto* text = dynamic_cast<eng::Label*>(award->getChildByTag(2)))
+        text->setString(eng::format(tip.c_str(), name.c_str(), STAGE_AWARD_COINS));
+    if (!award->getParent()) dialogParent()->addChild(award, DIALOG_Z);
 }
 
 bool CMapScene::updateScene(float dt) {
@@ -380,6 +433,10 @@ bool CMapScene::updateScene(float dt) {
     // the stage; until initScene has run, its state is the last visit's.
     if (!running) return second;
     mapButtonLock().update(dt);
+    if ((isState(STATE_GEMS_ALERT) || isState(STATE_COINS_ALERT)) && !answersAlert("MessageAlert")) {
+        eng::log("CMapScene: the alert of state %d is gone or answers another owner, back to the dialog below", state);
+        backState();
+    }
     switch (state) {
     case STATE_LOADING:
         loadScene();

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "engine/base/Geometry.h"
+#include "record/CRecordManager.h"
 #include "shell/CSceneNode.h"
 
 namespace eng {
@@ -24,7 +25,6 @@ class Touch;
 }  // namespace eng
 
 class CActor;
-class CRecordManager;
 
 class CMapScene : public CSceneNode {
 public:
@@ -47,14 +47,13 @@ public:
     static constexpr int NORMAL_HEIGHT = 960;
     static constexpr int MONTHLY_WIDTH = 320;
     static constexpr int MONTHLY_HEIGHT = 480;
-    static constexpr int LEVELS_PER_STAGE = 8;
+    static constexpr int LEVELS_PER_STAGE = CRecordManager::LEVELS_PER_STAGE;
     // Z order of the map's dialogs above the map and its bars.
     static constexpr int DIALOG_Z = 20;
     // The gem and coin shops (the level screen opens the map's gem shop):
     // rows 1..6 by tag, row 1 the free offer.
     static constexpr int SHOP_ROWS = 6;
     static constexpr int SHOP_FREE_ROW = 1;
-    static constexpr int STAGE_AWARD_COINS = 1000;
     static constexpr int MONTHLY_REWARD_COINS = 3000;
     // The kind of the map actor that carries the monthly set's version.
     static constexpr int KIND_MONTHLY_VERSION = 3;
@@ -130,6 +129,10 @@ public:
     // After the monthly map's actors exist: the reward for its last level.
     void checkMonthlyReward();
 
+    // A stage award paid at a quit, for the next map to show (kept in the
+    // settings store; the coins are in the record already).
+    static void rememberStageAward(int stage);
+
     // The family's unlocked index of the map shown (unlockedMonthly on the
     // monthly map, else unlockedLevel).
     int familyUnlocked() const;
@@ -193,6 +196,9 @@ private:
     CMapScene() = default;
     void buildLoadingCover();
     void createMapActors();
+    // The normal map shown (or left for the monthly one), kept in the
+    // settings store as "mapVariant".
+    void rememberMapVariant();
     void placeLayer();
     // Zoom step of a pinch; `previous` and `now` are the two fingers'
     // distances. Returns false (nothing changed) for a degenerate step.
@@ -213,6 +219,11 @@ private:
     void closeStageAward();
     void removeNode(const char* name);
     void advanceFrontier();
+    // The award popup of a completed stage (1..9), already paid.
+    void showStageAward(int stage);
+    // An award paid while the map was not shown (the pass taken at a quit)
+    // is shown at the next load of a normal map.
+    void showRememberedStageAward();
     // A win kept only in the record (the process ended between the win and
     // the map) still opens the next level.
     void recoverLostPass(CRecordManager* record);

@@ -4,10 +4,12 @@
 #include <string>
 
 #include "engine/base/Log.h"
+#include "engine/base/Saturating.h"
 #include "engine/controls/Button.h"
 #include "engine/text/Label.h"
 #include "map/CMapScene.h"
 #include "platform/CAppFlurry.h"
+#include "platform/CAppPlatform.h"
 #include "platform/InPurchase.h"
 #include "record/CRecordManager.h"
 #include "record/Economy.h"
@@ -19,16 +21,24 @@ namespace {
 
 constexpr int TAG_AMOUNT = 1;
 constexpr int TAG_FREE_BUTTON = 3;
+constexpr int TAG_PRICE = 4;
+// What a row shows when the store names no price: never a made-up one.
+const char* const NO_PRICE = "\u2013";
 
-// Rows 1..6 of a shop: amounts "%d Gems" / "%d Coins", row 1 only while the
-// kit offers free packs.
-void fillShop(eng::Node* shop, const int* amounts, const char* format) {
+// Rows 1..6 of a shop: amounts "%d Gems" / "%d Coins", the store packs'
+// prices as the platform's store asks them, row 1 only while the kit offers
+// free packs.
+void fillShop(eng::Node* shop, const int* amounts, const char* const* products, const char* format) {
     if (!shop) return;
     for (int row = 1; row <= CMapScene::SHOP_ROWS; ++row) {
         eng::Node* rowNode = shop->getChildByTag(row);
         if (!rowNode) continue;
         if (auto* label = dynamic_cast<eng::Label*>(rowNode->getChildByTag(TAG_AMOUNT)))
             label->setString(LocalizedText::formatInt(format, amounts[row - 1]));
+        if (auto* price = dynamic_cast<eng::Label*>(rowNode->getChildByTag(TAG_PRICE))) {
+            const std::string asked = CAppPlatform::productPrice(products[row - 1]);
+            price->setString(asked.empty() ? NO_PRICE : asked);
+        }
         if (row != CMapScene::SHOP_FREE_ROW) continue;
         const bool free = QPLKit::showFree();
         rowNode->setVisible(free);
@@ -65,9 +75,9 @@ void CMapScene::openLivesDialog() {
     nextState(STATE_LIVES);
 }
 
-void CMapScene::initGemsShop() { fillShop(nodeNamed("add_gems"), GEMS_BUY_NUM, "%d Gems"); }
+void CMapScene::initGemsShop() { fillShop(nodeNamed("add_gems"), GEMS_BUY_NUM, GEMS_PRODUCTS, "%d Gems"); }
 
-void CMapScene::initCoinsShop() { fillShop(nodeNamed("add_coins"), COINS_BUY_NUM, "%d Coins"); }
+void CMapScene::initCoinsShop() { fillShop(nodeNamed("add_coins"), COINS_BUY_NUM, COINS_PRODUCTS, "%d Coins"); }
 
 void CMapScene::closeDialog(const char* name) {
     removeNode(name);
@@ -98,11 +108,11 @@ void CMapScene::purchaseDone(const std::string& productId, bool success) {
     for (int row = SHOP_FREE_ROW + 1; row <= SHOP_ROWS && !credited; ++row) {
         if (productId == COINS_PRODUCTS[row - 1]) {
             CAppFlurry::sharedAppFlurry()->logEventWithKey("BUY_COINS");
-            record->coins += COINS_BUY_NUM[row - 1];
+            record->coins = eng::saturatingAdd(record->coins, COINS_BUY_NUM[row - 1]);
             credited = true;
         } else if (productId == GEMS_PRODUCTS[row - 1]) {
             CAppFlurry::sharedAppFlurry()->logEventWithKey("BUY_GEMS");
-            record->gems += GEMS_BUY_NUM[row - 1];
+            record->gems = eng::saturatingAdd(record->gems, GEMS_BUY_NUM[row - 1]);
             credited = true;
         }
     }
@@ -115,6 +125,13 @@ void CMapScene::handleLivesButton(int tag) {
     CUINodeCache* cache = CUINodeCache::sharedUINodeCache();
     if (tag == 0) {
         closeDialog("add_life");
+    } else if (tag == 1 && record->lives >= CRecordManager::MAX_LIVES) {
+        // The clock refilled the lives while the dialog was open: there is
+        // nothing left to buy, and nothing is charged.
+        eng::log("CMapScene: the lives are full already, the refill charges nothing");
+        closeDialog("add_life");
+        cache->addAlertViewFromFile(ALERT_MESSAGE, nullptr, LocalizedString("LIFE_FILLED"), this, nullptr,
+                                    "MessageAlert");
     } else if (tag == 1 && record->gems < LIFE_REFILL_GEMS) {
         cache->addAlertViewFromFile(ALERT_MESSAGE, nullptr, LocalizedString("NOT_ENOUGH_GEMS"), this, this,
                                     "MessageAlert");

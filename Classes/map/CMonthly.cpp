@@ -2,6 +2,7 @@
 // the map page's version marker) starts the monthly progress over, and
 // passing the set's last level earns a reward once per version.
 #include "engine/base/Log.h"
+#include "engine/base/Saturating.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/render/TextureCache.h"
@@ -54,7 +55,7 @@ void CMapScene::checkMonthlyReward() {
                 MONTHLY_REWARD_COINS));
         if (!award->getParent()) dialogParent()->addChild(award, DIALOG_Z);
     }
-    record->coins += MONTHLY_REWARD_COINS;
+    record->coins = eng::saturatingAdd(record->coins, MONTHLY_REWARD_COINS);
     record->saveRecord();
     settings.setIntegerForKey("monthlyReward", 1);
     settings.flush();

@@ -179,6 +179,8 @@ void CHttpRequest::onHttpRequestCompleted(eng::HttpClient*, eng::HttpResponse* r
 
     eng::JsonParseOptions options;
     options.collectComments = true;
+    // Two documents, or one with bytes after it, are not an answer.
+    options.failIfExtra = true;
     Json::Value root;
     std::string parseErrors;
     bool parsed = eng::parseJson(text, root, parseErrors, options);

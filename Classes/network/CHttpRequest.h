@@ -11,8 +11,9 @@
 // the main thread, at most one of them once per request.
 //
 // A failure gets the converted answer plus "error" when one arrived, and
-// null otherwise. An answer that is not valid JSON (a truncated one included)
-// is a failure too: its partial members are never handed on as a success.
+// null otherwise. An answer that is not exactly one valid JSON document (a
+// truncated one, or one with anything after it) is a failure too: its
+// members are never handed on as a success.
 #include <json/value.h>
 
 #include <string>

@@ -6,16 +6,20 @@
 // "upnf" are defined calls that no flow makes.
 //
 // Answers are untrusted: members of the wrong kind are skipped with a log
-// line, an entry is credited at most once per run (two "lssl" answers in
-// flight list the same entries) and only when it carries a text "UUID" that
-// can acknowledge it.
+// line, and an entry is credited only when its "UUID" is a JSON string that
+// can acknowledge it. Every credited id goes into the ledger of paid sale
+// logs (SaleLogLedger) before the service is asked to remove it, and leaves
+// it only once the removal succeeded, so an id is paid at most once across
+// launches however the removals fare. Removals go out a few at a time.
 #include <json/value.h>
 
 #include <cstdint>
+#include <deque>
 #include <set>
 #include <string>
 
 #include "engine/base/Ref.h"
+#include "network/SaleLogLedger.h"
 
 namespace eng {
 class Dictionary;
@@ -25,6 +29,9 @@ class CHttpService : public eng::Ref {
 public:
     static CHttpService* sharedHttpService();
     static void purgeHttpService();
+
+    // Removal requests in flight at most.
+    static constexpr size_t REMOVALS_IN_FLIGHT = 8;
 
     // Each sends one message; the answer arrives later on the main thread.
     void saleLogs();                               // "lssl"
@@ -41,12 +48,26 @@ public:
     // beyond a 64-bit integer.
     static int64_t serverTimeOf(eng::Dictionary* answer);
 
+    // The answer to the removal of `uuid`: a success takes it off the ledger.
+    void removalAnswered(const std::string& uuid, bool removed);
+    const SaleLogLedger& ledger() const { return m_ledger; }
+    size_t removalsWaiting() const { return m_removalQueue.size() + m_removalsInFlight.size(); }
+
 private:
     CHttpService() = default;
-    void send(const Json::Value& message);
+    ~CHttpService() override;
+    void send(const Json::Value& message, eng::Ref* receiver);
     void handleSaleLogs(eng::Dictionary* answer);
     // Credits one "out" entry; its UUID (empty when it has none) in `uuid`.
     void creditEntry(eng::Ref* entry, size_t index, std::string& uuid, bool& credited);
+    void queueRemoval(const std::string& uuid);
+    // Sends queued removals while fewer than REMOVALS_IN_FLIGHT are out.
+    void sendRemovals();
 
+    SaleLogLedger m_ledger;
     std::set<std::string> m_creditedUuids;  // this run's credited entries
+    std::deque<std::string> m_removalQueue;
+    std::set<std::string> m_removalsQueued;  // in the queue or in flight
+    std::set<std::string> m_removalsInFlight;
+    int m_removedSinceSave = 0;
 };

@@ -27,10 +27,21 @@ eng::Ref* convertedValue(const Json::Value& value) {
         JsonArrayToArray(value, array);
         return array;
     }
-    return eng::String::create(JsonValueToString(value));
+    if (value.isString()) return eng::String::create(JsonValueToString(value));
+    return JsonLiteral::create(JsonValueToString(value));
 }
 
 }  // namespace
+
+JsonLiteral* JsonLiteral::create(const std::string& text) {
+    JsonLiteral* literal = new JsonLiteral(text);
+    literal->autorelease();
+    return literal;
+}
+
+bool isJsonText(const eng::Ref* value) {
+    return dynamic_cast<const eng::String*>(value) && !dynamic_cast<const JsonLiteral*>(value);
+}
 
 std::string JsonValueToString(const Json::Value& value) {
     std::string text = compactText(value);

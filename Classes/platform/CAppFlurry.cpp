@@ -4,6 +4,7 @@
 
 #include "engine/base/Dictionary.h"
 #include "engine/base/Integer.h"
+#include "engine/base/Saturating.h"
 #include "engine/base/Log.h"
 #include "engine/base/String.h"
 #include "engine/bridge/AnalyticsBridge.h"
@@ -65,7 +66,7 @@ int settingsInt(const char* key) { return eng::UserDefault::shared().getIntegerF
 // "BUY_COINS_COUNT" / "BUY_GEMS_COUNT" += 1, kept at once.
 void countPurchase(const char* key) {
     eng::UserDefault& settings = eng::UserDefault::shared();
-    settings.setIntegerForKey(key, settings.getIntegerForKey(key) + 1);
+    settings.setIntegerForKey(key, eng::saturatingAdd(settings.getIntegerForKey(key), 1));
     settings.flush();
 }
 
@@ -80,7 +81,7 @@ int currentLevelStars(const CRecordManager& record) {
 }
 
 // Seconds to tens of minutes, through whole minutes.
-int tensOfMinutes(double seconds) { return static_cast<int>(seconds / 60) / 10; }
+int tensOfMinutes(double seconds) { return eng::saturatingInt(seconds / 60) / 10; }
 
 }  // namespace
 
@@ -113,7 +114,7 @@ int CAppFlurry::parameterValue(const std::string& name) const {
     if (name == "Level") return record.currentLevel + 1;
     if (name == "AppSessionCount") return settingsInt("AppSessionCount");
     if (name == "TotalTime" || name == "AppTotalTime") return tensOfMinutes(kit.totalTime);
-    if (name == "SessionTime") return static_cast<int>(kit.sessionLength / 60);
+    if (name == "SessionTime") return eng::saturatingInt(kit.sessionLength / 60);
     if (name == "Coins") return record.coins / 1000;
     if (name == "Gems") return record.gems / 1000;
     if (name == "Life") return record.lives;

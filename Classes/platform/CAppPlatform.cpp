@@ -1,7 +1,10 @@
 #include "platform/CAppPlatform.h"
 
-#include <charconv>
+#include <cctype>
 #include <cmath>
+#include <cstdio>
+#include <locale>
+#include <sstream>
 
 #include "engine/base/Log.h"
 #include "engine/bridge/JavaBridge.h"
@@ -15,6 +18,16 @@ using eng::JavaBridge;
 
 const char* const PLATFORM_CLASS = "com/manvex/common/AppPlatform";
 const char* const CONFIG_CLASS = "com/manvex/common/AppConfig";
+// A price is a short line: anything longer (or with a line break or another
+// control character) is no price the shop can show.
+constexpr size_t MAX_PRICE_BYTES = 24;
+
+bool isShowablePrice(const std::string& text) {
+    if (text.empty() || text.size() > MAX_PRICE_BYTES) return false;
+    for (unsigned char c : text)
+        if (c < 0x20 || c == 0x7f) return false;
+    return true;
+}
 
 CAppPlatform* g_platform = nullptr;
 
@@ -78,6 +91,21 @@ bool CAppPlatform::purchasePayment(const std::string& productId) {
     return callInstance("paymentActivity", "(Ljava/lang/String;)V", {BridgeValue::ofString(productId)});
 }
 
+std::string CAppPlatform::productPrice(const std::string& productId) {
+    sharedAppPlatform();
+    BridgeValue result;
+    if (!callStatic(PLATFORM_CLASS, "getProductPrice", "(Ljava/lang/String;)Ljava/lang/String;",
+                    {BridgeValue::ofString(productId)}, &result))
+        return "";
+    if (result.type != BridgeValue::Type::String || result.s.empty()) return "";
+    if (!isShowablePrice(result.s)) {
+        eng::log("CAppPlatform: the store's price of %s is no short line of text (%zu bytes), none is shown",
+                 productId.c_str(), result.s.size());
+        return "";
+    }
+    return result.s;
+}
+
 double CAppPlatform::getElapsedRealtime() {
     sharedAppPlatform();
     BridgeValue result;
@@ -87,10 +115,17 @@ double CAppPlatform::getElapsedRealtime() {
 }
 
 double CAppPlatform::parseRealtimeText(const std::string& text) {
+    // A plain decimal or exponent number, nothing before or after it, read in
+    // the classic locale whatever the device's is. (A stream rather than
+    // from_chars: not every standard library this game is built with parses
+    // floating point there.)
+    const bool plainStart = !text.empty() && (std::isdigit(static_cast<unsigned char>(text[0])) || text[0] == '.') &&
+                            text.find_first_of("xX") == std::string::npos;
     double seconds = 0;
-    const char* end = text.data() + text.size();
-    auto [stop, error] = std::from_chars(text.data(), end, seconds, std::chars_format::general);
-    if (error != std::errc() || stop != end || !std::isfinite(seconds) || seconds < 0) {
+    std::istringstream in(text);
+    in.imbue(std::locale::classic());
+    const bool parsed = plainStart && (in >> std::noskipws >> seconds) && in.peek() == EOF;
+    if (!parsed || !std::isfinite(seconds) || seconds < 0) {
         eng::log("CAppPlatform: time since boot \"%s\" is not a number of seconds, 0 used", text.c_str());
         return 0;
     }

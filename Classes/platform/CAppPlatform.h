@@ -18,6 +18,11 @@ public:
     // answer will ever come.
     static bool displayFlurryAds(const std::string& adSpace);
     static bool purchasePayment(const std::string& productId);
+    // The price the platform's store asks for the product, as the store
+    // writes it for the player ("$0.99", "0,99 €"); "" when the store gives
+    // no answer (the method is missing, the product unknown, or the answer
+    // is not a short line of text). A price is never made up here.
+    static std::string productPrice(const std::string& productId);
     // Seconds since boot; 0 when the platform method is missing.
     static double getElapsedRealtime();
     // The platform's decimal text of the time since boot, read without the

@@ -19,7 +19,8 @@ void InPurchase::purgeInPurchase() {
 }
 
 void InPurchase::startPayment(const std::string& id, const void* owner, Callback handler) {
-    if (!QPLKit::openNetworkBox()) return;
+    // Refused while another purchase or a free offer waits for its answer.
+    if (!QPLKit::openNetworkBox(id)) return;
     productId = id;
     target = owner;
     callback = std::move(handler);

@@ -19,8 +19,9 @@ public:
     using Callback = std::function<void(const std::string& productId, bool success)>;
 
     // Starts a purchase of `productId`, answered to `(target->*handler)`.
-    // Without a network the error box "NetworkConnectAlert" shows and the
-    // store is not asked. The target is not owned: it must outlive the
+    // While a purchase or a free offer is pending it is refused with a log
+    // line and nothing else happens. Without a network the error box
+    // "NetworkConnectAlert" shows and the store is not asked. The target is not owned: it must outlive the
     // purchase (the screens that buy are singletons).
     template <class Target>
     void makePayment(const std::string& productId, Target* target, void (Target::*handler)(const std::string&, bool)) {

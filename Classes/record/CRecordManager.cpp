@@ -1,17 +1,20 @@
 #include "record/CRecordManager.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <sstream>
 #include <vector>
 
 #include "data/CTool.h"
 #include "engine/base/Log.h"
+#include "engine/base/Saturating.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/UserDefault.h"
 #include "platform/CAppFlurry.h"
 #include "platform/CAppPlatform.h"
 #include "record/CLivesRefill.h"
+#include "record/Economy.h"
 
 const char* const CRecordManager::RECORD_FILE_NAME = "vorlan3_record.bin";
 
@@ -49,6 +52,18 @@ bool isUsableCurrentLevel(int level) {
            (level >= CRecordManager::MONTHLY_LEVEL_BASE && level < MAX_UNLOCKED_MONTHLY);
 }
 
+// Levels passed in a row from the first, by their stars: a level is passed
+// once it holds a star.
+int leadingPassed(const int* stars, int count) {
+    int passed = 0;
+    while (passed < count && stars[passed] > 0) ++passed;
+    return passed;
+}
+
+void forgetBeyond(int* stars, int* scores, int count, int frontier) {
+    for (int i = frontier + 1; i < count; ++i) stars[i] = scores[i] = 0;
+}
+
 }  // namespace
 
 CRecordManager::CRecordManager() { initData(); }
@@ -74,6 +89,13 @@ void CRecordManager::initData() {
 std::string CRecordManager::recordPath() const { return eng::FileUtils::shared().getWritablePath() + RECORD_FILE_NAME; }
 
 bool CRecordManager::initRecord() {
+    setNewRecordValues();
+    eng::log("init record ");
+    saveRecord();
+    return true;
+}
+
+void CRecordManager::setNewRecordValues() {
     unlockedLevel = 0;
     unlockedMonthly = MONTHLY_LEVEL_BASE;
     currentLevel = 0;
@@ -82,9 +104,6 @@ bool CRecordManager::initRecord() {
     coins = 10000;
     gems = 20;
     lifeCountdown = LIFE_REFILL_SECONDS;
-    eng::log("init record ");
-    saveRecord();
-    return true;
 }
 
 std::string CRecordManager::serialize() const {
@@ -109,6 +128,11 @@ bool CRecordManager::saveRecord() {
     const std::string path = recordPath();
     eng::log("begin save record...");
     eng::log("%s", path.c_str());
+    if (m_fileUnreadable) {
+        eng::log("CRecordManager: the record on disk could not be read; nothing is saved over it");
+        eng::log("record save end...");
+        return true;
+    }
     const std::string bytes = serialize();
     // The new record goes to a temporary file that replaces the old one only
     // once it is complete on disk, so a crash or a full disk never leaves a
@@ -127,15 +151,27 @@ bool CRecordManager::readRecord() {
     const std::string path = recordPath();
     eng::log("begin read record...");
     eng::log("%s", path.c_str());
-    // Anything but a readable regular file (a directory in its place too) is
-    // a missing record; FileUtils logs the odd cases.
     std::vector<unsigned char> bytes;
     if (!eng::FileUtils::readWholeFile(path, bytes)) {
         eng::log("read record fstream open NOT   ok");
-        initRecord();
+        if (!eng::FileUtils::isMissing(path)) {
+            // The player's progress may be in it: play on, save nothing over it.
+            eng::log("CRecordManager: %s exists but cannot be read; playing on a new record, saving nothing",
+                     path.c_str());
+            if (!m_fileUnreadable) setNewRecordValues();
+            m_fileUnreadable = true;
+        } else if (m_fileUnreadable) {
+            // The unreadable file is gone: what was played since is kept.
+            m_fileUnreadable = false;
+            saveRecord();
+        } else {
+            initRecord();
+        }
         eng::log("record read end");
         return true;
     }
+    if (m_fileUnreadable) eng::log("CRecordManager: the record can be read again; it replaces the new one");
+    m_fileUnreadable = false;
     eng::log("reda record fstream open   ok");
     std::istringstream file(std::string(bytes.begin(), bytes.end()));
     readFromStream(file);
@@ -161,7 +197,13 @@ void CRecordManager::readFromStream(std::istream& file) {
         shortHead = true;
     }
     if (shortHead) eng::log("CRecordManager: the record ends inside its %d-byte head", HEAD_SIZE);
-    keepFieldsInRange();
+    fileCountdown = clampLogged(fileCountdown, -LIFE_REFILL_SECONDS, LIFE_REFILL_SECONDS, "lifeCountdown");
+
+    // A frontier the game cannot have written (beyond the last level, or
+    // below the first) is damaged: the levels that hold stars say how far
+    // the player really came.
+    const bool frontierDamaged = unlockedLevel < 0 || unlockedLevel > MAX_UNLOCKED_LEVEL;
+    const int keptUpTo = frontierDamaged ? MAX_UNLOCKED_LEVEL : unlockedLevel;
 
     // Normal levels: a level that is not unlocked has no score and no stars.
     for (int i = 0; i < NORMAL_LEVEL_COUNT && !atEnd(file); ++i) {
@@ -171,22 +213,30 @@ void CRecordManager::readFromStream(std::istream& file) {
             eng::log("CRecordManager: the record ends inside the pair of level index %d", i);
             break;
         }
-        if (i > unlockedLevel) {
+        if (i > keptUpTo) {
             levelScores[i] = 0;
             levelStars[i] = 0;
         } else {
-            levelScores[i] = score;
+            levelScores[i] = clampLogged(score, 0, INT_MAX, "level score");
             levelStars[i] = clampLogged(stars, 0, MAX_STARS, "level stars");
         }
     }
+    if (frontierDamaged) {
+        const int passed = leadingPassed(levelStars, NORMAL_LEVEL_COUNT);
+        eng::log("CRecordManager: unlockedLevel %d is no frontier; the stars show %d levels passed", unlockedLevel,
+                 passed);
+        unlockedLevel = passed;
+        forgetBeyond(levelStars, levelScores, NORMAL_LEVEL_COUNT, passed);
+    }
 
     // Monthly levels, absent from records written before they existed.
+    bool monthlyDamaged = false;
     if (atEnd(file)) {
         unlockedMonthly = MONTHLY_LEVEL_BASE;
     } else {
         unlockedMonthly = CTool::readInt(file);
         if (!file || unlockedMonthly < MONTHLY_LEVEL_BASE) unlockedMonthly = MONTHLY_LEVEL_BASE;
-        unlockedMonthly = clampLogged(unlockedMonthly, MONTHLY_LEVEL_BASE, MAX_UNLOCKED_MONTHLY, "unlockedMonthly");
+        monthlyDamaged = unlockedMonthly > MAX_UNLOCKED_MONTHLY;
     }
     int monthlyRead = 0;
     if (!atEnd(file)) {
@@ -197,7 +247,7 @@ void CRecordManager::readFromStream(std::istream& file) {
                 eng::log("CRecordManager: the record ends inside monthly pair %d", monthlyRead);
                 break;
             }
-            monthlyScores[monthlyRead] = score;
+            monthlyScores[monthlyRead] = clampLogged(score, 0, INT_MAX, "monthly score");
             monthlyStars[monthlyRead] = clampLogged(stars, 0, MAX_STARS, "monthly stars");
         }
     }
@@ -205,6 +255,13 @@ void CRecordManager::readFromStream(std::istream& file) {
         monthlyScores[j] = 0;
         monthlyStars[j] = 0;
     }
+    if (monthlyDamaged) {
+        const int passed = leadingPassed(monthlyStars, MONTHLY_LEVEL_COUNT);
+        eng::log("CRecordManager: unlockedMonthly %d is no frontier; the stars show %d monthly levels passed",
+                 unlockedMonthly, passed);
+        unlockedMonthly = MONTHLY_LEVEL_BASE + passed;
+    }
+    keepFieldsInRange();
 
     // After the first server-time update of the process the countdown and
     // clock in memory are newer than the file's.
@@ -215,25 +272,46 @@ void CRecordManager::readFromStream(std::istream& file) {
 }
 
 void CRecordManager::keepFieldsInRange() {
-    unlockedLevel = clampLogged(unlockedLevel, 0, MAX_UNLOCKED_LEVEL, "unlockedLevel");
     lives = clampLogged(lives, 0, MAX_LIVES, "lives");
+    coins = clampLogged(coins, 0, INT_MAX, "coins");
+    gems = clampLogged(gems, 0, INT_MAX, "gems");
     if (!isUsableCurrentLevel(currentLevel)) {
         int usable = unlockedLevel < MAX_UNLOCKED_LEVEL ? unlockedLevel : MAX_UNLOCKED_LEVEL - 1;
-        if (currentLevel == MAX_UNLOCKED_MONTHLY) usable = MAX_UNLOCKED_MONTHLY - 1;  // past the last monthly stage
+        // Past the last monthly stage: the monthly frontier.
+        if (currentLevel == MAX_UNLOCKED_MONTHLY) usable = std::min(unlockedMonthly, MAX_UNLOCKED_MONTHLY - 1);
         eng::log("CRecordManager: currentLevel %d is neither a normal nor a monthly level; using %d", currentLevel,
                  usable);
         currentLevel = usable;
     }
+    // The total is what the levels hold: stars dropped by the read (a level
+    // beyond the frontier, a damaged count) leave it with them.
+    const int sum = starSum();
+    if (totalStars != sum) {
+        eng::log("CRecordManager: totalStars %d is not the %d stars the levels hold; using %d", totalStars, sum, sum);
+        totalStars = sum;
+    }
 }
 
-void CRecordManager::passFrontier(bool monthly) {
+int CRecordManager::starSum() const {
+    int sum = 0;
+    for (int stars : levelStars) sum += stars;  // at most 72 x 3
+    return sum;
+}
+
+int CRecordManager::passFrontier(bool monthly) {
     if (monthly) {
         unlockedMonthly = std::min(std::max(unlockedMonthly, MONTHLY_LEVEL_BASE) + 1, MAX_UNLOCKED_MONTHLY);
         currentLevel = std::min(unlockedMonthly, MAX_UNLOCKED_MONTHLY - 1);
-    } else {
-        unlockedLevel = std::min(std::max(unlockedLevel, 0) + 1, MAX_UNLOCKED_LEVEL);
-        currentLevel = std::min(unlockedLevel, MAX_UNLOCKED_LEVEL - 1);
+        return 0;
     }
+    const int before = std::max(unlockedLevel, 0);
+    unlockedLevel = std::min(before + 1, MAX_UNLOCKED_LEVEL);
+    currentLevel = std::min(unlockedLevel, MAX_UNLOCKED_LEVEL - 1);
+    if (unlockedLevel == before || unlockedLevel % LEVELS_PER_STAGE != 0) return 0;
+    const int stage = unlockedLevel / LEVELS_PER_STAGE;
+    coins = eng::saturatingAdd(coins, STAGE_AWARD_COINS);
+    eng::log("CRecordManager: stage %d is complete, its award of %d coins is paid", stage, STAGE_AWARD_COINS);
+    return stage;
 }
 
 void CRecordManager::updateServerTime(int64_t newServerTime) {

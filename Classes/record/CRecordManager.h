@@ -24,6 +24,7 @@ public:
     static constexpr int NORMAL_LEVEL_COUNT = 72;
     static constexpr int MONTHLY_LEVEL_COUNT = 20;
     static constexpr int MONTHLY_LEVEL_BASE = 1000;  // monthly ids count from here
+    static constexpr int LEVELS_PER_STAGE = 8;       // normal levels come in stages of eight
     static constexpr int MAX_LIVES = 5;
     static constexpr int LIFE_REFILL_SECONDS = 1500;
     static constexpr int HEAD_SIZE = 40;
@@ -36,17 +37,26 @@ public:
     static void purgeRecoreManager();
 
     // Loads the file into memory; with no file a new record is made and saved.
+    // A file that exists but cannot be read is never written over: the game
+    // plays on a new record in memory (kept as it is by later reads that
+    // fail again), saves nothing and reports fileUnreadable() until a read
+    // succeeds.
     // Levels above unlockedLevel read with no score and no stars. Once
     // serverTimeSynced is set, lifeCountdown and serverTime keep their
-    // in-memory values. Values the screens could not use (an unlocked level
-    // outside 0..72, a current level outside the normal and monthly ranges,
-    // lives outside 0..5, stars outside 0..3, an unlocked monthly id above
-    // 1020) are brought into range and logged. Returns true.
+    // in-memory values. Values the screens could not use are brought into
+    // range and logged: coins, gems and scores below 0 read as 0, stars
+    // outside 0..3 and lives outside 0..5 are held within them, a current
+    // level outside the normal and monthly ranges becomes the frontier's, an
+    // unlocked value no game writes (beyond the family's last level, or a
+    // normal one below 0) is replaced by the levels in a row that hold stars,
+    // and totalStars is the sum of the normal levels' stars. Returns true.
     bool readRecord();
     // Writes the whole record. The old file is replaced only once the new one
     // is completely on disk; on failure it stays and the failure is logged.
     // Returns true.
     bool saveRecord();
+    // The record file exists but could not be read; saving is held back.
+    bool fileUnreadable() const { return m_fileUnreadable; }
     // The values of a new record (totalStars, the arrays and serverTime keep
     // theirs), then saves. Returns true.
     bool initRecord();
@@ -54,8 +64,12 @@ public:
     // The frontier level of a family was passed: its unlocked value moves
     // on (to at most 72, or 1020 for the monthly family, once all are
     // passed) and the current level follows it, but never past the family's
-    // last level (71, or 1019). Does not save.
-    void passFrontier(bool monthly);
+    // last level (71, or 1019). A normal pass that completes a stage pays
+    // the stage award with it, so the award is on disk in the same save as
+    // the unlock and is paid exactly once, whichever way the pass is taken
+    // (the map, a quit, a relaunch after a kill). Returns the stage it
+    // completed (1..9), or 0. Does not save.
+    int passFrontier(bool monthly);
 
     // The lives correction for the time spent away, run when the service's
     // information request ends: `serverTime` is the server's clock in ms, or
@@ -100,7 +114,11 @@ public:
 private:
     CRecordManager();
     void initData();
+    // The values of a new record (see initRecord), without saving.
+    void setNewRecordValues();
     void keepFieldsInRange();
+    // The stars of the normal levels, added up.
+    int starSum() const;
     void correctWithServerClock(int64_t newServerTime);
     void correctWithDeviceClock();
     // "lastTime" = -1.0, flushed: the absence it measured has been counted.
@@ -108,4 +126,5 @@ private:
     void announceFreeLives(int gained);
 
     LivesGainedListener m_livesGained;
+    bool m_fileUnreadable = false;
 };

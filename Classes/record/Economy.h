@@ -15,5 +15,7 @@ constexpr const char* COINS_PRODUCTS[6] = {
 
 // Coins each item costs at the level start, by item id.
 constexpr int ITEM_COINS[7] = {1000, 2200, 5000, 2500, 1200, 1200, 3800};
+// Coins a completed stage of eight levels pays, once.
+constexpr int STAGE_AWARD_COINS = 1000;
 // Lives a refill of the lives dialog costs in gems, and what it fills up to.
 constexpr int LIFE_REFILL_GEMS = 8;

@@ -4,6 +4,7 @@
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
+#include "engine/base/Saturating.h"
 #include "engine/director/Director.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/FileUtils.h"
@@ -33,7 +34,7 @@ double wallClockNow() { return static_cast<double>(eng::Device::wallClockSeconds
 
 void countSession() {
     eng::UserDefault& settings = eng::UserDefault::shared();
-    settings.setIntegerForKey("AppSessionCount", settings.getIntegerForKey("AppSessionCount") + 1);
+    settings.setIntegerForKey("AppSessionCount", eng::saturatingAdd(settings.getIntegerForKey("AppSessionCount"), 1));
     settings.flush();
 }
 
@@ -117,7 +118,7 @@ void CGameApp::applicationDidEnterBackground() {
     QPLKit* kit = QPLKit::sharedKit();
     kit->sessionLength = std::trunc(wallClockNow() - kit->sessionStart);
     kit->totalTime += kit->sessionLength;
-    settings.setIntegerForKey("AppTotalTime", static_cast<int>(kit->totalTime));
+    settings.setIntegerForKey("AppTotalTime", eng::saturatingInt(kit->totalTime));
     settings.flush();
 
     CAppFlurry::sharedAppFlurry()->logEventWithKey("EXIT_SESSION");

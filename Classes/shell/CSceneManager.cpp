@@ -7,6 +7,8 @@
 #include "engine/director/Director.h"
 #include "engine/input/BackKey.h"
 #include "engine/nodes/Layer.h"
+#include "engine/platform/UserDefault.h"
+#include "engine/base/Log.h"
 #include "level/CGameScene.h"
 #include "map/CMapScene.h"
 #include "platform/CAppFlurry.h"
@@ -53,7 +55,17 @@ void CSceneManager::nextScene(CSceneNode* screen) {
 void CSceneManager::update(float dt) {
     if (currentScreen) currentScreen->updateScene(dt);
     if (pendingScreen) changeScene();
+    tellIfProgressUnreadable();
     m_focus.update(pendingScreen ? nullptr : currentScreen);
+}
+
+void CSceneManager::tellIfProgressUnreadable() {
+    if (m_toldProgressUnreadable || !currentScreen || !currentScreen->getParent()) return;
+    if (!CRecordManager::sharedRecord()->fileUnreadable() && !eng::UserDefault::shared().unreadable()) return;
+    m_toldProgressUnreadable = true;
+    eng::log("CSceneManager: the saved progress cannot be loaded; the player is told");
+    CUINodeCache::sharedUINodeCache()->addAlertViewFromFile(
+        ALERT_ERROR, nullptr, LocalizedString("PROGRESS_UNREADABLE"), currentScreen, nullptr, "ProgressAlert");
 }
 
 void CSceneManager::changeScene() {

@@ -40,5 +40,10 @@ public:
 
 private:
     CSceneManager() = default;
+    // Once a run, over the first screen shown: the saved progress (record or
+    // settings) exists but could not be read, and is left untouched.
+    void tellIfProgressUnreadable();
+
+    bool m_toldProgressUnreadable = false;
     CKeyboardFocus m_focus;
 };

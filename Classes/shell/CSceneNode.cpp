@@ -159,3 +159,9 @@ void CSceneNode::removeLoadingCover() {
 eng::Node* CSceneNode::nodeNamed(const std::string& name) {
     return CUINodeCache::sharedUINodeCache()->UINodeByName(name);
 }
+
+bool CSceneNode::answersAlert(const std::string& name) const {
+    const CUINodeCache* cache = CUINodeCache::sharedUINodeCache();
+    const eng::Node* alert = cache->UINodeByName(name);
+    return alert && alert->getParent() && cache->ownerOf(name) == this;
+}

@@ -83,6 +83,11 @@ public:
 
     // The node the UI node cache keeps under `name`, or null.
     static eng::Node* nodeNamed(const std::string& name);
+    // True while the alert stored under `name` is on the stage and its
+    // buttons answer this screen. A state that waits for such an alert
+    // leaves when this turns false (another owner's alert took its place),
+    // so no state is ever left without a button that leads out.
+    bool answersAlert(const std::string& name) const;
 
     int status = 0;
     float secondAccumulator = 0;

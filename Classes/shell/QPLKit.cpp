@@ -89,6 +89,11 @@ const char* const ERROR_BOX_NAME = "NetworkConnectAlert";
 
 CSceneNode* currentScreen() { return CSceneManager::sharedSceneManager()->currentScreen; }
 
+// What the waiting box waits for, and whether that is a free offer (whose
+// answers are the ad space's, not the store's).
+std::string g_waitingFor;
+bool g_freeOfferWaits = false;
+
 }  // namespace
 
 QPLKit* QPLKit::sharedKit() {
@@ -99,7 +104,11 @@ QPLKit* QPLKit::sharedKit() {
     return g_kit;
 }
 
-void QPLKit::purgeSharedKit() { eng::releaseAndNull(g_kit); }
+void QPLKit::purgeSharedKit() {
+    eng::releaseAndNull(g_kit);
+    g_waitingFor.clear();
+    g_freeOfferWaits = false;
+}
 
 bool QPLKit::init() {
     CAppPlatform::initFlurry();
@@ -128,11 +137,16 @@ void QPLKit::getServerInfo(bool atLaunch) {
     CHttpService::sharedHttpService()->saleLogs();
 }
 
-bool QPLKit::openNetworkBox() {
+bool QPLKit::openNetworkBox(const std::string& request) {
+    if (!g_waitingFor.empty()) {
+        eng::log("QPLKit: %s refused, %s is still waiting for its answer", request.c_str(), g_waitingFor.c_str());
+        return false;
+    }
     CUINodeCache* cache = CUINodeCache::sharedUINodeCache();
     if (CAppPlatform::connectedToNet()) {
         cache->addAlertViewFromFile(ALERT_WAITING, nullptr, LocalizedString("NETWORK_CONNECT_WAITING"), currentScreen(),
                                     nullptr, WAITING_BOX_NAME);
+        g_waitingFor = request.empty() ? "a request" : request;
         return true;
     }
     cache->addAlertViewFromFile(ALERT_ERROR, nullptr, LocalizedString("NETWORK_CONNECT_FAILED"), currentScreen(),
@@ -140,14 +154,35 @@ bool QPLKit::openNetworkBox() {
     return false;
 }
 
-void QPLKit::closeWaitingBox() { CUINodeCache::sharedUINodeCache()->removeNodeByName(WAITING_BOX_NAME, true); }
+const std::string& QPLKit::waitingRequest() { return g_waitingFor; }
+
+void QPLKit::closeWaitingBox() {
+    g_waitingFor.clear();
+    g_freeOfferWaits = false;
+    CUINodeCache::sharedUINodeCache()->removeNodeByName(WAITING_BOX_NAME, true);
+}
 
 void QPLKit::getFree(const char* adSpace, bool flag) {
-    if (!openNetworkBox()) return;
+    if (!openNetworkBox(adSpace ? adSpace : "")) return;
+    g_freeOfferWaits = true;
     // Without the platform's advertisement no answer would ever close the box.
     if (!CAppPlatform::displayFlurryAds(adSpace ? adSpace : "")) getFreeFailed();
 }
 
-void QPLKit::getFreeSuccess() { closeWaitingBox(); }
+namespace {
 
-void QPLKit::getFreeFailed() { closeWaitingBox(); }
+// An ad space's answer closes only the box of a free offer: a late or
+// repeated one must not close the box of a purchase that waits.
+void answerFreeOffer() {
+    if (!g_freeOfferWaits) {
+        eng::log("QPLKit: no free offer is waiting, the ad space's answer is ignored");
+        return;
+    }
+    QPLKit::closeWaitingBox();
+}
+
+}  // namespace
+
+void QPLKit::getFreeSuccess() { answerFreeOffer(); }
+
+void QPLKit::getFreeFailed() { answerFreeOffer(); }

@@ -33,11 +33,17 @@ public:
     static void getFreeSuccess();
     static void getFreeFailed();
 
-    // Before anything that needs the network (free offers, purchases): with
-    // a connection opens the touch-swallowing waiting box
+    // Before anything that needs the network (free offers, purchases), named
+    // by `request` (the product id or the ad space). One request at a time:
+    // while another one waits for its answer behind the waiting box, this
+    // one is refused with a log line (false, nothing shown). Otherwise, with
+    // a connection, opens the touch-swallowing waiting box
     // "NETWORK_CONNECTING" over the current screen and returns true; without
     // one opens the error box "NetworkConnectAlert" and returns false.
-    static bool openNetworkBox();
+    static bool openNetworkBox(const std::string& request);
+    // The request the waiting box waits for, "" when none.
+    static const std::string& waitingRequest();
+    // The answer came: the box closes and the next request may start.
     static void closeWaitingBox();
 
     double sessionStart = 0;

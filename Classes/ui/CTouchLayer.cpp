@@ -1,6 +1,10 @@
 #include "ui/CTouchLayer.h"
 
+#include <cmath>
+
 #include "engine/controls/TouchBlocker.h"
+#include "engine/director/Director.h"
+#include "engine/render/Renderer.h"
 
 CTouchLayer* CTouchLayer::create(bool swallowTouches) {
     CTouchLayer* layer = new CTouchLayer();
@@ -23,7 +27,7 @@ bool CTouchLayer::init(bool swallowTouches) {
     touchPriority = 1;
     m_touchEnabled = true;
     m_touches.add(touchPriority, swallowTouches);
-    if (swallowTouches) eng::TouchBlockers::add(this);
+    if (swallowTouches) eng::TouchBlockers::add(this, eng::TouchBlockers::Reach::WholeWindow);
     return true;
 }
 
@@ -34,7 +38,23 @@ bool CTouchLayer::isTouchInside(eng::Touch* touch) const {
     return boundingBox().containsPoint(p);
 }
 
-bool CTouchLayer::onTouchBegan(eng::Touch* touch) { return isTouchInside(touch); }
+bool CTouchLayer::onTouchBegan(eng::Touch* touch) {
+    // A modal panel loaded but not shown (not yet placed, or hidden) must
+    // not take the window's touches.
+    if (m_swallow) return touch && isRunning() && eng::isVisibleInTree(this);
+    return isTouchInside(touch);
+}
+
+void CTouchLayer::draw(eng::Renderer& renderer, const eng::AffineTransform&, float opacity) {
+    if (!m_swallow || m_scrim.a == 0 || opacity <= 0) return;
+    // The whole window in design units, whatever the panel's own place.
+    const eng::Size win = eng::Director::shared().getWinSize();
+    const eng::Point corners[4] = {eng::Point(0, 0), eng::Point(win.width, 0), eng::Point(0, win.height),
+                                   eng::Point(win.width, win.height)};
+    const float alpha = std::fmin(1.0f, opacity) * static_cast<float>(m_scrim.a);
+    renderer.drawSolidRect(corners,
+                           eng::Color4B(m_scrim.r, m_scrim.g, m_scrim.b, static_cast<uint8_t>(std::lround(alpha))));
+}
 
 void CTouchLayer::onExit() {
     // The engine unregisters a touch-enabled layer when it leaves the stage;

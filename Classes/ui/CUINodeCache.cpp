@@ -6,8 +6,6 @@
 #include "engine/actions/Actions.h"
 #include "engine/base/Log.h"
 #include "engine/controls/Button.h"
-#include "engine/director/Director.h"
-#include "engine/nodes/Layer.h"
 #include "engine/layout/LayoutReader.h"
 #include "engine/text/Label.h"
 #include "engine/text/LabelText.h"
@@ -51,25 +49,9 @@ constexpr int SPINNER_TAG = 2;
 constexpr int TOUCH_LAYER_Z = -999;
 constexpr int ALERT_Z = 999;
 const char* const BACK_BUTTON_NAME = "back";
-// The scrim dims the whole screen behind an alert, under its panel and
-// touch catcher; it takes no touches itself.
-constexpr int SCRIM_Z = -1000;
-constexpr int SCRIM_TAG = -1000;
+// A modal document's catcher is its scrim: under the panel it dims the whole
+// window and takes every touch on it while the panel is up.
 const eng::Color4B SCRIM_COLOR(24, 14, 48, 110);
-
-// Covers the parent's whole area (the screen) in the alert's own space.
-void addScrim(eng::Node* alert) {
-    if (alert->getChildByTag(SCRIM_TAG)) return;
-    const eng::Size screen = eng::Director::shared().getWinSize();
-    const eng::Point lowerLeft = alert->convertToNodeSpace(eng::Point(0, 0));
-    const eng::Point upperRight = alert->convertToNodeSpace(eng::Point(screen.width, screen.height));
-    eng::ColorLayer* scrim =
-        eng::ColorLayer::create(SCRIM_COLOR, upperRight.x - lowerLeft.x, upperRight.y - lowerLeft.y);
-    if (!scrim) return;
-    scrim->setIgnoreAnchorPointForPosition(true);
-    scrim->setPosition(lowerLeft);
-    alert->addChild(scrim, SCRIM_Z, SCRIM_TAG);
-}
 
 }  // namespace
 
@@ -101,16 +83,19 @@ eng::Node* CUINodeCache::addUINodeFromFile(const char* file, eng::Ref* owner, bo
         if (!node) return nullptr;  // the reader logged why
         if (CMirrorLayout::languageReadsRightToLeft() && CMirrorLayout::mirrorsForRightToLeft(file))
             CMirrorLayout::mirror(node);
-        // The catcher covers the root's own rectangle, in the root's space
-        // (its box in the parent's space would be off for a root that is not
-        // at the origin).
+        // A catcher that does not swallow covers the root's own rectangle,
+        // in the root's space (its box in the parent's space would be off for
+        // a root that is not at the origin); a swallowing one, the scrim,
+        // covers the whole window.
         if (CTouchLayer* touchLayer = CTouchLayer::create(swallowTouches)) {
             touchLayer->setIgnoreAnchorPointForPosition(true);
             touchLayer->setContentSize(node->getContentSize());
             touchLayer->setPosition(0, 0);
+            if (swallowTouches) touchLayer->setScrimColor(SCRIM_COLOR);
             node->addChild(touchLayer, TOUCH_LAYER_Z);
         }
         nodes->setObject(node, name);
+        m_owners[name] = owner;
     }
     UINodeTextLocal(node);
     return node;
@@ -119,6 +104,12 @@ eng::Node* CUINodeCache::addUINodeFromFile(const char* file, eng::Ref* owner, bo
 void CUINodeCache::addUINode(eng::Node* node, const std::string& name) {
     if (!node || nodes->objectForKey(name)) return;
     nodes->setObject(node, name);
+    m_owners.erase(name);
+}
+
+const eng::Ref* CUINodeCache::ownerOf(const std::string& name) const {
+    auto it = m_owners.find(name);
+    return it != m_owners.end() && UINodeByName(name) ? it->second : nullptr;
 }
 
 void CUINodeCache::UINodeTextLocal(eng::Node* node) {
@@ -137,6 +128,7 @@ void CUINodeCache::UINodeTextLocal(eng::Node* node) {
 }
 
 void CUINodeCache::removeNodeByName(const std::string& name, bool cleanup) {
+    m_owners.erase(name);
     eng::Node* node = UINodeByName(name);
     if (!node) {
         nodes->removeObjectForKey(name);
@@ -173,6 +165,7 @@ void CUINodeCache::removeAllNodes() {
         }
         nodes->removeObjectForKey(name);
     }
+    m_owners.clear();
 }
 
 eng::Node* CUINodeCache::addAlertViewFromFile(int kind, const char* title, const char* message, CSceneNode* screen,
@@ -193,15 +186,18 @@ eng::Node* CUINodeCache::addAlertViewFromFile(int kind, const char* title, const
             }
         }
     } else {
+        if (UINodeByName(name) && ownerOf(name) != target) {
+            // Its buttons would answer the screen that showed it before, and
+            // the one asking now would wait for an answer that never comes.
+            eng::log("CUINodeCache: the alert %s answered another owner, it is shown anew for this one", name.c_str());
+            removeNodeByName(name, true);
+        }
         root = addUINodeFromFile(file, target, true, name);
     }
     if (!root) return nullptr;
     setAlertViewMessage(title, message, name);
     if (name == "MessageAlert") removeNodeByName("NetworkConnectAlert", true);
-    if (screen && !root->getParent() && screen->getParent()) {
-        screen->getParent()->addChild(root, ALERT_Z);
-        addScrim(root);
-    }
+    if (screen && !root->getParent() && screen->getParent()) screen->getParent()->addChild(root, ALERT_Z);
     return root;
 }
 

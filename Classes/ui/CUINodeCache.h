@@ -3,6 +3,7 @@
 // loaded under a name, found by it, retranslated and removed by it. It also
 // builds the alert boxes (a waiting box with a spinner, message boxes, the
 // rate box).
+#include <map>
 #include <string>
 
 #include "engine/base/Dictionary.h"
@@ -45,7 +46,14 @@ public:
     void removeNode(eng::Node* node, bool cleanup);
     void removeAllNodes();
 
-    // title / message may be null or empty; target null = the cache.
+    // The owner a stored node was loaded with (its buttons call that owner's
+    // handler), or null for a name not stored or a node built elsewhere.
+    const eng::Ref* ownerOf(const std::string& name) const;
+
+    // title / message may be null or empty; target null = the cache. An
+    // alert always answers the target it is shown for: one stored under the
+    // name for another target is closed and loaded anew for this one (a
+    // waiting box, always the cache's, is reused as it is).
     eng::Node* addAlertViewFromFile(int kind, const char* title, const char* message, CSceneNode* screen,
                                     eng::Ref* target, const std::string& name);
     void setAlertViewMessage(const char* title, const char* message, const std::string& name);
@@ -75,4 +83,5 @@ public:
 
 private:
     CUINodeCache();
+    std::map<std::string, const eng::Ref*> m_owners;
 };

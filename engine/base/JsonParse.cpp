@@ -13,6 +13,7 @@ bool parseJson(const std::string& text, Json::Value& root, std::string& errors, 
     Json::CharReaderBuilder builder;
     builder["collectComments"] = options.collectComments;
     builder["allowSpecialFloats"] = options.allowSpecialFloats;
+    builder["failIfExtra"] = options.failIfExtra;
     // Past its stack limit the reader throws instead of failing; refusing a
     // smaller depth first keeps the conversions that recurse over the value
     // shallow too.

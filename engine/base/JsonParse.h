@@ -12,6 +12,9 @@ namespace eng {
 struct JsonParseOptions {
     bool allowSpecialFloats = false;  // NaN and the infinities as the writer spells them
     bool collectComments = false;
+    // Anything but white space after the first value fails the parse: the
+    // text must be exactly one JSON document.
+    bool failIfExtra = false;
 };
 
 // Deepest nesting of arrays and objects accepted; deeper text is refused.

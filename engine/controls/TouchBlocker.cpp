@@ -9,9 +9,20 @@ namespace eng {
 
 namespace {
 
-std::vector<Node*>& blockers() {
-    static std::vector<Node*> list;
+struct Blocker {
+    Node* node;
+    TouchBlockers::Reach reach;
+};
+
+std::vector<Blocker>& blockers() {
+    static std::vector<Blocker> list;
     return list;
+}
+
+bool boxContains(const Node* node, const Point& worldPoint) {
+    Point local = node->convertToNodeSpace(worldPoint);
+    const Size& size = node->getContentSize();
+    return local.x >= 0 && local.y >= 0 && local.x <= size.width && local.y <= size.height;
 }
 
 std::vector<const Node*> pathFromRoot(const Node* node) {
@@ -47,15 +58,21 @@ int compareDrawOrder(const Node* a, const Node* b) {
 
 }  // namespace
 
-void TouchBlockers::add(Node* blocker) {
-    if (blocker && std::find(blockers().begin(), blockers().end(), blocker) == blockers().end()) {
-        blockers().push_back(blocker);
+void TouchBlockers::add(Node* blocker, Reach reach) {
+    if (!blocker) return;
+    for (Blocker& known : blockers()) {
+        if (known.node == blocker) {
+            known.reach = reach;
+            return;
+        }
     }
+    blockers().push_back({blocker, reach});
 }
 
 void TouchBlockers::remove(Node* blocker) {
     auto& list = blockers();
-    list.erase(std::remove(list.begin(), list.end(), blocker), list.end());
+    list.erase(std::remove_if(list.begin(), list.end(), [blocker](const Blocker& b) { return b.node == blocker; }),
+               list.end());
 }
 
 bool isVisibleInTree(const Node* node) {
@@ -66,12 +83,11 @@ bool isVisibleInTree(const Node* node) {
 }
 
 bool TouchBlockers::covers(const Node* node, const Point& worldPoint) {
-    for (Node* blocker : blockers()) {
-        if (blocker == node || !blocker->isRunning() || !isVisibleInTree(blocker)) continue;
-        Point local = blocker->convertToNodeSpace(worldPoint);
-        const Size& size = blocker->getContentSize();
-        if (local.x < 0 || local.y < 0 || local.x > size.width || local.y > size.height) continue;
-        if (compareDrawOrder(blocker, node) > 0) return true;
+    for (const Blocker& blocker : blockers()) {
+        const Node* b = blocker.node;
+        if (b == node || !b->isRunning() || !isVisibleInTree(b)) continue;
+        if (blocker.reach == Reach::OwnBox && !boxContains(b, worldPoint)) continue;
+        if (compareDrawOrder(b, node) > 0) return true;
     }
     return false;
 }

@@ -104,6 +104,10 @@ public:
 
 private:
     HttpClient() = default;
+    // The transport's side (engine/net/curl or engine/net/web): takes an
+    // exchange and later posts its result; stops and forgets every exchange.
+    void startTransfer(std::unique_ptr<Job> job);
+    void stopTransport();
     void ensureWorker();
     void workerLoop();
     // Any thread: hands a finished exchange to the main thread.

@@ -1,10 +1,11 @@
 #include "engine/platform/Device.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <ctime>
 
-#include <sys/random.h>
+#include <unistd.h>
 
 #include <cerrno>
 
@@ -53,14 +54,17 @@ void Device::setWallClockOverride(int64_t seconds) {
 void Device::clearWallClockOverride() { g_clockOverridden = false; }
 
 bool Device::systemRandomBytes(unsigned char* out, size_t count) {
-    size_t filled = 0;
-    while (filled < count) {
-        ssize_t got = getrandom(out + filled, count - filled, 0);
-        if (got < 0) {
+    // getentropy is there wherever the game runs (the desktop's C library and
+    // the browser's, which takes the page's cryptographic source), and hands
+    // out at most 256 bytes a call.
+    constexpr size_t MOST_PER_CALL = 256;
+    for (size_t filled = 0; filled < count;) {
+        const size_t chunk = std::min(MOST_PER_CALL, count - filled);
+        if (getentropy(out + filled, chunk) != 0) {
             if (errno == EINTR) continue;
             return false;
         }
-        filled += static_cast<size_t>(got);
+        filled += chunk;
     }
     return true;
 }

@@ -11,6 +11,7 @@
 #include <fstream>
 
 #include "engine/base/Log.h"
+#include "engine/platform/WritableStorage.h"
 
 namespace eng {
 namespace {
@@ -145,6 +146,12 @@ bool FileUtils::readWholeFile(const std::string& path, std::vector<unsigned char
     return true;
 }
 
+bool FileUtils::isMissing(const std::string& path) {
+    struct stat st;
+    if (::stat(path.c_str(), &st) == 0) return false;
+    return errno == ENOENT || errno == ENOTDIR;
+}
+
 bool FileUtils::writeFileAtomically(const std::string& path, const void* data, size_t size) {
     std::string temp = path + ".tmp";
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -179,6 +186,7 @@ bool FileUtils::writeFileAtomically(const std::string& path, const void* data, s
             ::close(dfd);
         }
     }
+    keepWritableFiles();
     return true;
 }
 

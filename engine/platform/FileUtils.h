@@ -40,6 +40,11 @@ public:
     // False for anything but a readable regular file (a directory in the
     // file's place is logged and refused).
     static bool readWholeFile(const std::string& path, std::vector<unsigned char>& out);
+    // Nothing is at `path` (or a folder on the way to it is missing). A read
+    // that failed on a path that is not missing met a file that exists and
+    // cannot be read (no permission, an I/O error, too many open files, a
+    // folder in its place): what it holds must not be written over.
+    static bool isMissing(const std::string& path);
     // Writes `data` to a temporary file beside `path`, flushes it to disk and
     // renames it over `path`. On any failure the old file stays and false is
     // returned.

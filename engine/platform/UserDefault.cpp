@@ -11,6 +11,7 @@
 
 #include "engine/base/JsonParse.h"
 #include "engine/base/Log.h"
+#include "engine/base/Saturating.h"
 #include "engine/platform/FileUtils.h"
 
 namespace eng {
@@ -23,12 +24,7 @@ int clampedInt(long long value) {
     return static_cast<int>(std::max<long long>(INT_MIN, std::min<long long>(INT_MAX, value)));
 }
 
-int clampedInt(double value) {
-    if (std::isnan(value)) return 0;
-    if (value >= double(INT_MAX)) return INT_MAX;
-    if (value <= double(INT_MIN)) return INT_MIN;
-    return static_cast<int>(value);
-}
+int clampedInt(double value) { return saturatingInt(value); }
 
 }  // namespace
 
@@ -42,13 +38,22 @@ std::string UserDefault::filePath() { return FileUtils::shared().getWritablePath
 void UserDefault::reload() {
     m_values.clear();
     m_loaded = false;
+    m_unreadable = false;
 }
 
 void UserDefault::ensureLoaded() {
     if (m_loaded) return;
     m_loaded = true;
     std::vector<unsigned char> data;
-    if (!FileUtils::readWholeFile(filePath(), data) || data.empty()) return;
+    if (!FileUtils::readWholeFile(filePath(), data)) {
+        if (!FileUtils::isMissing(filePath())) {
+            m_unreadable = true;
+            log("UserDefault: settings file %s exists but cannot be read; nothing will be written over it",
+                filePath().c_str());
+        }
+        return;
+    }
+    if (data.empty()) return;
 
     JsonParseOptions options;
     options.allowSpecialFloats = true;  // NaN and infinities, as flush writes them
@@ -186,8 +191,17 @@ void UserDefault::setStringForKey(const std::string& key, const std::string& val
 
 bool UserDefault::hasKey(const std::string& key) { return find(key) != nullptr; }
 
+bool UserDefault::unreadable() {
+    ensureLoaded();
+    return m_unreadable;
+}
+
 bool UserDefault::flush() {
     ensureLoaded();
+    if (m_unreadable) {
+        log("UserDefault: settings not saved, the unreadable file %s is kept", filePath().c_str());
+        return false;
+    }
     Json::Value root(Json::objectValue);
     for (const auto& [key, v] : m_values) {
         Json::Value entry(Json::objectValue);

@@ -22,7 +22,12 @@ public:
     void setStringForKey(const std::string& key, const std::string& value);
 
     bool hasKey(const std::string& key);
+    // Writes every value to the file. While the file on disk exists but
+    // could not be read, nothing is written over it (false).
     bool flush();
+    // The settings file exists but could not be read: the store runs on
+    // what was set in memory and never writes the file.
+    bool unreadable();
 
     // Forgets the in-memory values; the next access reads the file again.
     // Tests use it to simulate a restart.
@@ -47,6 +52,7 @@ private:
     const Value* find(const std::string& key);
 
     bool m_loaded = false;
+    bool m_unreadable = false;
     std::map<std::string, Value> m_values;
 };
 

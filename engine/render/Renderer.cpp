@@ -91,7 +91,13 @@ bool Renderer::createWindow(int pixelWidth, int pixelHeight, const std::string& 
     backend.videoStarted = true;
     // Made once, with what a GL renderer needs (SDL would otherwise build a
     // second window for it), and kept hidden until the first frame is drawn.
+#ifdef __EMSCRIPTEN__
+    // In a page the canvas keeps the launch size and the page letterboxes it
+    // by its style (web/glimmerdrops.html); SDL scales the mouse to match.
+    Uint32 flags = SDL_WINDOW_HIDDEN;
+#else
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN;
+#endif
     if (m_choice != RendererChoice::Software &&
         (renderDriverIndex("opengl") >= 0 || renderDriverIndex("opengles2") >= 0))
         flags |= SDL_WINDOW_OPENGL;

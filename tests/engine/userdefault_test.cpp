@@ -137,8 +137,9 @@ TEST_F(UserDefaultTest, ADirectoryInPlaceOfTheFileIsLoggedAndReadAsEmpty) {
     std::vector<std::string> lines;
     setLogSink([&](const std::string& line) { lines.push_back(line); }, false);
     EXPECT_FALSE(store.getBoolForKey("MySoundOn"));
-    ASSERT_EQ(lines.size(), 1u);
+    ASSERT_EQ(lines.size(), 2u);
     EXPECT_NE(lines[0].find("is not a regular file"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[1].find("nothing will be written over it"), std::string::npos) << lines[1];
     // Nothing can be saved over it, but the values stay in memory.
     store.setIntegerForKey("AppSessionCount", 3);
     EXPECT_FALSE(store.flush());

@@ -320,6 +320,7 @@ TEST_P(JourneyTest, APlayerGoesFromAFreshInstallThroughTheFirstStageToTheMonthly
         {"SplashSceneVisited", true},
         {"dfeawf3", true},
         {"itemCount", 0},
+        {"mapVariant", 0},  // the first map, which the monthly one was opened from
         {"monthlyReward", 0},
         {"monthlyVer", 1},
         {"myMonthlyTotalStar", monthlyStars},

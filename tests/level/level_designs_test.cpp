@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "../../tools/levels/LevelSource.h"
+#include "../../tools/levels/LevelRules.h"
 #include "desktop/DesktopHost.h"
 #include "engine/platform/FileUtils.h"
 #include "level/CAimLine.h"

@@ -221,9 +221,9 @@ TEST_F(OneShotLevel, NineGemsBuyTenBubblesAndPlayGoesOn) {
     EXPECT_EQ(game()->state, CGameScene::GAME_STATE_NORMAL);
 }
 
-TEST_F(OneShotLevel, EightGemsBringTheAlertAndGivingUpLosesTheLevel) {
+TEST_F(OneShotLevel, SevenGemsBringTheAlertAndGivingUpLosesTheLevel) {
     TestHost host(opts());
-    record()->gems = 8;
+    record()->gems = 7;
     record()->saveRecord();
     ASSERT_TRUE(startLevel(host, 0, 0, 100));
     ASSERT_TRUE(stepUntilState(host, CGameScene::GAME_STATE_TIMES_UP, 60));
@@ -231,7 +231,7 @@ TEST_F(OneShotLevel, EightGemsBringTheAlertAndGivingUpLosesTheLevel) {
     EXPECT_EQ(game()->state, CGameScene::GAME_STATE_ALERT);
     ASSERT_NE(node("MessageAlert"), nullptr);
     EXPECT_TRUE(host.playedEffect("not_enough_coins.mp3"));
-    EXPECT_EQ(record()->gems, 8);
+    EXPECT_EQ(record()->gems, 7);
     EXPECT_EQ(lastBubbleNum, 0);
     // The countdown waits while the alert is open.
     const float left = failTimesUp;

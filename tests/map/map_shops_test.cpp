@@ -16,65 +16,14 @@
 using maptest::map;
 using maptest::record;
 
-namespace {
-
-TestHost::Options onlineOptions(HostOptions::Answer store = HostOptions::Answer::Ok, bool online = true,
-                                bool pixels = false, const std::string& lang = "en") {
-    TestHost::Options o = maptest::options(pixels, lang);
-    o.online = online;
-    o.store = store;
-    return o;
-}
-
-// A fresh player with these counters, on the map.
-void openMapWith(TestHost& host, int coins, int gems, int lives, int unlocked = 0) {
-    host.step(2);
-    record()->coins = coins;
-    record()->gems = gems;
-    record()->lives = lives;
-    record()->unlockedLevel = unlocked;
-    record()->currentLevel = unlocked;
-    record()->saveRecord();
-    maptest::openMap(host);
-}
-
-// The marker's dialog, shown as a marker carrying item code `code` opens it.
-void openReady(TestHost& host, int id, int code) {
-    maptest::tapMarker(host, id);
-    host.step(2);
-    ASSERT_NE(maptest::node("ready"), nullptr);
-    map()->m_levelItems = code;
-    map()->initReady();
-}
-
-std::string labelText(eng::Node* node) {
-    auto* label = dynamic_cast<eng::Label*>(node);
-    return label ? label->getString() : "<none>";
-}
-
-// A button of a row of a shop (row tag, then the button's tag).
-void tapRowButton(TestHost& host, const char* shop, int row, int tag) {
-    eng::Node* button = maptest::node(shop)->getChildByTag(row)->getChildByTag(tag);
-    const eng::Point at = button->getParent()->convertToWorldSpace(button->getPosition());
-    host.tap(at.x, at.y);
-    host.stepSeconds(0.3f);
-}
-
-int eventCount(TestHost& host, const std::string& name) {
-    const auto& events = host.platform().events;
-    return static_cast<int>(
-        std::count_if(events.begin(), events.end(), [&](const DesktopPlatform::Event& e) { return e.name == name; }));
-}
-
-// A tap on a button of a document; the buttons stay locked for 0.2 s after.
-void press(TestHost& host, const char* document, int tag) {
-    maptest::tapChild(host, document, tag);
-    host.stepSeconds(0.3f);
-}
-
-bool onGame() { return CSceneManager::sharedSceneManager()->currentScreen == CGameScene::sharedScene(); }
-
-}  // namespace
+using maptest::eventCount;
+using maptest::labelText;
+using maptest::onGame;
+using maptest::onlineOptions;
+using maptest::openMapWith;
+using maptest::openReady;
+using maptest::press;
+using maptest::tapRowButton;
 
 TEST(ItemCodeTable, DigitsSplitIntoSlotsAndBadDigitsGiveEmptySlots) {
     struct Case {
@@ -448,4 +397,25 @@ TEST(MapMonthly, SixteenLevelsOpenTheMonthlyMapWhereAStarOnTheFirstStageOpensThe
     EXPECT_FALSE(map()->m_monthly);
     EXPECT_EQ(map()->m_mapVariant, 0);
     EXPECT_NE(maptest::marker(17), nullptr);
+}
+
+// The waiting box is up for the first pack: a tap on another row beside it
+// asks the store nothing, and the first pack alone is credited, once.
+TEST(MapShops, ASecondRowTappedUnderTheWaitingBoxBuysNothing) {
+    TestHost host(onlineOptions());
+    openMapWith(host, 100, 10, 5);
+    press(host, "map_top", 0);
+    ASSERT_NE(maptest::node("add_gems"), nullptr);
+    tapRowButton(host, "add_gems", 2, 2);
+    ASSERT_NE(maptest::node("NETWORK_CONNECTING"), nullptr);
+    tapRowButton(host, "add_gems", 6, 2);
+    tapRowButton(host, "add_gems", 1, 3);  // and the free offer beside it
+    host.stepSeconds(2.0f);
+    EXPECT_EQ(host.platform().paymentRequests, std::vector<std::string>{"gmdrops_gem1"});
+    EXPECT_TRUE(host.platform().adRequests.empty());
+    EXPECT_EQ(record()->gems, 10 + 22);
+    EXPECT_EQ(eventCount(host, "BUY_GEMS"), 1);
+    EXPECT_FALSE(host.logContains("no purchase is pending"));
+    record()->readRecord();
+    EXPECT_EQ(record()->gems, 10 + 22);
 }

@@ -34,9 +34,11 @@ inline void openMap(TestHost& host) {
 
 }  // namespace maptest
 
+#include <algorithm>
 #include <vector>
 
 #include "actors/CActor.h"
+#include "engine/text/Label.h"
 #include "data/CScene.h"
 #include "level/CGameScene.h"
 #include "ui/CUINodeCache.h"
@@ -141,5 +143,63 @@ inline void winAndReturn(TestHost& host, int index, int stars, int steps = 3) {
     CSceneManager::sharedSceneManager()->nextScene(map());
     host.step(steps);
 }
+
+// --- the economy dialogs, through touches ----------------------------------------------
+
+inline TestHost::Options onlineOptions(HostOptions::Answer store = HostOptions::Answer::Ok, bool online = true,
+                                       bool pixels = false, const std::string& lang = "en") {
+    TestHost::Options o = options(pixels, lang);
+    o.online = online;
+    o.store = store;
+    return o;
+}
+
+// A fresh player with these counters, on the map.
+inline void openMapWith(TestHost& host, int coins, int gems, int lives, int unlocked = 0) {
+    host.step(2);
+    record()->coins = coins;
+    record()->gems = gems;
+    record()->lives = lives;
+    record()->unlockedLevel = unlocked;
+    record()->currentLevel = unlocked;
+    record()->saveRecord();
+    openMap(host);
+}
+
+// The marker's dialog, shown as a marker carrying item code `code` opens it.
+inline void openReady(TestHost& host, int id, int code) {
+    tapMarker(host, id);
+    host.step(2);
+    ASSERT_NE(node("ready"), nullptr);
+    map()->m_levelItems = code;
+    map()->initReady();
+}
+
+inline std::string labelText(eng::Node* node) {
+    auto* label = dynamic_cast<eng::Label*>(node);
+    return label ? label->getString() : "<none>";
+}
+
+// A button of a row of a shop (row tag, then the button's tag).
+inline void tapRowButton(TestHost& host, const char* shop, int row, int tag) {
+    eng::Node* button = node(shop)->getChildByTag(row)->getChildByTag(tag);
+    const eng::Point at = button->getParent()->convertToWorldSpace(button->getPosition());
+    host.tap(at.x, at.y);
+    host.stepSeconds(0.3f);
+}
+
+inline int eventCount(TestHost& host, const std::string& name) {
+    const auto& events = host.platform().events;
+    return static_cast<int>(
+        std::count_if(events.begin(), events.end(), [&](const DesktopPlatform::Event& e) { return e.name == name; }));
+}
+
+// A tap on a button of a document; the buttons stay locked for 0.2 s after.
+inline void press(TestHost& host, const char* document, int tag) {
+    tapChild(host, document, tag);
+    host.stepSeconds(0.3f);
+}
+
+inline bool onGame() { return CSceneManager::sharedSceneManager()->currentScreen == CGameScene::sharedScene(); }
 
 }  // namespace maptest

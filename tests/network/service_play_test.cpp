@@ -69,9 +69,12 @@ TEST(ServicePlay, TwoAnswersInFlightPayAnEntryOnce) {
     TestHost host(servicetest::gameOptions(&stand));
     host.background();  // at once: the launch's answer is still out
     host.foreground();
-    ASSERT_TRUE(stepUntil(host, [&] { return stand.requestsOfKind("rmsl").size() == 2; }));
+    ASSERT_TRUE(stepUntil(host, [&] { return stand.requestsOfKind("lssl").size() == 2; }));
+    ASSERT_TRUE(servicetest::settle(host));
+    ASSERT_TRUE(stepUntil(host, [&] { return !stand.requestsOfKind("rmsl").empty(); }));
     ASSERT_TRUE(servicetest::settle(host));
     EXPECT_EQ(stand.requestsOfKind("lssl").size(), 2u);
+    EXPECT_LE(stand.requestsOfKind("rmsl").size(), 2u);
     EXPECT_EQ(record()->gems, kNewRecordGems + 22);
     EXPECT_EQ(savedRecordInt(host, kGemsOffset), kNewRecordGems + 22);
     EXPECT_EQ(removedUuids(stand), (std::set<std::string>{"g-1"}));

@@ -230,13 +230,21 @@ TEST(PlatformOptions, StoreAdsOfflineAndAnalyticsFile) {
         HostOptions::Answer store, ads;
         const char* file;
     } cases[] = {
-        {{}, true, true, HostOptions::Answer::Ok, HostOptions::Answer::Ok, ""},
-        {{"--offline"}, true, false, HostOptions::Answer::Ok, HostOptions::Answer::Ok, ""},
-        {{"--offline", "--online"}, true, true, HostOptions::Answer::Ok, HostOptions::Answer::Ok, ""},
+        // A window asks through the store's sheet unless told otherwise;
+        // headless runs and touch recordings and replays answer ok.
+        {{}, true, true, HostOptions::Answer::Ask, HostOptions::Answer::Ok, ""},
+        {{"--headless"}, true, true, HostOptions::Answer::Ok, HostOptions::Answer::Ok, ""},
+        {{"--record", "r.txt"}, true, true, HostOptions::Answer::Ok, HostOptions::Answer::Ok, ""},
+        {{"--replay", "r.txt"}, true, true, HostOptions::Answer::Ok, HostOptions::Answer::Ok, ""},
+        {{"--store", "ok"}, true, true, HostOptions::Answer::Ok, HostOptions::Answer::Ok, ""},
+        {{"--headless", "--store", "ask"}, true, true, HostOptions::Answer::Ask, HostOptions::Answer::Ok, ""},
+        {{"--offline"}, true, false, HostOptions::Answer::Ask, HostOptions::Answer::Ok, ""},
+        {{"--offline", "--online"}, true, true, HostOptions::Answer::Ask, HostOptions::Answer::Ok, ""},
         {{"--store", "fail", "--ads", "fail"}, true, true, HostOptions::Answer::Fail, HostOptions::Answer::Fail, ""},
         {{"--store", "never"}, true, true, HostOptions::Answer::Never, HostOptions::Answer::Ok, ""},
-        {{"--analytics", "a.jsonl"}, true, true, HostOptions::Answer::Ok, HostOptions::Answer::Ok, "a.jsonl"},
+        {{"--analytics", "a.jsonl"}, true, true, HostOptions::Answer::Ask, HostOptions::Answer::Ok, "a.jsonl"},
         {{"--ads", "never"}, false, true, HostOptions::Answer::Ok, HostOptions::Answer::Ok, ""},
+        {{"--ads", "ask"}, false, true, HostOptions::Answer::Ok, HostOptions::Answer::Ok, ""},
         {{"--store", "yes"}, false, true, HostOptions::Answer::Ok, HostOptions::Answer::Ok, ""},
         {{"--store"}, false, true, HostOptions::Answer::Ok, HostOptions::Answer::Ok, ""},
         {{"--analytics"}, false, true, HostOptions::Answer::Ok, HostOptions::Answer::Ok, ""},

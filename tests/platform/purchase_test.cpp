@@ -130,3 +130,61 @@ TEST_F(PurchaseTest, AReportFromAnotherThreadIsDeliveredOnTheNextFrame) {
     EXPECT_EQ(buyer.done[0].productId, "gmdrops_coins5");
     EXPECT_FALSE(waitingBoxUp());
 }
+
+// One request at a time behind the waiting box: a purchase or a free offer
+// started while another one waits is refused with a log line and asks
+// nothing of the platform; the first one is answered and credited alone.
+TEST_F(PurchaseTest, ASecondPurchaseOrFreeOfferWhileOneWaitsIsRefused) {
+    const struct {
+        bool firstIsPurchase, secondIsPurchase;
+    } cases[] = {{true, true}, {true, false}, {false, true}, {false, false}};
+    for (const auto& c : cases) {
+        boot(true);
+        buyer.done.clear();
+        const std::string label = std::string(c.firstIsPurchase ? "purchase" : "free offer") + " then " +
+                                  (c.secondIsPurchase ? "purchase" : "free offer");
+        if (c.firstIsPurchase)
+            buy("gmdrops_gem1");
+        else
+            QPLKit::getFree("free_gems", true);
+        host->clearLog();
+        if (c.secondIsPurchase)
+            buy("gmdrops_gem5");
+        else
+            QPLKit::getFree("free_coins", true);
+        EXPECT_TRUE(host->logContains(std::string(c.secondIsPurchase ? "gmdrops_gem5" : "free_coins") + " refused, " +
+                                      (c.firstIsPurchase ? "gmdrops_gem1" : "free_gems") + " is still waiting"))
+            << label;
+        EXPECT_EQ(host->platform().paymentRequests.size(), c.firstIsPurchase ? 1u : 0u) << label;
+        EXPECT_EQ(host->platform().adRequests.size(), c.firstIsPurchase ? 0u : 1u) << label;
+        EXPECT_TRUE(waitingBoxUp()) << label;
+
+        host->stepSeconds(1.2f);
+        EXPECT_FALSE(waitingBoxUp()) << label;
+        ASSERT_EQ(buyer.done.size(), c.firstIsPurchase ? 1u : 0u) << label;
+        if (c.firstIsPurchase) {
+            EXPECT_EQ(buyer.done[0].productId, "gmdrops_gem1") << label;
+        }
+        // With the answer in, the next request starts.
+        buy("gmdrops_gem2");
+        EXPECT_TRUE(waitingBoxUp()) << label;
+        EXPECT_EQ(host->platform().paymentRequests.back(), "gmdrops_gem2") << label;
+        host.reset();
+    }
+}
+
+// A late or repeated answer of the ad space must not close the box of the
+// purchase that waits now.
+TEST_F(PurchaseTest, AnAdAnswerNeverClosesThePurchasesWaitingBox) {
+    boot(true, HostOptions::Answer::Never);
+    buy("gmdrops_coins3");
+    QPLKit::getFreeSuccess();
+    QPLKit::getFreeFailed();
+    EXPECT_TRUE(waitingBoxUp());
+    EXPECT_TRUE(host->logContains("no free offer is waiting, the ad space's answer is ignored"));
+    Java_com_manvex_common_AppPlatform_nativePaymentResult(nullptr, nullptr, true);
+    host->step(1);
+    ASSERT_EQ(buyer.done.size(), 1u);
+    EXPECT_EQ(buyer.done[0].productId, "gmdrops_coins3");
+    EXPECT_FALSE(waitingBoxUp());
+}

@@ -22,7 +22,6 @@ void setProgress(CRecordManager* record, int k) {
     record->unlockedLevel = k % 73;
     record->currentLevel = k % 72;
     record->lives = k % 6;
-    record->totalStars = k % 217;
     record->lifeCountdown = k % 1500;
     record->serverTime = 1700000000000LL + k;
     record->unlockedMonthly = 1000 + k % 21;
@@ -30,6 +29,8 @@ void setProgress(CRecordManager* record, int k) {
         record->levelScores[i] = i <= record->unlockedLevel ? k * 100 + i : 0;
         record->levelStars[i] = i <= record->unlockedLevel ? (k + i) % 4 : 0;
     }
+    record->totalStars = 0;  // what the levels hold, as a read makes it
+    for (int i = 0; i < CRecordManager::NORMAL_LEVEL_COUNT; ++i) record->totalStars += record->levelStars[i];
     for (int j = 0; j < CRecordManager::MONTHLY_LEVEL_COUNT; ++j) {
         record->monthlyScores[j] = k * 10 + j;
         record->monthlyStars[j] = (k + j) % 4;

@@ -5,8 +5,11 @@
 #include <utility>
 #include <vector>
 
+#include <climits>
+
 #include "data/CTool.h"
 #include "engine/base/Log.h"
+#include "level/CGameScene.h"
 #include "record/CRecordManager.h"
 #include "record/RecordTestDir.h"
 
@@ -77,11 +80,12 @@ TEST_F(RecordTest, SaveAndReadBackEveryField) {
     record->lives = 3;
     record->reserved = -77;
     record->coins = 2147483647;
-    record->gems = -5;
-    record->totalStars = 216;
+    record->gems = 5;
+    record->totalStars = 0;
     for (int i = 0; i < 72; ++i) {
         record->levelStars[i] = (i * 7) % 4;
         record->levelScores[i] = 1000 * i + 17;
+        record->totalStars += record->levelStars[i];
     }
     for (int j = 0; j < 20; ++j) {
         record->monthlyStars[j] = (j * 5) % 4;
@@ -102,8 +106,8 @@ TEST_F(RecordTest, SaveAndReadBackEveryField) {
     EXPECT_EQ(again->lives, 3);
     EXPECT_EQ(again->reserved, -77);
     EXPECT_EQ(again->coins, 2147483647);
-    EXPECT_EQ(again->gems, -5);
-    EXPECT_EQ(again->totalStars, 216);
+    EXPECT_EQ(again->gems, 5);
+    EXPECT_EQ(again->totalStars, 108);
     EXPECT_EQ(again->serverTime, -1);
     EXPECT_EQ(again->lifeCountdown, 742);
     for (int i = 0; i < 72; ++i) {
@@ -246,7 +250,8 @@ TEST_F(RecordTest, ShortOrOutOfRangeFilesStayUsable) {
         {"head cut after lives", RecordBytes().i32(4).i32(2).i32(1).i32(0).i32(300).bytes, 4, 2, 1, 300, 20, 1500,
          1000},
         {"negative unlocked level", RecordBytes().head(-5, 0, 5, 1, 2, 0, 10, 0).bytes, 0, 0, 5, 1, 2, 10, 1000},
-        {"huge unlocked level", RecordBytes().head(1 << 30, 3, 5, 1, 2, 0, 10, 0).bytes, 72, 3, 5, 1, 2, 10, 1000},
+        // No game writes such a frontier: no level holds stars, none is passed.
+        {"huge unlocked level", RecordBytes().head(1 << 30, 3, 5, 1, 2, 0, 10, 0).bytes, 0, 3, 5, 1, 2, 10, 1000},
         {"current level between the ranges", RecordBytes().head(7, 500, 5, 1, 2, 0, 10, 0).bytes, 7, 7, 5, 1, 2, 10,
          1000},
         {"negative current level", RecordBytes().head(7, -1, 5, 1, 2, 0, 10, 0).bytes, 7, 7, 5, 1, 2, 10, 1000},
@@ -254,8 +259,9 @@ TEST_F(RecordTest, ShortOrOutOfRangeFilesStayUsable) {
          10, 1000},
         {"lives above five", RecordBytes().head(1, 0, 99, 1, 2, 0, 10, 0).bytes, 1, 0, 5, 1, 2, 10, 1000},
         {"negative lives", RecordBytes().head(1, 0, -3, 1, 2, 0, 10, 0).bytes, 1, 0, 0, 1, 2, 10, 1000},
+        // The first three monthly levels hold stars, the fourth none.
         {"huge unlocked monthly, current past the last monthly stage",
-         RecordBytes().head(1, 1020, 2, 1, 2, 0, 10, 0).levels().monthly(70000).bytes, 1, 1019, 2, 1, 2, 10, 1020},
+         RecordBytes().head(1, 1020, 2, 1, 2, 0, 10, 0).levels().monthly(70000).bytes, 1, 1003, 2, 1, 2, 10, 1003},
         {"every level passed, current past the last level", RecordBytes().head(72, 72, 5, 1, 2, 0, 10, 0).bytes, 72, 71,
          5, 1, 2, 10, 1000},
     };
@@ -319,4 +325,107 @@ TEST_F(RecordTest, ReadingAndSavingLogTheirSteps) {
     EXPECT_EQ(lines, (std::vector<std::string>{"begin read record...", recordFile(), "reda record fstream open   ok",
                                                "record read end"}));
     eng::setLogSink({});
+}
+
+// Records no game writes, read into values the game can hold: nothing
+// negative to spend, no frontier the stars do not show, a total that is the
+// sum of the stars.
+TEST_F(RecordTest, DamagedValuesReadAsSaneOnes) {
+    struct Case {
+        const char* name;
+        std::vector<unsigned char> bytes;
+        int unlockedLevel, currentLevel, lives, coins, gems, totalStars, unlockedMonthly;
+    };
+    const std::string text = "1e400";
+    RecordBytes passedFour;  // four levels hold stars, the frontier says 5000
+    passedFour.head(5000, 2, 5, 7, 8, 0, 10, 0);
+    for (int i = 0; i < 72; ++i) passedFour.i32(100).i32(i < 4 ? 2 : 0);
+    const Case cases[] = {
+        {"the text 1e400", std::vector<unsigned char>(text.begin(), text.end()), 0, 0, 5, 10000, 20, 0, 1000},
+        {"780 bytes of 0xFF", std::vector<unsigned char>(780, 0xFF), 0, 0, 0, 0, 0, 0, 1000},
+        {"negative coins and gems", RecordBytes().head(3, 1, 5, -1, INT_MIN, 6, 10, 0).levels().bytes, 3, 1, 5, 0, 0, 6,
+         1000},
+        {"coins and gems at the top", RecordBytes().head(0, 0, 5, INT_MAX, INT_MAX, 0, 10, 0).bytes, 0, 0, 5, INT_MAX,
+         INT_MAX, 0, 1000},
+        {"a total beyond the stars", RecordBytes().head(3, 1, 5, 1, 2, 200, 10, 0).levels().bytes, 3, 1, 5, 1, 2, 6,
+         1000},
+        {"a negative total", RecordBytes().head(3, 1, 5, 1, 2, -7, 10, 0).levels().bytes, 3, 1, 5, 1, 2, 6, 1000},
+        {"a frontier far beyond the stars", passedFour.bytes, 4, 2, 5, 7, 8, 8, 1000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeRecordFile(c.bytes);
+        CRecordManager::purgeRecoreManager();
+        CRecordManager* record = CRecordManager::sharedRecord();
+        record->readRecord();
+        EXPECT_EQ(record->unlockedLevel, c.unlockedLevel);
+        EXPECT_EQ(record->currentLevel, c.currentLevel);
+        EXPECT_EQ(record->lives, c.lives);
+        EXPECT_EQ(record->coins, c.coins);
+        EXPECT_EQ(record->gems, c.gems);
+        EXPECT_EQ(record->totalStars, c.totalStars);
+        EXPECT_EQ(record->unlockedMonthly, c.unlockedMonthly);
+        int sum = 0;
+        for (int i = 0; i < 72; ++i) {
+            EXPECT_GE(record->levelScores[i], 0) << i;
+            EXPECT_TRUE(record->levelStars[i] >= 0 && record->levelStars[i] <= 3) << i;
+            if (i > record->unlockedLevel) EXPECT_EQ(record->levelStars[i] | record->levelScores[i], 0) << i;
+            sum += record->levelStars[i];
+        }
+        EXPECT_EQ(sum, record->totalStars);
+        for (int j = 0; j < 20; ++j) {
+            EXPECT_GE(record->monthlyScores[j], 0) << j;
+            EXPECT_TRUE(record->monthlyStars[j] >= 0 && record->monthlyStars[j] <= 3) << j;
+        }
+        EXPECT_GE(record->lifeCountdown, -CRecordManager::LIFE_REFILL_SECONDS);
+        EXPECT_LE(record->lifeCountdown, CRecordManager::LIFE_REFILL_SECONDS);
+    }
+}
+
+// A level won beyond the frontier (a run started with --level) keeps no
+// stars once the record is read again, and the total loses them with it.
+TEST_F(RecordTest, StarsWonBeyondTheFrontierLeaveTheTotalWithThem) {
+    CRecordManager* record = CRecordManager::sharedRecord();
+    record->readRecord();
+    CGameScene::writeResult(*record, 0, true, 500, 2, 0);  // the frontier level
+    CGameScene::writeResult(*record, 9, true, 900, 3, 0);  // far beyond it
+    EXPECT_EQ(record->totalStars, 5);
+    record->saveRecord();
+    record->readRecord();
+    EXPECT_EQ(record->levelStars[0], 2);
+    EXPECT_EQ(record->levelStars[9], 0);
+    EXPECT_EQ(record->totalStars, 2);
+    // The next win of level 10, once it is open, counts its stars once.
+    record->unlockedLevel = 9;
+    CGameScene::writeResult(*record, 9, true, 900, 3, 0);
+    record->saveRecord();
+    record->readRecord();
+    EXPECT_EQ(record->totalStars, 5);
+}
+
+// A pass that completes a stage pays its award in the same change as the
+// unlock, the last stage too; no other pass pays, and a pass beyond the last
+// level pays nothing again.
+TEST_F(RecordTest, APassThatCompletesAStagePaysItsAwardOnce) {
+    struct Case {
+        int unlockedBefore;
+        int stage;  // completed, 0 for none
+        int coinsAfter;
+    };
+    const Case cases[] = {
+        {0, 0, 500}, {6, 0, 500}, {7, 1, 1500}, {8, 0, 500}, {47, 6, 1500}, {63, 8, 1500}, {71, 9, 1500}, {72, 0, 500},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.unlockedBefore);
+        CRecordManager* record = CRecordManager::sharedRecord();
+        record->unlockedLevel = c.unlockedBefore;
+        record->coins = 500;
+        EXPECT_EQ(record->passFrontier(false), c.stage);
+        EXPECT_EQ(record->coins, c.coinsAfter);
+    }
+    CRecordManager* record = CRecordManager::sharedRecord();
+    record->unlockedMonthly = 1007;
+    record->coins = 500;
+    EXPECT_EQ(record->passFrontier(true), 0);
+    EXPECT_EQ(record->coins, 500);
 }

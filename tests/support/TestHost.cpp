@@ -50,6 +50,7 @@ bool TestHost::launch() {
         if (m_carriedRealtime >= 0) DesktopPlatform::shared().elapsedRealtime = m_carriedRealtime;
         if (m_options.scriptPlatform) m_options.scriptPlatform(DesktopPlatform::shared());
     });
+    if (m_options.prepareHost) m_options.prepareHost(*m_host);
     eng::AudioEngine::shared().clearEvents();
     return m_host->boot();
 }

@@ -45,6 +45,9 @@ public:
         // The autoplay player plays every level screen that comes up, through
         // the touch path, as the desktop program's --autoplay.
         bool autoplay = false;
+        // Runs on the desktop host before each boot, e.g. to hand a program
+        // built on the host (the level editor) its hooks.
+        std::function<void(DesktopHost&)> prepareHost;
     };
 
     TestHost();

@@ -107,6 +107,7 @@ TEST(KitFreeOffer, WithNetworkTheWaitingBoxStaysForASecondRequestAndClosesOnSucc
     QPLKit::getFree("free_gems", true);
     host.step(1);
     EXPECT_EQ(cache()->UINodeByName("NETWORK_CONNECTING"), box);
+    EXPECT_EQ(host.platform().adRequests.size(), 1u);  // refused while the first one waits
     int copies = 0;
     for (eng::Node* child : currentScreen()->getParent()->getChildren()) copies += child == box;
     EXPECT_EQ(copies, 1);

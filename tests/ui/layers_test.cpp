@@ -52,17 +52,39 @@ protected:
 
 }  // namespace
 
-TEST_F(TouchLayerTest, SwallowingLayerHidesTouchesOnItButNotOutside) {
+// A swallowing layer makes its panel modal: on the stage and shown it takes
+// every touch of the window, its own box or not; loaded but not shown, none.
+TEST_F(TouchLayerTest, ASwallowingLayerTakesEveryTouchOfTheWindowOnlyWhileItIsShown) {
     CTouchLayer* layer = makeLayer(true);
     layer->retain();
     EXPECT_EQ(layer->touchPriority, 1);
     auto& dispatcher = eng::TouchDispatcher::shared();
-    dispatcher.touchBegan(1, eng::Point(100, 100));
-    dispatcher.touchEnded(1, eng::Point(100, 100));
-    EXPECT_TRUE(below.began.empty());
-    dispatcher.touchBegan(2, eng::Point(10, 10));
-    dispatcher.touchEnded(2, eng::Point(10, 10));
-    EXPECT_EQ(below.began, std::vector<int>{2});
+    int id = 0;
+    auto tapAt = [&](float x, float y) {
+        ++id;
+        dispatcher.touchBegan(id, eng::Point(x, y));
+        dispatcher.touchEnded(id, eng::Point(x, y));
+        return id;
+    };
+    const int offStage = tapAt(100, 100);  // on its box, but the layer is not on the stage
+
+    eng::Scene* stage = eng::Scene::create();
+    stage->retain();
+    stage->addChild(layer);
+    stage->onEnter();
+    const struct { float x, y; } points[] = {{100, 100}, {10, 10}, {319, 479}, {151, 60}};
+    for (const auto& p : points) tapAt(p.x, p.y);
+    EXPECT_EQ(below.began, std::vector<int>{offStage});
+
+    layer->setVisible(false);
+    const int hidden = tapAt(100, 100);
+    EXPECT_EQ(below.began, (std::vector<int>{offStage, hidden}));
+    layer->setVisible(true);
+
+    stage->onExit();  // the layer leaves the dispatcher with the stage
+    const int gone = tapAt(10, 10);
+    EXPECT_EQ(below.began, (std::vector<int>{offStage, hidden, gone}));
+    stage->release();
     layer->release();
 }
 

@@ -98,7 +98,7 @@ TEST(NodeCache, AScreenSwitchRemovesEveryPanelAndAlert) {
     currentScreen()->addChild(panel);
     cache()->addAlertViewFromFile(3, nullptr, "hello", currentScreen(), nullptr, "MessageAlert");
     ASSERT_EQ(cache()->nodeCount(), 2u);
-    host.tap(20, 20);  // outside both: the title leaves for the story
+    CSceneManager::sharedSceneManager()->nextScene(CSplashScene::sharedScene());
     host.step(2);
     EXPECT_EQ(currentScreen(), CSplashScene::sharedScene());
     EXPECT_EQ(cache()->UINodeByName("panel"), nullptr);
@@ -157,14 +157,26 @@ TEST(NodeCache, AlertButtonsOfTheCacheCloseOnReleaseOnlyAndTouchesInsideAreSwall
     EXPECT_TRUE(host.logContains("CMenuScene::touch end :  "));
 }
 
-TEST(NodeCache, TouchesOutsideAnAlertReachTheScreen) {
+// An alert is modal over the whole window, not only over its panel.
+TEST(NodeCache, NoTouchAnywhereOnTheWindowReachesTheScreenUnderAnAlert) {
     TestHost host(uitest::options());
     host.step(2);
     ASSERT_NE(cache()->addAlertViewFromFile(1, nullptr, "oops", currentScreen(), nullptr, "NetworkConnectAlert"),
               nullptr);
+    host.clearLog();
+    const struct { float x, y; } offThePanel[] = {{160, 40}, {2, 2}, {318, 478}, {2, 478}, {160, 460}};
+    for (const auto& p : offThePanel) {
+        host.tap(p.x, p.y);
+        host.step(2);
+    }
+    EXPECT_FALSE(host.logContains("CMenuScene::touch end"));
+    EXPECT_EQ(currentScreen(), CMenuScene::sharedScene());
+    host.tap(160, uitest::kAlertButtonY);  // its own button still closes it
+    EXPECT_EQ(cache()->UINodeByName("NetworkConnectAlert"), nullptr);
+    host.step(1);
     host.tap(160, 40);
     host.step(2);
-    EXPECT_TRUE(host.logContains("CMenuScene::touch end :  "));
+    EXPECT_TRUE(host.logContains("CMenuScene::touch end"));
 }
 
 TEST(NodeCache, AnUnreadableDocumentGivesNullAndLeavesNoTouchCatcherBehind) {
@@ -294,4 +306,30 @@ TEST(NodeCache, AlertDocumentsHaveOneTitleAndOneMessageLabel) {
         EXPECT_EQ(uitest::labelText(root, 1), "M") << kind;
         cache()->removeAlertNode(name);
     }
+}
+
+// An alert answers the target it is shown for: a box left under the same
+// name by another owner is closed and shown anew, so its buttons call the one
+// that asked now; the same owner asking again keeps the box.
+TEST(NodeCache, AnAlertShownForAnotherOwnerIsShownAnewForIt) {
+    TestHost host(uitest::options());
+    host.step(2);
+    eng::Node* screens = cache()->addAlertViewFromFile(3, nullptr, "first", currentScreen(), currentScreen(), "Box");
+    ASSERT_NE(screens, nullptr);
+    EXPECT_EQ(cache()->ownerOf("Box"), currentScreen());
+    EXPECT_EQ(cache()->addAlertViewFromFile(3, nullptr, "again", currentScreen(), currentScreen(), "Box"), screens);
+    screens->retain();
+    eng::Node* caches = cache()->addAlertViewFromFile(3, nullptr, "second", currentScreen(), nullptr, "Box");
+    ASSERT_NE(caches, nullptr);
+    EXPECT_NE(caches, screens);
+    EXPECT_EQ(screens->getParent(), nullptr);
+    EXPECT_EQ(caches->getParent(), currentScreen()->getParent());
+    EXPECT_EQ(cache()->ownerOf("Box"), cache());
+    EXPECT_EQ(uitest::labelText(caches, 1), "second");
+    EXPECT_TRUE(host.logContains("the alert Box answered another owner"));
+    screens->release();
+    host.step(1);
+    host.tap(160 + 64, uitest::kAlertButtonY);  // its close button now answers the cache
+    EXPECT_EQ(cache()->UINodeByName("Box"), nullptr);
+    EXPECT_EQ(cache()->ownerOf("Box"), nullptr);
 }

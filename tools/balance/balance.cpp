@@ -6,17 +6,11 @@
 //   gd_balance --game <glimmerdrops> [--seeds N] [--jobs J] [--levels a-b,c]
 //              [--report balance.md] [--chart balance.png] [--runs runs.csv]
 #include <cairo.h>
-#include <json/json.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -25,9 +19,11 @@
 #include <thread>
 #include <vector>
 
-extern char** environ;
+#include "BalanceRuns.h"
 
 namespace {
+
+using namespace balance;
 
 struct Options {
     std::string game, report = "balance.md", chart = "balance.png";
@@ -35,27 +31,6 @@ struct Options {
     int seeds = 20;
     int jobs = 0;
     std::vector<int> levels;
-};
-
-struct Run {
-    int level = 0;
-    unsigned seed = 0;
-    bool played = false;  // the game ran and wrote its summary
-    bool won = false;
-    bool cleared = false;  // won, or no bubble left on the field
-    int stars = 0, score = 0, target = 0, budget = 0, shots = 0;
-};
-
-// A run that leaves this few bubbles unused felt the budget.
-constexpr int TIGHT_LEFT = 3;
-
-struct LevelRow {
-    int level = 0;
-    int runs = 0, wins = 0, starCount[4] = {};
-    int target = 0, budget = 0;
-    int medianScore = 0, medianShots = 0, mostShots = 0;
-    int outOfBubbles = 0;  // runs lost with the budget spent
-    int tight = 0;         // runs that ended with at most TIGHT_LEFT bubbles unused (or ran out)
 };
 
 std::vector<int> allLevels() {
@@ -106,90 +81,6 @@ bool parseOptions(int argc, char** argv, Options& o) {
     if (o.jobs <= 0) o.jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency() - 1));
     return !o.game.empty() && o.seeds > 0;
 }
-
-std::string slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// One headless game: the level, the autoplay player, the summary at exit.
-Run play(const Options& o, const std::filesystem::path& scratch, int level, unsigned seed) {
-    Run run;
-    run.level = level;
-    run.seed = seed;
-    const std::filesystem::path dir = scratch / (std::to_string(level) + "_" + std::to_string(seed));
-    std::filesystem::create_directories(dir);
-    const std::string dump = (dir / "state.json").string(), log = (dir / "log.txt").string();
-    const std::string levelText = std::to_string(level), seedText = std::to_string(seed), data = dir.string();
-    std::vector<const char*> args = {o.game.c_str(), "--headless",      "--null-render", "--offline",      "--autoplay",
-                                     "--level",      levelText.c_str(), "--seed",        seedText.c_str(), "--data",
-                                     data.c_str(),   "--dump-state",    dump.c_str(),    nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, o.game.c_str(), &actions, nullptr, const_cast<char**>(args.data()), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) return run;
-    int status = 0;
-    waitpid(pid, &status, 0);
-
-    Json::Value summary;
-    std::istringstream text(slurp(dump));
-    Json::CharReaderBuilder reader;
-    std::string errors;
-    if (!Json::parseFromStream(reader, text, &summary, &errors) || !summary.isMember("level")) return run;
-    const Json::Value& l = summary["level"];
-    run.played = true;
-    run.won = l["won"].asBool();
-    // Only a cleared field wins; a bubble of the final fire still in the air
-    // when the summary is written does not make a won run one that ran out.
-    run.cleared = run.won || l["bubbles"].empty();
-    run.stars = run.won ? l["stars"].asInt() : 0;
-    run.score = l["score"].asInt();
-    run.target = l["target"].asInt();
-    run.budget = l["budget"].asInt();
-    const std::string out = slurp(log);
-    const size_t at = out.rfind("autoplay: ");
-    if (at != std::string::npos) run.shots = std::atoi(out.c_str() + at + 10);
-    std::filesystem::remove_all(dir);
-    return run;
-}
-
-int median(std::vector<int> values) {
-    if (values.empty()) return 0;
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-LevelRow summarise(int level, const std::vector<Run>& runs) {
-    LevelRow row;
-    row.level = level;
-    std::vector<int> scores, shots;
-    for (const Run& r : runs) {
-        if (r.level != level || !r.played) continue;
-        ++row.runs;
-        row.target = r.target;
-        row.budget = r.budget;
-        if (r.won && r.stars > 0) ++row.wins;
-        ++row.starCount[std::clamp(r.stars, 0, 3)];
-        if (!r.cleared) ++row.outOfBubbles;
-        if (!r.cleared || r.shots >= r.budget - TIGHT_LEFT) ++row.tight;
-        scores.push_back(r.score);
-        shots.push_back(r.shots);
-        row.mostShots = std::max(row.mostShots, r.shots);
-    }
-    row.medianScore = median(scores);
-    row.medianShots = median(shots);
-    return row;
-}
-
-std::string levelName(int level) { return level > 1000 ? "M" + std::to_string(level - 1000) : std::to_string(level); }
-
-double rate(int part, int whole) { return whole > 0 ? 100.0 * part / whole : 0; }
 
 void writeReport(const std::string& path, const std::vector<LevelRow>& rows, int seeds) {
     std::ofstream out(path);
@@ -293,32 +184,17 @@ int main(int argc, char** argv) {
     }
     const std::filesystem::path scratch =
         std::filesystem::temp_directory_path() / ("gd_balance_" + std::to_string(getpid()));
-    struct Task {
-        int level;
-        unsigned seed;
-    };
     std::vector<Task> tasks;
     for (int level : o.levels)
         for (int s = 1; s <= o.seeds; ++s) tasks.push_back({level, static_cast<unsigned>(s)});
-    std::vector<Run> runs(tasks.size());
-    std::atomic<size_t> next{0}, done{0};
     std::mutex printing;
-    auto worker = [&] {
-        for (size_t i; (i = next++) < tasks.size();) {
-            runs[i] = play(o, scratch, tasks[i].level, tasks[i].seed);
-            const size_t finished = ++done;
-            std::lock_guard<std::mutex> lock(printing);
-            const int filled = static_cast<int>(40 * finished / tasks.size());
-            if (finished != tasks.size() && 40 * (finished - 1) / tasks.size() == 40 * finished / tasks.size() &&
-                finished % 50 != 0)
-                continue;
-            std::fprintf(stderr, "\r[%s%s] %zu/%zu runs", std::string(filled, '#').c_str(),
-                         std::string(40 - filled, ' ').c_str(), finished, tasks.size());
-        }
-    };
-    std::vector<std::thread> pool;
-    for (int j = 0; j < o.jobs; ++j) pool.emplace_back(worker);
-    for (std::thread& t : pool) t.join();
+    const std::vector<Run> runs = playAll(Game{o.game, ""}, scratch, tasks, o.jobs, [&](size_t finished, size_t total) {
+        std::lock_guard<std::mutex> lock(printing);
+        const int filled = static_cast<int>(40 * finished / total);
+        if (finished != total && 40 * (finished - 1) / total == 40 * finished / total && finished % 50 != 0) return;
+        std::fprintf(stderr, "\r[%s%s] %zu/%zu runs", std::string(filled, '#').c_str(),
+                     std::string(40 - filled, ' ').c_str(), finished, total);
+    });
     std::fprintf(stderr, "\n");
     std::filesystem::remove_all(scratch);
 

@@ -65,6 +65,14 @@ constexpr int MAX_ROWS = 30;
 // The ceiling collapses once four or fewer bubbles hang from it, so a level
 // starts with more.
 constexpr int MIN_TOP_ROW = 5;
+// Most records a level block may hold.
+constexpr size_t MAX_RECORDS = 800;
+// Header numbers are read within +-this.
+constexpr long MAX_HEADER_VALUE = 1000000;
+// Item ids run 0..this (one decimal digit per slot of an item code).
+constexpr int MAX_ITEM_ID = 6;
+// The range a `colours` line may give.
+constexpr int MIN_COLOURS = 1, MAX_COLOURS = 6;
 
 // The colour of a bubble code (colours, viruses and extra bubbles), -1 for
 // a special bubble without a colour.
@@ -99,6 +107,29 @@ inline int editorX(int row, int column) {
 }
 inline int editorY(int row) { return static_cast<int>(std::lround(FIRST_Y + ROW_PITCH * row)); }
 
+// What is wrong with an item code (three decimal digits, one item id 0..6
+// per slot), empty when it is sound.
+inline std::string itemCodeProblem(long code) {
+    if (code < 0 || code > MAX_ITEM_ID * 111) return "an item code has three digits";
+    for (long rest = code; rest > 0; rest /= 10)
+        if (rest % 10 > MAX_ITEM_ID)
+            return "every digit of an item code is an item id 0.." + std::to_string(MAX_ITEM_ID);
+    return "";
+}
+
+// What is wrong with a colour range, empty when it is sound.
+inline std::string colourRangeProblem(long least, long most) {
+    if (least < MIN_COLOURS || most < least || most > MAX_COLOURS)
+        return "expected 'colours <least> <most>' within " + std::to_string(MIN_COLOURS) + ".." +
+               std::to_string(MAX_COLOURS);
+    return "";
+}
+
+// "row 3, column 5: unknown code 'Q'".
+inline std::string unknownCodeProblem(int row, int column, char cell) {
+    return cellName(row, column) + ": unknown code '" + std::string(1, cell) + "'";
+}
+
 // A line before "field": "bubbles <n>", "target <n>" or "items <code>" (or "field" itself,
 // which sets `inField`). Returns what is wrong with it, empty when accepted.
 inline std::string headerLine(const std::string& line, Level& level, bool& inField, bool& haveBubbles,
@@ -111,11 +142,11 @@ inline std::string headerLine(const std::string& line, Level& level, bool& inFie
         inField = true;
         return "";
     }
-    if (!(words >> value) || value < -1000000 || value > 1000000) return "expected '" + key + " <number>'";
+    if (!(words >> value) || value < -MAX_HEADER_VALUE || value > MAX_HEADER_VALUE)
+        return "expected '" + key + " <number>'";
     if (key == "colours") {
         long most = 0;
-        if (!(words >> most) || value < 1 || most < value || most > 6)
-            return "expected 'colours <least> <most>' within 1..6";
+        if (!(words >> most) || !colourRangeProblem(value, most).empty()) return colourRangeProblem(value, most);
         level.minColours = static_cast<int>(value);
         level.maxColours = static_cast<int>(most);
         return "";
@@ -127,9 +158,7 @@ inline std::string headerLine(const std::string& line, Level& level, bool& inFie
         level.targetScore = static_cast<int>(value);
         haveTarget = true;
     } else if (key == "items") {
-        if (value < 0 || value > 666) return "an item code has three digits";
-        for (long code = value; code > 0; code /= 10)
-            if (code % 10 > 6) return "every digit of an item code is an item id 0..6";
+        if (!itemCodeProblem(value).empty()) return itemCodeProblem(value);
         level.itemCode = static_cast<int>(value);
     } else {
         return "unknown key '" + key + "'";
@@ -144,7 +173,7 @@ inline std::string fieldRow(const std::string& cells, Level& level, int lineNo) 
     for (int column = 0; column < static_cast<int>(cells.size()); ++column) {
         const char cell = cells[static_cast<size_t>(column)];
         const int code = codeForChar(cell);
-        if (code == -2) return cellName(level.rows, column) + ": unknown code '" + cell + "'";
+        if (code == -2) return unknownCodeProblem(level.rows, column, cell);
         if (code >= 0) level.bubbles.push_back({level.rows, column, code, lineNo});
     }
     ++level.rows;
@@ -159,11 +188,14 @@ inline std::string placeLine(const std::string& line, Level& level, int lineNo) 
     int row = 0, column = 0;
     if (!(words >> key >> row >> column >> cell) || cell.size() != 1) return "expected 'place <row> <column> <cell>'";
     const int code = codeForChar(cell[0]);
-    if (code < 0) return cellName(row - 1, column - 1) + ": unknown code '" + cell + "'";
+    if (code < 0) return unknownCodeProblem(row - 1, column - 1, cell[0]);
     level.bubbles.push_back({row - 1, column - 1, code, lineNo});
     if (row > level.rows) level.rows = row;
     return "";
 }
+
+constexpr const char* MISSING_PARTS_PROBLEM = "a level needs 'bubbles', 'target' and a 'field'";
+constexpr const char* NO_BUBBLE_PROBLEM = "the field holds no bubble";
 
 // Parses a level source. False with `error` set ("line N: ...") when the text
 // is not a valid level.
@@ -181,97 +213,11 @@ inline bool parseLevel(const std::string& text, Level& level, std::string& error
         }))
         return false;
     if (!haveBubbles || !haveTarget || !inField) {
-        error = "a level needs 'bubbles', 'target' and a 'field'";
+        error = MISSING_PARTS_PROBLEM;
         return false;
     }
     if (level.bubbles.empty()) {
-        error = "the field holds no bubble";
-        return false;
-    }
-    return true;
-}
-
-// The design checks the compiler makes on a parsed level: every bubble on
-// the grid, one bubble per cell, every bubble hanging from the ceiling
-// through its neighbours, the colour count within the level's range, a
-// budget and a target above 0. Returns the first problem ("row 3, column 5:
-// ..."), empty for a sound level.
-// `playable`: a level of the game, whose ceiling must not collapse before the
-// first shot (test levels may start that way).
-inline std::string checkLevel(const Level& level, bool playable = true) {
-    if (level.bubbleCount <= 0) return "the bubble budget must be above 0";
-    if (level.targetScore <= 0) return "the target score must be above 0";
-    int topRow = 0;
-    for (const Bubble& b : level.bubbles) topRow += b.row == 0 ? 1 : 0;
-    if (playable && topRow < MIN_TOP_ROW)
-        return "row 1: " + std::to_string(topRow) + " bubbles hang from the ceiling, a level needs at least " +
-               std::to_string(MIN_TOP_ROW) + " (fewer bring the ceiling down at once)";
-    std::vector<std::vector<int>> cells(MAX_ROWS, std::vector<int>(FIELD_COLUMNS, -1));
-    for (size_t i = 0; i < level.bubbles.size(); ++i) {
-        const Bubble& b = level.bubbles[i];
-        if (b.row < 0 || b.row >= MAX_ROWS || b.column < 0 || b.column >= rowCells(b.row))
-            return cellName(b.row, b.column) +
-                   ": off the grid (rows 1, 3, 5 ... hold 10 cells, rows 2, 4 ... hold 9, at most " +
-                   std::to_string(MAX_ROWS) + " rows)";
-        int& cell = cells[static_cast<size_t>(b.row)][static_cast<size_t>(b.column)];
-        if (cell >= 0) return cellName(b.row, b.column) + ": two bubbles in one cell";
-        cell = static_cast<int>(i);
-    }
-    // Hanging: a walk from the top row over the six neighbours of each cell.
-    std::vector<std::vector<bool>> held(MAX_ROWS, std::vector<bool>(FIELD_COLUMNS, false));
-    std::vector<std::pair<int, int>> open;
-    for (int column = 0; column < FIELD_COLUMNS; ++column)
-        if (cells[0][static_cast<size_t>(column)] >= 0) {
-            held[0][static_cast<size_t>(column)] = true;
-            open.push_back({0, column});
-        }
-    while (!open.empty()) {
-        const auto [row, column] = open.back();
-        open.pop_back();
-        const int shift = row % 2;  // odd rows: the neighbours above and below are columns c and c + 1
-        const int near[6][2] = {{0, -1}, {0, 1}, {-1, shift - 1}, {-1, shift}, {1, shift - 1}, {1, shift}};
-        for (const auto& d : near) {
-            const int r = row + d[0], c = column + d[1];
-            if (r < 0 || r >= MAX_ROWS || c < 0 || c >= FIELD_COLUMNS) continue;
-            if (cells[static_cast<size_t>(r)][static_cast<size_t>(c)] < 0 ||
-                held[static_cast<size_t>(r)][static_cast<size_t>(c)])
-                continue;
-            held[static_cast<size_t>(r)][static_cast<size_t>(c)] = true;
-            open.push_back({r, c});
-        }
-    }
-    for (const Bubble& b : level.bubbles)
-        if (!held[static_cast<size_t>(b.row)][static_cast<size_t>(b.column)])
-            return cellName(b.row, b.column) + ": not connected to the ceiling";
-    bool used[6] = {};
-    int colours = 0;
-    for (const Bubble& b : level.bubbles) {
-        const int colour = colourOf(b.code);
-        if (colour >= 0 && !used[colour]) {
-            used[colour] = true;
-            ++colours;
-            if (colours > level.maxColours)
-                return cellName(b.row, b.column) + ": colour " + std::to_string(colour) + " makes " +
-                       std::to_string(colours) + " colours, the level allows " + std::to_string(level.minColours) +
-                       ".." + std::to_string(level.maxColours);
-        }
-    }
-    if (colours < level.minColours)
-        return std::to_string(colours) + " colours, the level needs " + std::to_string(level.minColours) + ".." +
-               std::to_string(level.maxColours);
-    return "";
-}
-
-// Reads, parses and checks the level source at `path`; false with `error`
-// set to what is wrong ("<path>: row 3, column 5: ...").
-inline bool loadCheckedLevel(const std::string& path, Level& level, std::string& error, bool playable = true) {
-    std::string text, problem;
-    if (!readTextFile(path, text)) {
-        error = path + ": cannot read";
-        return false;
-    }
-    if (!parseLevel(text, level, problem) || !(problem = checkLevel(level, playable)).empty()) {
-        error = path + ": " + problem;
+        error = NO_BUBBLE_PROBLEM;
         return false;
     }
     return true;

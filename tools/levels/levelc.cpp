@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "ContainerWriter.h"
-#include "LevelSource.h"
+#include "LevelRules.h"
 
 int main(int argc, char** argv) {
     const bool test = argc > 1 && std::string(argv[1]) == "--test";
@@ -25,10 +25,6 @@ int main(int argc, char** argv) {
         levels::Level level;
         if (!levels::loadCheckedLevel(argv[i], level, error, !test)) {
             std::fprintf(stderr, "levelc: %s\n", error.c_str());
-            return 1;
-        }
-        if (level.bubbles.size() > 800) {
-            std::fprintf(stderr, "levelc: %s: more than 800 records\n", argv[i]);
             return 1;
         }
         blocks.push_back(levels::blockBytes(levels::levelRecords(level)));

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "ContainerWriter.h"
-#include "LevelSource.h"
+#include "LevelRules.h"
 #include "MapSource.h"
 
 int main(int argc, char** argv) {
