@@ -110,6 +110,13 @@ build_fribidi() {
     CFLAGS="$EMCFLAGS" && emmake make -j"$jobs" -C gen.tab && emmake make -j"$jobs" -C lib install &&
     emmake make install-pkgconfigDATA)
 }
+build_unibreak() {
+  local dir
+  dir=$(unpack libunibreak)
+  (cd "$dir" && { [ -x configure ] || NOCONFIGURE=1 ./autogen.sh; } &&
+    emconfigure ./configure --host=i686-pc-linux-gnu --prefix="$prefix" --disable-shared --enable-static \
+      CFLAGS="$EMCFLAGS" && emmake make -j"$jobs" && emmake make install)
+}
 build_sdl2() {
   cmake_lib "$(unpack libsdl2)" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_PTHREADS=OFF \
     -DSDL_THREADS=OFF
@@ -154,6 +161,7 @@ step zlib build_zlib
 step freetype build_freetype
 step harfbuzz build_harfbuzz
 step fribidi build_fribidi
+step unibreak build_unibreak
 step sdl2 build_sdl2
 step sdl2_image build_sdl2_image
 step sdl2_ttf build_sdl2_ttf
