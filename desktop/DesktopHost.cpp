@@ -403,6 +403,9 @@ void DesktopHost::deliverTouch(TouchPhase phase, const eng::Point& p, int finger
         if (m_recorder.isOpen()) m_recorder.write(touch);
         if (m_touchObserver) m_touchObserver(touch);
     }
+    // A finger on the screen: the keyboard's outline steps back.
+    if (phase == TouchPhase::Began && finger != kKeyboardFinger && m_booted)
+        CSceneManager::sharedSceneManager()->keyboardFocus().hide();
     eng::TouchDispatcher& dispatcher = eng::TouchDispatcher::shared();
     switch (phase) {
     case TouchPhase::Began:
@@ -446,6 +449,10 @@ void DesktopHost::windowKeyDown(int sdlKeycode, bool shift, bool ctrl, bool repe
         return keyDown(HostKey::Left, shift, repeat);
     case SDLK_RIGHT:
         return keyDown(HostKey::Right, shift, repeat);
+    case SDLK_UP:
+        return keyDown(HostKey::Up, shift, repeat);
+    case SDLK_DOWN:
+        return keyDown(HostKey::Down, shift, repeat);
     case SDLK_SPACE:
         return keyDown(HostKey::Space, shift, repeat);
     case SDLK_RETURN:
@@ -472,7 +479,7 @@ void DesktopHost::keyDown(HostKey key, bool shift, bool repeat) {
     default:
         break;
     }
-    if (!levelInPlay()) return;
+    if (!keysAim()) return focusKeyDown(key, shift, repeat);
     const int degrees = shift ? 5 : 1;
     switch (key) {
     case HostKey::Left:
@@ -486,6 +493,42 @@ void DesktopHost::keyDown(HostKey key, bool shift, bool repeat) {
     case HostKey::Tab:
         if (!repeat) m_keyboardAim.swap();
         return;
+    default:
+        return;
+    }
+}
+
+bool DesktopHost::keysAim() const {
+    const CSceneManager* manager = CSceneManager::sharedSceneManager();
+    return levelInPlay() && manager->currentScreen->aimsWithKeys();
+}
+
+void DesktopHost::focusKeyDown(HostKey key, bool shift, bool repeat) {
+    CSceneManager* manager = CSceneManager::sharedSceneManager();
+    CSceneNode* screen = manager->pendingScreen ? nullptr : manager->currentScreen;
+    if (!screen) return;
+    CKeyboardFocus& focus = manager->keyboardFocus();
+    switch (key) {
+    case HostKey::Left:
+        return focus.move(eng::FocusStep::Left, screen);
+    case HostKey::Right:
+        return focus.move(eng::FocusStep::Right, screen);
+    case HostKey::Up:
+        return focus.move(eng::FocusStep::Up, screen);
+    case HostKey::Down:
+        return focus.move(eng::FocusStep::Down, screen);
+    case HostKey::Tab:
+        return focus.move(shift ? eng::FocusStep::Previous : eng::FocusStep::Next, screen);
+    case HostKey::Space:
+    case HostKey::Enter: {
+        if (repeat || screen->takeEnterKey()) return;
+        eng::Point at;
+        if (!focus.pressPoint(screen, at)) return;
+        // A tap where a finger would press the target.
+        deliverTouch(TouchPhase::Began, at, kKeyboardFinger);
+        deliverTouch(TouchPhase::Ended, at, kKeyboardFinger);
+        return;
+    }
     default:
         return;
     }

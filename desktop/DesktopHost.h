@@ -17,7 +17,7 @@
 class CGameApp;
 
 // The keys the host gives a meaning to; the window maps its keys onto them.
-enum class HostKey { Escape, F11, Left, Right, Space, Enter, Tab };
+enum class HostKey { Escape, F11, Left, Right, Up, Down, Space, Enter, Tab };
 
 class DesktopHost {
 public:
@@ -71,7 +71,10 @@ public:
     long replayEndFrame() const { return m_replay.endFrame; }
 
     // A key going down (again, for a held key's repeat): Esc is the phone's
-    // back key, F11 switches fullscreen.
+    // back key, F11 switches fullscreen. While a level is aimed the arrows
+    // aim, Space and Enter fire and Tab swaps; everywhere else the arrows and
+    // Tab (Shift+Tab back) move the keyboard's focus and Space or Enter tap
+    // the focused target.
     void keyDown(HostKey key, bool shift = false, bool repeat = false);
     void toggleFullscreen();
     const KeyboardAim& keyboardAim() const { return m_keyboardAim; }
@@ -122,6 +125,10 @@ private:
     void windowKeyDown(int sdlKeycode, bool shift, bool ctrl, bool repeat);
     // A level is being played: the keys that aim, fire and swap act.
     bool levelInPlay() const;
+    // ... and its shot can be aimed now.
+    bool keysAim() const;
+    // The keys of every other moment: the focus moves, Enter presses.
+    void focusKeyDown(HostKey key, bool shift, bool repeat);
     void restoreResourceRoot();
     void tearDown();
 

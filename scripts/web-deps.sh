@@ -120,6 +120,13 @@ build_jpeg() {
   cmake_lib "$(unpack libjpeg-turbo)" -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_SIMD=OFF -DWITH_TURBOJPEG=OFF \
     -DSIZE_T=4 -DHAVE_SIZE_T=TRUE
 }
+build_unibreak() {
+  local dir
+  dir=$(unpack libunibreak)
+  (cd "$dir" && { [ -x configure ] || NOCONFIGURE=1 ./autogen.sh; } &&
+    emconfigure ./configure --host=i686-pc-linux-gnu --prefix="$prefix" --disable-shared --enable-static \
+      CFLAGS="$EMCFLAGS" && emmake make -j"$jobs" && emmake make install)
+}
 build_sdl2() {
   cmake_lib "$(unpack libsdl2)" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_PTHREADS=OFF \
     -DSDL_THREADS=OFF
@@ -166,6 +173,7 @@ step harfbuzz build_harfbuzz
 step fribidi build_fribidi
 step spng build_spng
 step jpeg build_jpeg
+step unibreak build_unibreak
 step sdl2 build_sdl2
 step sdl2_image build_sdl2_image
 step sdl2_ttf build_sdl2_ttf

@@ -369,6 +369,10 @@ struct ScoreLook {
 constexpr float CATCH_RISE = 40;
 constexpr uint32_t CATCH_RISE_SPREAD = 21;  // 0..20 more
 constexpr float CATCH_SECONDS = 1;
+// The pop and basket numbers are pale on the sky: a dark rim of the same
+// digits, one unit out all round, keeps them readable.
+const eng::Color3B SCORE_RIM(78, 44, 20);
+constexpr float SCORE_RIM_WIDTH = 1;
 
 const ScoreLook* scoreLook(int style) {
     static const ScoreLook looks[3] = {
@@ -406,6 +410,23 @@ void CActor::createScoreEffect(int style, int value) {
     }
     label->setAnchorPoint(look->anchor);
     label->setPosition(0, 0);
+    if (style != 2) {
+        // The rim fades and rises with the digits: it is their child.
+        label->setCascadeOpacityEnabled(true);
+        const std::string text = scoreEffectText(style, value);
+        for (int dx = -1; dx <= 1; ++dx) {
+            for (int dy = -1; dy <= 1; ++dy) {
+                if (dx == 0 && dy == 0) continue;
+                eng::LabelAtlas* rim =
+                    eng::LabelAtlas::create(text, look->atlas, look->width, look->height, look->first);
+                if (!rim) continue;
+                rim->setAnchorPoint(eng::Point(0, 0));
+                rim->setPosition(dx * SCORE_RIM_WIDTH, dy * SCORE_RIM_WIDTH);
+                rim->setColor(SCORE_RIM);
+                label->addChild(rim, -1);
+            }
+        }
+    }
     addChild(label, 0);
     eng::FiniteTimeAction* show = nullptr;
     if (style == 0) {

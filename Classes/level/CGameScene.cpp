@@ -212,7 +212,9 @@ void CGameScene::initScene() {
     setTouchEnabled(true);
     m_levelLive = true;
     // Nothing of the last level reaches this one (a replay in the same
-    // process would draw other colours).
+    // process would draw other colours). The director's pace outlives the
+    // level: a fast finale is ended before its flag goes.
+    endFastFinale();
     static_cast<LevelState&>(*this) = LevelState{};
     winSize = eng::Director::shared().getVisibleSize();
     CAppFlurry::sharedAppFlurry()->sessionGameCount += 1;
@@ -405,6 +407,7 @@ void CGameScene::loadTopBar() {
 }
 
 void CGameScene::releaseScene() {
+    endFastFinale();
     releaseLevel();
     CSceneNode::releaseScene();
 }
@@ -429,7 +432,7 @@ void CGameScene::releaseLevel() {
     spriteReady = spriteGo = winTipSprite = nullptr;
     lblTimesUp = nullptr;
     CUINodeCache* nodes = CUINodeCache::sharedUINodeCache();
-    for (const char* name : {"fail_tip", "game_win", "game_fail", "item_bag", "pause_menu", "MessageAlert"})
+    for (const char* name : {"fail_tip", "game_win", "game_fail", "item_bag", "pause_menu", "MessageAlert", QUIT_ALERT})
         nodes->removeNodeByName(name, true);
     clearHelpTip();
     m_helpId = -1;

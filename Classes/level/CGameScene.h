@@ -102,6 +102,10 @@ public:
     static bool markerLevelDataIn(const std::vector<unsigned char>& mapFile, int levelId, int& bubbleCount,
                                   int& targetScore);
     bool isMonthly() const { return m_curLevel >= MONTHLY_BASE; }
+    // The level after this one in its family, -1 after the last.
+    int nextLevel() const;
+    // The best score the record holds for a level, 0 outside the record.
+    static int inRecordBest(const CRecordManager& record, int curLevel);
     // Whether the resource set holds the level `curLevel` (0-based index, or
     // MONTHLY_BASE + stage index), and how many normal levels or monthly
     // stages it holds (the leading blocks of their level containers; normal
@@ -148,6 +152,25 @@ public:
     // The back key pauses a level in play and resumes it from the pause
     // menu, through the same buttons a tap would press.
     void keyBackClicked() override;
+    // The keys aim (and in the finale speed it up) while the level plays;
+    // its dialogs have the keyboard focus.
+    bool aimsWithKeys() const override;
+
+    // --- the finale at the player's pace (CGameSceneFinale.cpp) ---------------------------
+    // From the thunder to the end of the result's count-up.
+    bool inFinale() const;
+    // A tap or Enter in the finale: it fast-forwards. False outside it.
+    bool speedUpFinale();
+    bool finaleFast() const;
+    // Normal speed again (the result waits, or the level goes).
+    void endFastFinale();
+    bool takeEnterKey() override;
+    // The out-of-bubbles offer's whole countdown ring, under the sweep that
+    // shows the second passing.
+    static constexpr int OFFER_RING_TAG = 30;
+    // "Quit level" in the pause menu: a message box asks, naming the life.
+    static constexpr const char* QUIT_ALERT = "QuitAlert";
+    void askToQuit();
 
     // --- the game loop ---------------------------------------------------------------
     // The per-frame work of play: the field's frame, the thunder and the
@@ -291,6 +314,12 @@ public:
     static eng::Action* blinkForever();
     // Hides the tip shown (or shows it again) while a dialog covers the field.
     void showHelpTip(bool visible);
+    // Moves the tip where it covers neither the cluster nor the aim line
+    // (TipPlacement); called every frame while a tip is up.
+    void placeHelpTip();
+    // A tip set while the player aims waits for the finger to lift.
+    void releaseWithheldTip();
+    bool helpTipWithheld() const;
     // The tutorial row of a level (0-based index or monthly id), -1 for none.
     static int tutorialRow(int curLevel);
     // The tip id at `step` of tutorial row `row`, -1 past its end.

@@ -41,6 +41,7 @@ void playFatty(CActor* fattyActor) {
 void CGameScene::onTouchesBegan(const std::set<eng::Touch*>& touches) {
     eng::log("CGameScene::touch Began :  ");
     const eng::Touch* touch = anyTouch(touches);
+    if (touch && speedUpFinale()) return;
     if (!touch || !isState(GAME_STATE_NORMAL)) return;
     const eng::Point p = touch->getLocation();
     if ((swapBubbleActor && swapBubbleActor->isTouched(p)) || (fattyActor && fattyActor->isTouched(p)))
@@ -67,10 +68,14 @@ void CGameScene::onTouchesEnded(const std::set<eng::Touch*>& touches) {
         }
     }
     showFireArraw = false;
+    releaseWithheldTip();
 }
 
 // A cancelled touch (the system took it) never fires: it only hides the line.
-void CGameScene::onTouchesCancelled(const std::set<eng::Touch*>&) { showFireArraw = false; }
+void CGameScene::onTouchesCancelled(const std::set<eng::Touch*>&) {
+    showFireArraw = false;
+    releaseWithheldTip();
+}
 
 void CGameScene::moveFireArrow(const eng::Point& point) {
     if (!allowFire || lastBubbleNum < 1) return;
@@ -111,7 +116,10 @@ void CGameScene::fireBubble(CActor* bubble) {
     fireDelayTime = 0;
     lastBubbleNum -= 1;
     showBubbleCount();
-    if (!isStatus(GAME_STATUS_CLEARED) && bubble->m_type == BUBBLE_PULSE) QPLKit::playEffect("pulse_fire.mp3");
+    // The launch says it left: a soft thwip (the pulse has a sound of its
+    // own, the final fire too).
+    if (!isStatus(GAME_STATUS_CLEARED))
+        QPLKit::playEffect(bubble->m_type == BUBBLE_PULSE ? "pulse_fire.mp3" : "bubble_fire1.mp3");
     playFatty(fattyActor);
     // A one-off tip closes with the shot; the tutorial's own tips advance.
     if (m_helpId >= HELP_ONE_OFF_FIRST)

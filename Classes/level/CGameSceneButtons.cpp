@@ -23,9 +23,11 @@ constexpr int EVENT_UP_INSIDE = eng::CONTROL_EVENT_TOUCH_UP_INSIDE;
 constexpr int PAUSE_TAG = 5;
 constexpr int PAUSE_SOUND = 1, PAUSE_MUSIC = 2, PAUSE_RESUME = 3, PAUSE_LEAVE = 4;
 constexpr int RESULT_MAP_TAG = 4;
+constexpr int RESULT_AGAIN_TAG = 8;  // Next on the win dialog, Retry on the fail dialog
 constexpr int OFFER_BUY = 0, OFFER_GIVE_UP = 1;
 constexpr int BAG_BUTTON_TAG = 0;
 constexpr int DIALOG_Z = 50;
+constexpr int QUIT_CONFIRM_TAG = ALERT_SHOP_TAG, QUIT_CANCEL_TAG = 2;
 
 void showSwitch(eng::Node* menu, int tag, const char* image) {
     if (auto* button = dynamic_cast<eng::Button*>(menu ? menu->getChildByTag(tag) : nullptr))
@@ -50,6 +52,11 @@ void CGameScene::handleButton(eng::Ref* sender, int event) {
         CUINodeCache* nodes = CUINodeCache::sharedUINodeCache();
         eng::Node* bag = nodeNamed("item_bag");
         switch (state) {
+        case GAME_STATE_WIN:
+        case GAME_STATE_RESULT:
+            // The result is still counting: its buttons hurry it along.
+            speedUpFinale();
+            break;
         case GAME_STATE_NORMAL:
             if (parent && parent == gameTopLayer && tag == PAUSE_TAG)
                 pauseGame();
@@ -78,8 +85,7 @@ void CGameScene::handleButton(eng::Ref* sender, int event) {
                 nodes->removeNodeByName("pause_menu", true);
                 backState();
             } else if (tag == PAUSE_LEAVE) {
-                eng::log("CGameScene: level %d left from the pause menu", m_curLevel + 1);
-                goToMap();
+                askToQuit();
             }
             break;
         case GAME_STATE_ITEM:
@@ -88,9 +94,16 @@ void CGameScene::handleButton(eng::Ref* sender, int event) {
             break;
         case GAME_STATE_WIN_RESULT:
         case GAME_STATE_FAIL_RESULT:
-            if (tag == RESULT_MAP_TAG && parent &&
-                (parent == nodeNamed("game_win") || parent == nodeNamed("game_fail")))
-                goToMap();
+            if (!parent || (parent != nodeNamed("game_win") && parent != nodeNamed("game_fail"))) break;
+            if (tag == RESULT_AGAIN_TAG) {
+                // The map opens the level's start dialog, where Play spends
+                // what a tap on the marker would.
+                const int level = isState(GAME_STATE_WIN_RESULT) ? nextLevel() : m_curLevel;
+                if (level < 0) break;
+                eng::log("CGameScene: level %d asked for from the result", level + 1);
+                CMapScene::sharedScene()->openOnArrival(level);
+            }
+            if (tag == RESULT_MAP_TAG || tag == RESULT_AGAIN_TAG) goToMap();
             break;
         case GAME_STATE_TIMES_UP:
             if (parent != nodeNamed("fail_tip")) break;
@@ -100,6 +113,15 @@ void CGameScene::handleButton(eng::Ref* sender, int event) {
                 giveUp();
             break;
         case GAME_STATE_ALERT:
+            if (parent && parent == nodeNamed(QUIT_ALERT)) {
+                nodes->removeNodeByName(QUIT_ALERT, true);
+                backState();
+                if (tag == QUIT_CONFIRM_TAG) {
+                    eng::log("CGameScene: level %d left from the pause menu", m_curLevel + 1);
+                    goToMap();
+                }
+                break;
+            }
             nodes->removeNodeByName("MessageAlert", true);
             backState();
             if (tag == ALERT_SHOP_TAG) openGemsShop();
@@ -132,6 +154,23 @@ void CGameScene::pauseGame() {
     showSwitch(menu, PAUSE_MUSIC, store.getBoolForKey("MyMusicOn", true) ? "music_on.png" : "music_off.png");
     if (!menu->getParent()) (getParent() ? getParent() : this)->addChild(menu, DIALOG_Z);
     nextState(GAME_STATE_PAUSE);
+}
+
+// Quitting keeps the life the level took: the player is asked first, the
+// message box's shop button turned into the quit and its OK into Cancel.
+void CGameScene::askToQuit() {
+    eng::Node* alert = CUINodeCache::sharedUINodeCache()->addAlertViewFromFile(
+        ALERT_MESSAGE, nullptr, LocalizedString("UI_QUIT_LEVEL_ASK"), this, this, QUIT_ALERT);
+    if (!alert) {
+        eng::log("CGameScene: no message box to ask with, the level is left");
+        goToMap();
+        return;
+    }
+    if (auto* quit = dynamic_cast<eng::Button*>(alert->getChildByTag(QUIT_CONFIRM_TAG)))
+        quit->setTitleForState(LocalizedString("UI_QUIT_LEVEL"), eng::ControlState::Normal);
+    if (auto* cancel = dynamic_cast<eng::Button*>(alert->getChildByTag(QUIT_CANCEL_TAG)))
+        cancel->setTitleForState(LocalizedString("UI_CANCEL"), eng::ControlState::Normal);
+    nextState(GAME_STATE_ALERT);
 }
 
 void CGameScene::buyBubbles() {

@@ -4,6 +4,7 @@
 // installation, the first time their moment comes (a top-row bubble
 // removed, the first normal and the first special ninja), and stay up for
 // at least a second.
+#include "actors/BubbleGeometry.h"
 #include "actors/CActor.h"
 #include "engine/base/Dictionary.h"
 #include "engine/actions/Actions.h"
@@ -11,13 +12,13 @@
 #include "engine/nodes/Sprite.h"
 #include "engine/text/Label.h"
 #include "level/CGameScene.h"
+#include "level/TipPlacement.h"
 #include "ui/LocalizedString.h"
 
 namespace {
 
 constexpr int POINTER_ARROW = 0, POINTER_HAND = 1;
 constexpr int HELP_ITEM_USE = 5;
-constexpr int HELP_ADD_BUBBLE = 11;
 constexpr int HELP_FINISH_LEVEL = 100, HELP_NORMAL_NINJA = 101, HELP_SPECIAL_NINJA = 102;
 constexpr int ONE_OFF_FIRST = 100;
 constexpr float ONE_OFF_MIN_SECONDS = 1;
@@ -27,11 +28,16 @@ constexpr float NINJA_POINTER_RISE = 60;
 constexpr int TIP_Z = 40;
 constexpr float TIP_FONT_SIZE = 14;
 constexpr float TIP_MIN_FONT_SIZE = 10;
-constexpr float TIP_BOX_WIDTH = 170;
-constexpr float TIP_FIT_HEIGHT = 64;  // inside the frame's border
-// The frame's panel is a little narrower than the text box; widened, it
-// leaves a margin on both sides of the longest line.
-constexpr float TIP_FRAME_SCALE_X = 1.15f;
+// Narrow enough to sit beside an upright aim line on either side of the
+// launcher.
+constexpr float TIP_BOX_WIDTH = 124;
+constexpr float TIP_FIT_HEIGHT = 54;  // three lines: the band under the cluster is low
+constexpr float TIP_FRAME_MARGIN_X = 12;
+constexpr float TIP_FRAME_MARGIN_Y = 13;
+constexpr float TIP_LABEL_DROP = 5;  // the text sits a little under the frame's middle
+// Room kept between the tip and what it must not cover.
+constexpr float TIP_CLEARANCE = 3;
+constexpr float AIM_DOT_RADIUS = 6;
 
 // A longer translation gets a smaller font until it fits the frame's box.
 void fitTipText(eng::Label* label, const std::string& text) {
@@ -40,6 +46,13 @@ void fitTipText(eng::Label* label, const std::string& text) {
         size -= 1;
         label->setFontSize(size);
     }
+}
+
+// The frame hugs the text: as wide as the box, as high as its lines.
+void fitTipFrame(eng::Node* frame, const eng::Label* label) {
+    const float height = frame->getContentSize().height;
+    if (height <= 0) return;
+    frame->setScaleY((label->getContentSize().height + 2 * TIP_FRAME_MARGIN_Y) / height);
 }
 
 // Normal levels (0-based) that open with a tutorial, by tutorial row, and
@@ -112,6 +125,7 @@ void CGameScene::clearHelpTip() {
         if (*node) (*node)->removeFromParentAndCleanup(true);
         *node = nullptr;
     }
+    tipWithheld = false;
 }
 
 void CGameScene::showHelpTip(bool visible) {
@@ -133,7 +147,8 @@ void CGameScene::initHelpStep(int pointer) {
         return;
     }
     frame->setPosition(W / 2, H - 90);
-    frame->setScaleX(TIP_FRAME_SCALE_X);
+    if (frame->getContentSize().width > 0)
+        frame->setScaleX((TIP_BOX_WIDTH + 2 * TIP_FRAME_MARGIN_X) / frame->getContentSize().width);
     label->setColor(eng::Color3B(90, 52, 24));
     label->setPosition(W / 2 + 40, H - 95);
     addChild(frame, TIP_Z);
@@ -143,6 +158,11 @@ void CGameScene::initHelpStep(int pointer) {
     helpTipFrame = frame;
     helpTipLabel = label;
     helpTipSprite = sprite;
+    tipPlaced = false;
+    // A tip that opens in the middle of a drag would jump in front of the
+    // aim: it waits for the release.
+    tipWithheld = showFireArraw;
+    if (tipWithheld) showHelpTip(false);
 }
 
 void CGameScene::setHelpStep(int id, CActor* at) {
@@ -163,34 +183,68 @@ void CGameScene::setHelpStep(int id, CActor* at) {
     }
     initHelpStep(tip->pointer);
     if (!helpTipSprite) return;
-    const float W = winSize.width, H = winSize.height;
-    if (auto* label = dynamic_cast<eng::Label*>(helpTipLabel))
+    const float W = winSize.width;
+    if (auto* label = dynamic_cast<eng::Label*>(helpTipLabel)) {
         fitTipText(label, LocalizedText::sharedTextDict()->textForKey(tip->key, LocalizedString(tip->key)));
+        fitTipFrame(helpTipFrame, label);
+    }
     eng::Point pointerAt(tip->x + tip->xOfWidth * W, tip->y);
     float rotation = tip->rotation;
-    if (id == HELP_ADD_BUBBLE) {
-        helpTipFrame->setPosition(W / 2, H - 200);
-        helpTipLabel->setPosition(W / 2 + 40, H - 205);
-    } else if (id == HELP_FINISH_LEVEL) {
+    if (id == HELP_FINISH_LEVEL) {
         const eng::Point p = at->getPosition();
         const bool left = p.x < W / 2;
         pointerAt = eng::Point(left ? p.x + 20 : p.x - 20, p.y - 20);
         rotation = left ? 135 : -135;
-        helpTipFrame->setPosition(helpTipFrame->getPositionX(), H - 140);
-        helpTipLabel->setPosition(helpTipLabel->getPositionX(), H - 145);
     } else if (id == HELP_NORMAL_NINJA || id == HELP_SPECIAL_NINJA) {
         helpTipSprite->stopAllActions();
         pointerAt = at->getPosition() + eng::Point(0, NINJA_POINTER_RISE);
         helpTipSprite->runAction(eng::RepeatForever::create(
             eng::Sequence::createWith(eng::MoveBy::create(BOB_SECONDS, eng::Point(0, -BOB_DROP)),
                                       eng::MoveBy::create(BOB_SECONDS, eng::Point(0, BOB_DROP)))));
-        helpTipFrame->setPosition(W / 2, 285);
-        helpTipLabel->setPosition(W / 2 + 40, 280);
     }
-    // The frame's picture holds the text box in its middle.
-    helpTipLabel->setPosition(helpTipFrame->getPositionX(), helpTipLabel->getPositionY());
     helpTipSprite->setPosition(pointerAt);
     helpTipSprite->setRotation(rotation);
+    placeHelpTip();
+}
+
+bool CGameScene::helpTipWithheld() const { return tipWithheld && helpTipFrame; }
+
+void CGameScene::releaseWithheldTip() {
+    if (!tipWithheld) return;
+    tipWithheld = false;
+    showHelpTip(true);
+    placeHelpTip();
+}
+
+void CGameScene::placeHelpTip() {
+    if (!helpTipFrame || !helpTipLabel) return;
+    namespace BG = BubbleGeometry;
+    const float radius = static_cast<float>(BG::RADIUS) + TIP_CLEARANCE;
+    TipPlacement::Area area;
+    area.width = winSize.width;
+    area.bottom = static_cast<float>(BG::FIRING_POINT.y + BG::RADIUS) + TIP_CLEARANCE;
+    area.top = static_cast<float>(BG::topLine(winSize.height));
+    std::vector<TipPlacement::Obstacle> obstacles;
+    if (m_bubbleList) {
+        for (eng::Ref* entry : *m_bubbleList) {
+            const auto* bubble = static_cast<const CActor*>(entry);
+            if (bubble->isStatus(STATUS_FLYING) || bubble->isStatus(STATUS_FALLING)) continue;
+            obstacles.push_back({bubble->getPosition(), radius});
+            area.clusterBottom = std::min(area.clusterBottom, bubble->getPositionY() - radius);
+        }
+    }
+    for (const eng::Point& dot : m_aimDots) obstacles.push_back({dot, AIM_DOT_RADIUS + TIP_CLEARANCE});
+    if (helpTipSprite) {
+        const eng::Size s = helpTipSprite->getContentSize();
+        obstacles.push_back({helpTipSprite->getPosition(), std::max(s.width, s.height) / 2 + TIP_CLEARANCE});
+    }
+    const eng::Size frame = helpTipFrame->getContentSize();
+    const eng::Size size(frame.width * helpTipFrame->getScaleX(), frame.height * helpTipFrame->getScaleY());
+    const eng::Point now = helpTipFrame->getPosition();
+    const eng::Point at = TipPlacement::place(area, size, obstacles, tipPlaced ? &now : nullptr);
+    tipPlaced = true;
+    helpTipFrame->setPosition(at);
+    helpTipLabel->setPosition(at.x, at.y - TIP_LABEL_DROP);
 }
 
 void CGameScene::helpStepNext(bool advance) {

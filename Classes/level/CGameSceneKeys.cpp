@@ -1,4 +1,5 @@
-// The phone's back key on the level-play screen.
+// The keys on the level-play screen: the phone's back key, and whether the
+// arrows aim or move the keyboard's focus.
 #include "level/CGameScene.h"
 #include "ui/CUINodeCache.h"
 
@@ -7,6 +8,8 @@ constexpr int PAUSE_BUTTON_TAG = 5;   // in the top bar "game_top"
 constexpr int RESUME_BUTTON_TAG = 3;  // in "pause_menu"
 constexpr int MAP_BUTTON_TAG = 4;     // in "game_win" and "game_fail"
 }  // namespace
+
+bool CGameScene::aimsWithKeys() const { return isState(GAME_STATE_NORMAL); }
 
 void CGameScene::keyBackClicked() {
     CUINodeCache* cache = CUINodeCache::sharedUINodeCache();

@@ -42,6 +42,7 @@ constexpr float OFFER_DIGITS_SCALE = 2.0f;
 constexpr float OFFER_PULSE_SECONDS = 0.6f;
 constexpr int OFFER_PULSE_TAG = 0;
 constexpr int OFFER_TIMER_TAG = 2;
+constexpr uint8_t OFFER_RING_OPACITY = 120;
 
 eng::Point at(const BG::FieldPoint& p) { return eng::Point(static_cast<float>(p.x), static_cast<float>(p.y)); }
 
@@ -91,8 +92,9 @@ bool CGameScene::refuseUnplayableLevel() {
 
 bool CGameScene::updateScene(float dt) {
     const bool second = CSceneNode::updateScene(dt);
+    if (finaleFast() && !inFinale()) endFastFinale();
     buttonLock().update(dt);
-    if (isState(GAME_STATE_ALERT) && !answersAlert("MessageAlert")) {
+    if (isState(GAME_STATE_ALERT) && !answersAlert("MessageAlert") && !answersAlert(QUIT_ALERT)) {
         eng::log("CGameScene: the alert of state %d is gone or answers another owner, back to the dialog below", state);
         backState();
     }
@@ -219,7 +221,9 @@ void CGameScene::gameUpdate(float dt) {
     if (m_levelScore != m_scoreAtFrameStart) updateScoreDisplay();
     if (m_bubbleAttached && m_itemCount[ITEM_IMMORTAL_NINJA] == -1) updateNinjaAppear(m_combo);
     m_bubbleAttached = false;
-    if (m_helpId != -1) helpStepTime += dt;
+    // A tip waiting for the finger to lift starts its time when it shows.
+    if (m_helpId != -1 && !helpTipWithheld()) helpStepTime += dt;
+    placeHelpTip();
 }
 
 void CGameScene::startThunder() {
@@ -314,6 +318,12 @@ void CGameScene::showOutOfBubbles() {
                                       eng::ScaleTo::create(OFFER_PULSE_SECONDS, 1))));
     eng::Node* place = tip->getChildByTag(OFFER_TIMER_TAG);
     const eng::Point timerAt = place ? place->getPosition() : eng::Point(0, 0);
+    // The ring stands whole; the sweep over it marks the second.
+    if (eng::Sprite* ring = eng::Sprite::create("times_up.png")) {
+        ring->setPosition(timerAt);
+        ring->setOpacity(OFFER_RING_OPACITY);
+        tip->addChild(ring, 0, OFFER_RING_TAG);
+    }
     if (eng::Sprite* picture = eng::Sprite::create("times_up.png")) {
         eng::ProgressTimer* timer = eng::ProgressTimer::create(picture);
         timer->setType(eng::ProgressTimer::Type::Radial);

@@ -24,6 +24,7 @@
 namespace {
 
 constexpr int TAG_LEVEL = 0, TAG_SCORE = 1, TAG_BEST = 2, TAG_COINS_OR_REASON = 3, TAG_FIRST_STAR = 5;
+constexpr int TAG_MAP = 4, TAG_AGAIN = 8;
 constexpr int COIN_COUNT_PARTS = 20;
 constexpr float STAR_POP_SCALE = 1.8f;
 constexpr float STAR_POP_SECONDS = 0.3f;
@@ -101,6 +102,7 @@ void CGameScene::initResult(eng::Node* dialog) {
     CRecordManager* record = CRecordManager::sharedRecord();
     CAppFlurry* flurry = CAppFlurry::sharedAppFlurry();
 
+    bestBefore = inRecordBest(*record, m_curLevel);
     const ResultWrite written = writeResult(*record, m_curLevel, gameWin, m_levelScore, m_stars, m_coins);
     if (gameWin) m_coins = written.coinsAwarded;
     const int* scores = monthly ? record->monthlyScores : record->levelScores;
@@ -109,13 +111,21 @@ void CGameScene::initResult(eng::Node* dialog) {
 
     setLabel(dialog, TAG_LEVEL, eng::format("%s%d", labelText(dialog, TAG_LEVEL).c_str(), index + 1));
     setLabel(dialog, TAG_SCORE, "0");
-    setLabel(dialog, TAG_BEST, eng::format("%d", inRecord ? scores[index] : m_levelScore));
+    setLabel(dialog, TAG_BEST, eng::format("%d", inRecord ? (gameWin ? bestBefore : scores[index]) : m_levelScore));
     if (gameWin)
         setLabel(dialog, TAG_COINS_OR_REASON, "0");
     else
         setLabel(dialog, TAG_COINS_OR_REASON,
                  LocalizedText::sharedTextDict()->textForKey(
                      isStatus(GAME_STATUS_CLEARED) ? "GAME_FAILED_NOT_ENOUGH_SCORE" : "GAME_FAILED_NOT_CLEAR"));
+
+    // After the last level of its family there is no Next: Map alone, centred.
+    if (gameWin && nextLevel() < 0 && dialog) {
+        eng::Node* next = dialog->getChildByTag(TAG_AGAIN);
+        eng::Node* map = dialog->getChildByTag(TAG_MAP);
+        if (next) next->setVisible(false);
+        if (map) map->setPositionX(dialog->getContentSize().width / 2);
+    }
 
     flurry->setLevelResult(
         {m_levelScore, gameWin ? m_stars : 0, CAppFlurry::usedItems(m_itemCount, m_bagSlot, ITEM_USES, ITEM_COUNT)});
@@ -134,6 +144,21 @@ void CGameScene::initResult(eng::Node* dialog) {
     if (!record->saveRecord()) eng::log("CGameScene: the level result could not be saved");
     flurry->logEventWithKey("GAME_RESULT_LEVEL_");
     flurry->logEventWithKey("GAME_RESULT");
+}
+
+int CGameScene::inRecordBest(const CRecordManager& record, int curLevel) {
+    const bool monthly = curLevel >= MONTHLY_BASE;
+    const int index = monthly ? curLevel - MONTHLY_BASE : curLevel;
+    const int count = monthly ? CRecordManager::MONTHLY_LEVEL_COUNT : CRecordManager::NORMAL_LEVEL_COUNT;
+    if (index < 0 || index >= count) return 0;
+    return monthly ? record.monthlyScores[index] : record.levelScores[index];
+}
+
+int CGameScene::nextLevel() const {
+    const bool monthly = isMonthly();
+    const int index = (monthly ? m_curLevel - MONTHLY_BASE : m_curLevel) + 1;
+    const int count = monthly ? CRecordManager::MONTHLY_LEVEL_COUNT : CRecordManager::NORMAL_LEVEL_COUNT;
+    return index >= 1 && index < count ? m_curLevel + 1 : -1;
 }
 
 int CGameScene::scoreCountStep(int levelScore, int shownStars) {
@@ -185,6 +210,7 @@ void CGameScene::resultUpdate() {
         QPLKit::playEffect(sound);
     }
     setLabel(win, TAG_SCORE, eng::format("%d", balanceScore));
+    if (balanceScore > bestBefore) setLabel(win, TAG_BEST, eng::format("%d", balanceScore));
     if (balanceScore < m_levelScore) return;
 
     if (balanceCoins >= m_coins) {

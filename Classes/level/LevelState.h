@@ -50,9 +50,19 @@ struct LevelState {
     eng::Node* helpTipFrame = nullptr;
     eng::Node* helpTipLabel = nullptr;
     eng::Node* helpTipSprite = nullptr;
+    // The tip was set while the player aimed: it shows when the finger lifts.
+    bool tipWithheld = false;
+    // The tip has been placed once: from then on it stays where it is while
+    // that place is free.
+    bool tipPlaced = false;
     int balanceScore = 0;
     int balanceStar = 0;
     int balanceCoins = 0;
+    // The best score before this result: the dialog shows it until the
+    // count-up passes it.
+    int bestBefore = 0;
+    // The finale runs several update steps to a drawn frame.
+    bool fastFinale = false;
     bool gsomeButtonClicked = false;
     eng::Ref* gclickedButton = nullptr;
     bool gtimer_running = false;

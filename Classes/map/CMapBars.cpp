@@ -19,16 +19,23 @@
 #include "platform/CNetworkKit.h"
 #include "data/CCamera.h"
 #include "ui/CUINodeCache.h"
+#include "ui/LocalizedString.h"
 
 namespace {
 
 constexpr float PANEL_CLOSED_X = 305;
-constexpr float PANEL_OPEN_X = 210;
+// Open, the panel's picture ends at the window's right edge (at 210 its
+// rounded edge was cut off).
+constexpr float PANEL_OPEN_X = 195;
 constexpr float PANEL_SLIDE_SECONDS = 0.2f;
 constexpr float LIVES_LEFT_OF_TIMER = 43;
 constexpr int DECORATION_Z = 8;
 constexpr int BIRD_EFFECT = 7;
 constexpr int CLOUD_EFFECT = 8;
+// The word shown in the countdown's place while the lives are full.
+constexpr int LIVES_FULL_TAG = 40;
+constexpr float LIVES_FULL_FONT_SIZE = 12;
+constexpr float LIVES_FULL_WIDTH = 58;
 
 eng::LabelAtlas* digits(const char* atlas, int w, int h, const char* text, const eng::Point& at, eng::Node* parent) {
     eng::LabelAtlas* label = eng::LabelAtlas::create(text, atlas, w, h, '.');
@@ -72,6 +79,17 @@ void CMapScene::initMapTopBottom() {
     m_shownCountdown = -1;
     m_shownLives = -1;
     m_lifeTimerLabel = digits("number2.png", 9, 9, "...", positionOf(4), top);
+    if (eng::Label* full =
+            eng::Label::create(LocalizedString("UI_LIVES_FULL"), "Quicksand-Bold.ttf", LIVES_FULL_FONT_SIZE)) {
+        full->setAnchorPoint(eng::Point(0.5f, 0.5f));
+        full->setPosition(positionOf(4));
+        full->setColor(eng::Color3B(255, 240, 200));
+        full->enableOutline(eng::Color3B(90, 52, 24), 1.5f);
+        if (full->getContentSize().width > LIVES_FULL_WIDTH)
+            full->setScale(LIVES_FULL_WIDTH / full->getContentSize().width);
+        full->setVisible(false);
+        top->addChild(full, 5, LIVES_FULL_TAG);
+    }
     m_starsLabel = nullptr;
     if (eng::Node* holder = top->getChildByTag(6)) m_starsLabel = dynamic_cast<eng::Label*>(holder->getChildByTag(1));
     if (eng::Node* change = top->getChildByTag(7))
@@ -96,6 +114,11 @@ void CMapScene::updateLabelInfo() {
 
 void CMapScene::updateCountdown() {
     CRecordManager* record = CRecordManager::sharedRecord();
+    // Full lives have no countdown to show: the bar says they are full.
+    const bool full = record->lives >= CRecordManager::MAX_LIVES;
+    if (m_lifeTimerLabel) m_lifeTimerLabel->setVisible(!full);
+    if (eng::Node* top = nodeNamed("map_top"))
+        if (eng::Node* word = top->getChildByTag(LIVES_FULL_TAG)) word->setVisible(full);
     if (record->lifeCountdown != m_shownCountdown) {
         if (record->lives > CRecordManager::MAX_LIVES - 1) record->lifeCountdown = CRecordManager::LIFE_REFILL_SECONDS;
         // A correction may leave the countdown below zero for up to a second.

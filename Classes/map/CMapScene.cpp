@@ -302,6 +302,7 @@ void CMapScene::placeLayer() {
 void CMapScene::mapUpdate(float dt) {
     updateDecoration(secondAccumulator == 0 && seconds > 0);
     updateCountdown();
+    openArrivalLevel(dt);
 
     if (!isPoint(m_cameraTarget, NO_POINT)) {
         const float zoom = getScale();

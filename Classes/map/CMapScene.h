@@ -143,6 +143,22 @@ public:
     bool markerIdUsable(const CActor* marker) const;
     bool markerPlayable(const CActor* marker) const;
 
+    // --- the keyboard (CMapFocus.cpp) -----------------------------------------------
+    // A marker the player can open now.
+    bool markerOpen(const CActor* actor) const;
+    void addFocusTargets(std::vector<eng::FocusTarget>& targets) override;
+    void focusMovedTo(const eng::FocusTarget& target) override;
+    // Esc closes the settings panel.
+    void keyBackClicked() override;
+
+    // --- a level asked for by a result dialog (CMapArrival.cpp) ----------------------
+    // Once the map shows level `level` (0-based index or monthly id) open,
+    // its start dialog opens as a tap on its marker opens it.
+    void openOnArrival(int level);
+    void openArrivalLevel(float dt);
+    int m_arrivalLevel = -1;
+    float m_arrivalWait = 0;
+
     int m_maxLevelId = 0;
     eng::Point m_touchPoint;
     eng::Point m_lastTouch;

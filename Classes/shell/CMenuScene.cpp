@@ -11,7 +11,8 @@
 
 namespace {
 CMenuScene* g_menu = nullptr;
-}
+constexpr int PROMPT_TAG = 1;
+}  // namespace
 
 CMenuScene* CMenuScene::sharedScene() {
     if (!g_menu) g_menu = new CMenuScene();
@@ -56,7 +57,7 @@ void CMenuScene::initScene() {
 
     if (eng::Sprite* prompt = eng::Sprite::create("taptoplay.png")) {
         prompt->setPosition(160, 180);
-        addChild(prompt);
+        addChild(prompt, 0, PROMPT_TAG);
         prompt->runAction(eng::RepeatForever::create(
             eng::Sequence::createWith(eng::ScaleTo::create(1, 1.05f), eng::ScaleTo::create(1, 1.0f))));
         prompt->runAction(eng::RepeatForever::create(
@@ -64,6 +65,16 @@ void CMenuScene::initScene() {
     } else {
         eng::log("CMenuScene: taptoplay.png is missing");
     }
+}
+
+void CMenuScene::addFocusTargets(std::vector<eng::FocusTarget>& targets) {
+    // The prompt pulses in size; the outline keeps to its resting box.
+    const eng::Node* prompt = getChildByTag(PROMPT_TAG);
+    if (!prompt) return;
+    const eng::Size size = prompt->getContentSize();
+    const eng::Point at = prompt->getPosition();
+    targets.push_back(
+        {prompt, eng::Rect(at.x - size.width / 2, at.y - size.height / 2, size.width, size.height), true});
 }
 
 void CMenuScene::onTouchesEnded(const std::set<eng::Touch*>& touches) {

@@ -13,6 +13,8 @@ public:
 
     void initScene() override;
     void onTouchesEnded(const std::set<eng::Touch*>& touches) override;
+    // The tap prompt: the keyboard's one target here.
+    void addFocusTargets(std::vector<eng::FocusTarget>& targets) override;
 
     // The title image file and position for a language code ("zh", "ja", ...).
     static const char* titleImageForLanguage(const std::string& language, eng::Point& position);

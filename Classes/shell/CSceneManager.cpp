@@ -57,6 +57,7 @@ void CSceneManager::update(float dt) {
     if (currentScreen) currentScreen->updateScene(dt);
     if (pendingScreen) changeScene();
     tellIfProgressUnreadable();
+    m_focus.update(pendingScreen ? nullptr : currentScreen);
 }
 
 void CSceneManager::tellIfProgressUnreadable() {
@@ -124,6 +125,7 @@ void CSceneManager::purgeSceneManager() {
     CCamera::purgeCamera();
     LocalizedText::purgeTextDict();
     if (g_manager) {
+        g_manager->m_focus.release();
         eng::BackKey::shared().setHandler(nullptr);
         g_manager->unscheduleUpdate();
         g_manager->unscheduleAllSelectors();

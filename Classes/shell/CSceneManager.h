@@ -4,6 +4,7 @@
 // of the server clock and the life refill.
 #include "engine/base/Dictionary.h"
 #include "engine/nodes/Node.h"
+#include "ui/CKeyboardFocus.h"
 
 class CSceneNode;
 
@@ -31,6 +32,9 @@ public:
     // The localized text dictionary of the device language.
     static eng::Dictionary* sharedTextDict();
 
+    // The keyboard's focus over the screen shown (updated every frame).
+    CKeyboardFocus& keyboardFocus() { return m_focus; }
+
     CSceneNode* currentScreen = nullptr;
     CSceneNode* pendingScreen = nullptr;
 
@@ -41,4 +45,5 @@ private:
     void tellIfProgressUnreadable();
 
     bool m_toldProgressUnreadable = false;
+    CKeyboardFocus m_focus;
 };

@@ -2,7 +2,10 @@
 // The base of every screen: a layer with a small state machine, a status bit
 // set, frame and second counters, and the hook through which buttons of
 // layout documents and alerts reach the screen.
+#include <vector>
+
 #include "engine/base/Array.h"
+#include "engine/controls/FocusRing.h"
 #include "engine/layout/SelectorResolver.h"
 #include "engine/nodes/Layer.h"
 
@@ -32,6 +35,18 @@ public:
     // The back key when no panel took it. The base does nothing: a screen
     // that has a back action of its own (pausing a level) overrides it.
     virtual void keyBackClicked() {}
+
+    // --- the keyboard (CKeyboardFocus) -----------------------------------------------
+    // True while the screen's own keys have the arrows, Enter and Space
+    // (a level being aimed): there is no focus then.
+    virtual bool aimsWithKeys() const { return false; }
+    // Enter or Space, before they press the focused target: true when the
+    // screen took the key for itself.
+    virtual bool takeEnterKey() { return false; }
+    // What a tap could press besides the buttons (the map's open markers).
+    virtual void addFocusTargets(std::vector<eng::FocusTarget>& targets) {}
+    // The focus moved to `target`: a scrolling screen brings it into view.
+    virtual void focusMovedTo(const eng::FocusTarget& target) {}
 
     // Layout buttons bind only to "handleButton" on this very screen; any
     // other name or target gets no handler, and such a button does nothing.

@@ -36,6 +36,12 @@ struct AudioEvent {
 
 class AudioEngine {
 public:
+    // Effects mixed at once, and how many copies of one effect sound
+    // together (EffectVoices): the busiest finale retriggers one jump sound
+    // every frame, and its other effects still find a channel.
+    static constexpr int EFFECT_CHANNELS = 64;
+    static constexpr int EFFECT_COPIES = 6;
+
     static AudioEngine& shared();
 
     // Opens SDL_mixer; falls back to the silent backend (with a log line)

@@ -54,6 +54,7 @@ public:
     void onEnter() override;
     void onExit() override;
     void setEnabled(bool enabled) { m_enabled = enabled; }
+    bool isEnabled() const { return m_enabled; }
 
 private:
     Menu() = default;

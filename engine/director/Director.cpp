@@ -150,15 +150,23 @@ void Director::drawScene(float dt) {
     if (!(dt >= 0)) dt = 0;  // negative or NaN frame times count as nothing
     // Calls from the platform side's own threads, queued since the last frame.
     runMainThreadTasks();
-    // Update phase: timers, updates and actions (nothing while paused).
-    Scheduler::shared().tick(dt);
-    // A running fade advances before a new switch, so a fade started in this
-    // frame shows the old scene fully once and lasts its whole duration.
-    if (m_fadeScene && !m_paused) {
-        m_fadeElapsed += dt;
-        if (m_fadeElapsed + 1e-6f >= m_fadeDuration) finishCrossFade();
+    const int updates = m_updatesPerFrame;
+    for (int i = 0; i < updates; ++i) {
+        // Update phase: timers, updates and actions (nothing while paused).
+        Scheduler::shared().tick(dt);
+        // A running fade advances before a new switch, so a fade started in
+        // this frame shows the old scene fully once and lasts its whole
+        // duration.
+        if (m_fadeScene && !m_paused) {
+            m_fadeElapsed += dt;
+            if (m_fadeElapsed + 1e-6f >= m_fadeDuration) finishCrossFade();
+        }
+        if (m_nextScene) setNextScene();
+        if (i + 1 < updates) {
+            AutoreleasePool::shared().drain();
+            m_totalTime += dt;
+        }
     }
-    if (m_nextScene) setNextScene();
     if (m_afterUpdate) m_afterUpdate();
 
     Renderer& renderer = Renderer::shared();

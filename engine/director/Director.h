@@ -66,6 +66,12 @@ public:
 
     // One frame with the given elapsed time.
     void drawScene(float dt);
+    // Fast-forward: each frame runs `updates` update phases of `dt` each
+    // (timers, updates, actions, scene switches: the same steps in the same
+    // order as that many frames) and draws once. 1 is normal speed; a
+    // change made during a frame's updates counts from the next one.
+    void setUpdatesPerFrame(int updates) { m_updatesPerFrame = updates < 1 ? 1 : updates; }
+    int getUpdatesPerFrame() const { return m_updatesPerFrame; }
     // Frames since start and total virtual time stepped.
     unsigned long getTotalFrames() const { return m_totalFrames; }
     double getTotalTime() const { return m_totalTime; }
@@ -108,6 +114,7 @@ private:
     float m_fadeElapsed = 0, m_fadeDuration = 0;
     bool m_dispatchBeforeFade = true;
     bool m_purgeAfterChange = false;
+    int m_updatesPerFrame = 1;
     unsigned long m_totalFrames = 0;
     double m_totalTime = 0;
     Color4B m_clearColor{0, 0, 0, 255};

@@ -1,5 +1,8 @@
 #include "engine/text/TextLayout.h"
 
+#include "engine/platform/Device.h"
+#include "engine/text/LineBreaks.h"
+
 #include <SDL.h>
 #include <SDL_ttf.h>
 #include <fribidi.h>
@@ -53,11 +56,6 @@ TTF_Font* prepareFont(const TextStyle& style, TextScript script, bool rtl) {
 }
 
 bool isSpace(char32_t c) { return c == ' ' || c == '\t' || c == 0x3000; }
-
-bool isCjk(char32_t c) {
-    bool neutral;
-    return scriptOfCodepoint(c, neutral) == TextScript::CJK && !neutral;
-}
 
 // Per code point: embedding level and script (neutrals take their
 // neighbours' script).
@@ -134,21 +132,14 @@ int measure(const Paragraph& p, size_t start, size_t end, const TextStyle& style
     return total;
 }
 
-// Break points: the end of each word (after its trailing spaces), and
-// around every CJK character.
-std::vector<std::pair<size_t, size_t>> words(const Paragraph& p) {
+// The pieces a line is filled with: from one preferred break to the next
+// (LineBreaks), a piece wider than the line split at its other allowed
+// breaks.
+std::vector<std::pair<size_t, size_t>> pieces(const std::vector<bool>& at, size_t from, size_t to) {
     std::vector<std::pair<size_t, size_t>> out;
-    size_t n = p.text.size(), start = 0;
-    for (size_t i = 0; i < n; ++i) {
-        bool breakAfter = false;
-        if (isSpace(p.text[i])) {
-            breakAfter = i + 1 >= n || !isSpace(p.text[i + 1]);
-        } else if (isCjk(p.text[i])) {
-            breakAfter = true;
-        } else if (i + 1 < n && isCjk(p.text[i + 1])) {
-            breakAfter = true;
-        }
-        if (breakAfter || i + 1 == n) {
+    size_t start = from;
+    for (size_t i = from; i < to; ++i) {
+        if (at[i] || i + 1 == to) {
             out.emplace_back(start, i + 1);
             start = i + 1;
         }
@@ -163,9 +154,18 @@ std::vector<std::pair<size_t, size_t>> wrap(const Paragraph& p, const TextStyle&
     if (maxWidth <= 0 || n == 0) {
         lines.emplace_back(0, n);
     } else {
+        const LineBreaks breaks = lineBreaks(p.text, Device::getLanguage());
+        std::vector<std::pair<size_t, size_t>> units;
+        for (const auto& word : pieces(breaks.preferred, 0, n)) {
+            if (measure(p, word.first, word.second, style) <= maxWidth) {
+                units.push_back(word);
+                continue;
+            }
+            for (const auto& part : pieces(breaks.allowed, word.first, word.second)) units.push_back(part);
+        }
         size_t lineStart = 0;
         int width = 0;
-        for (const auto& w : words(p)) {
+        for (const auto& w : units) {
             size_t visibleEnd = w.second;
             while (visibleEnd > w.first && isSpace(p.text[visibleEnd - 1])) --visibleEnd;
             int visible = measure(p, w.first, visibleEnd, style);

@@ -3,6 +3,8 @@
 // pointers, and the settings keys that keep one-off tips to one showing.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "actors/CActor.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/text/LabelText.h"
@@ -100,11 +102,16 @@ TEST(HelpStep, OneOffTipsStayASecondAndPointAtTheirBubble) {
         host.stepSeconds(1.1f);
         bubble->setPosition(c.x, 400);
         game()->setHelpStep(100, bubble);
-        ASSERT_NE(CGameScene::sharedScene()->helpTipSprite, nullptr);
-        EXPECT_EQ(CGameScene::sharedScene()->helpTipSprite->getPosition(), c.pointer);
-        EXPECT_EQ(CGameScene::sharedScene()->helpTipSprite->getRotation(), c.rotation);
-        EXPECT_EQ(CGameScene::sharedScene()->helpTipFrame->getPositionY(),
-                  CGameScene::sharedScene()->winSize.height - 140);
+        const CGameScene* scene = CGameScene::sharedScene();
+        ASSERT_NE(scene->helpTipSprite, nullptr);
+        EXPECT_EQ(scene->helpTipSprite->getPosition(), c.pointer);
+        EXPECT_EQ(scene->helpTipSprite->getRotation(), c.rotation);
+        // The frame keeps clear of the pointer it shows.
+        const eng::Node* tipFrame = scene->helpTipFrame;
+        const eng::Point frame = tipFrame->getPosition();
+        const float halfW = tipFrame->getContentSize().width * tipFrame->getScaleX() / 2;
+        const float halfH = tipFrame->getContentSize().height * tipFrame->getScaleY() / 2;
+        EXPECT_FALSE(std::abs(frame.x - c.pointer.x) < halfW && std::abs(frame.y - c.pointer.y) < halfH);
     }
     // Within the second neither a closing shot nor a tutorial tip replaces it.
     game()->setHelpStep(-1);

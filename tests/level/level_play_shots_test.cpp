@@ -1,5 +1,6 @@
 // Headless screenshots of the level screen's dialogs and panels as a player
-// sees them, in English, German and Arabic: shots/play_{win,fail,bag,ninja_tip,pause}_{en,de,ar}.png.
+// sees them, in English, German, Arabic and Japanese:
+// shots/play_{win,fail,bag,ninja_tip,pause}_{en,de,ar,jp}.png.
 #include <gtest/gtest.h>
 
 #include "level/level_play_support.h"
@@ -78,4 +79,4 @@ TEST_P(PlayShot, PauseMenu) {
     EXPECT_TRUE(host.screenshot(shot("pause")));
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, PlayShot, ::testing::Values("en", "de", "ar"));
+INSTANTIATE_TEST_SUITE_P(Languages, PlayShot, ::testing::Values("en", "de", "ar", "jp"));

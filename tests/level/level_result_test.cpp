@@ -152,7 +152,7 @@ TEST_F(OneShotLevel, AWinWithTwoStarsCountsUpStoresItAndOpensTheNextLevel) {
     ASSERT_NE(node("game_win"), nullptr);
     EXPECT_EQ(game()->m_stars, 2);
     EXPECT_EQ(labelOf("game_win", 0), "Level 1");
-    EXPECT_EQ(labelOf("game_win", 2), std::to_string(score));
+    EXPECT_EQ(labelOf("game_win", 2), "0") << "the old best until the count passes it";
     // Saved at once, while the dialog still counts.
     EXPECT_EQ(savedStars(host.dataDir(), 0), 2);
     EXPECT_EQ(savedScore(host.dataDir(), 0), score);
@@ -171,6 +171,7 @@ TEST_F(OneShotLevel, AWinWithTwoStarsCountsUpStoresItAndOpensTheNextLevel) {
     EXPECT_TRUE(host.playedEffect("level_star2.mp3"));
     EXPECT_FALSE(host.playedEffect("level_star3.mp3"));
     EXPECT_EQ(labelOf("game_win", 3), "80");
+    EXPECT_EQ(labelOf("game_win", 2), std::to_string(score));
 
     pressAndWait(host, node("game_win"), 4);
     host.step(3);
@@ -178,9 +179,11 @@ TEST_F(OneShotLevel, AWinWithTwoStarsCountsUpStoresItAndOpensTheNextLevel) {
     EXPECT_EQ(record()->unlockedLevel, 1);
     EXPECT_FALSE(CMapScene::sharedScene()->m_levelPassed);
 
-    // Winning the same level again is no first pass.
+    // Winning the same level again is no first pass; the best stands from
+    // the start of the count.
     ASSERT_TRUE(playOneShot(host, 0, target));
     EXPECT_FALSE(CMapScene::sharedScene()->m_levelPassed);
+    EXPECT_EQ(labelOf("game_win", 2), std::to_string(score));
     EXPECT_EQ(savedInt(host.dataDir(), 24), 2);
 }
 
@@ -271,4 +274,39 @@ TEST_F(OneShotLevel, AFirstPassStillOnTheLevelScreenAtShutdownOpensTheNextLevel)
     EXPECT_EQ(record()->unlockedLevel, 1);
     EXPECT_EQ(record()->currentLevel, 1);
     EXPECT_EQ(record()->levelStars[0], 3);
+}
+
+// Next (after a win) and Retry (after a loss) go back to the map, which opens
+// the level's start dialog by itself; its Play spends the life there.
+TEST_F(OneShotLevel, NextAndRetryOpenTheStartDialogOnTheMap) {
+    struct Case {
+        const char* what;
+        int target;
+        const char* dialog;
+        int result, level;
+    } cases[] = {
+        {"next after a win", 1, "game_win", CGameScene::GAME_STATE_WIN_RESULT, 1},
+        {"retry after a loss", 1000000, "game_fail", CGameScene::GAME_STATE_FAIL_RESULT, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestHost host(opts());
+        ASSERT_TRUE(playOneShot(host, 0, c.target));
+        ASSERT_TRUE(stepUntilState(host, c.result, 60 * 10));
+        const int lives = record()->lives;
+        const int coins = record()->coins;
+        pressAndWait(host, node(c.dialog), 8);
+        CMapScene* map = CMapScene::sharedScene();
+        for (int i = 0; i < 60 * 15 && !map->isState(CMapScene::STATE_READY); ++i) host.step();
+        ASSERT_TRUE(map->isState(CMapScene::STATE_READY));
+        ASSERT_NE(node("ready"), nullptr);
+        EXPECT_EQ(record()->currentLevel, c.level);
+        EXPECT_EQ(record()->lives, lives) << "nothing spent before Play";
+        host.stepSeconds(0.5f);
+        pressAndWait(host, node("ready"), 15);
+        ASSERT_TRUE(stepUntilState(host, CGameScene::GAME_STATE_NORMAL, 60 * 10));
+        EXPECT_EQ(game()->m_curLevel, c.level);
+        EXPECT_EQ(record()->lives, lives - 1);
+        EXPECT_EQ(record()->coins, coins);
+    }
 }

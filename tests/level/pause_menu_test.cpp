@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/platform/UserDefault.h"
+#include "engine/text/LabelText.h"
 #include "level/level_play_support.h"
 #include "map/CMapScene.h"
 
@@ -29,10 +30,25 @@ TEST(PauseMenu, PausesResumesAndLeavesOnlyInPlay) {
     EXPECT_EQ(node("pause_menu"), nullptr);
     EXPECT_EQ(game()->state, CGameScene::GAME_STATE_NORMAL);
 
+    // Quit asks first, naming the life; Cancel stays in the pause menu.
+    const int lives = record()->lives;
     pressAndWait(host, topBar(), 5);
     pressAndWait(host, node("pause_menu"), 4);
+    ASSERT_NE(node("QuitAlert"), nullptr);
+    EXPECT_EQ(game()->state, CGameScene::GAME_STATE_ALERT);
+    auto* message = dynamic_cast<eng::LabelText*>(node("QuitAlert")->getChildByTag(1));
+    ASSERT_NE(message, nullptr);
+    EXPECT_NE(message->getString().find("life"), std::string::npos) << message->getString();
+    pressAndWait(host, node("QuitAlert"), 2);
+    EXPECT_EQ(node("QuitAlert"), nullptr);
+    EXPECT_EQ(game()->state, CGameScene::GAME_STATE_PAUSE);
+    EXPECT_EQ(CSceneManager::sharedSceneManager()->currentScreen, game());
+    // Quit for good: the map, and the life stays spent.
+    pressAndWait(host, node("pause_menu"), 4);
+    pressAndWait(host, node("QuitAlert"), 3);
     host.step(3);
     EXPECT_EQ(CSceneManager::sharedSceneManager()->currentScreen, CMapScene::sharedScene());
+    EXPECT_EQ(record()->lives, lives);
 }
 
 namespace {

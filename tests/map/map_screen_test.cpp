@@ -8,6 +8,7 @@
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/controls/Button.h"
+#include "engine/director/Director.h"
 #include "engine/render/Texture.h"
 #include "engine/render/TextureCache.h"
 #include "engine/text/Label.h"
@@ -514,7 +515,13 @@ TEST(MapScreen, SettingsPanelSlidesAndItsSwitchesPersistAndStopTheMusic) {
     map()->handleButton(panel->getChildByTag(0), 32);
     EXPECT_TRUE(map()->m_settingsOpen);
     host.stepSeconds(0.4f);
-    EXPECT_EQ(panel->getPositionX(), 210);
+    EXPECT_LT(panel->getPositionX(), 305);
+    // Open, nothing of the panel is cut by the window's edge.
+    for (eng::Node* child : panel->getChildren()) {
+        const eng::Rect box = child->boundingBox();
+        const eng::Point right = panel->convertToWorldSpace(eng::Point(box.maxX(), box.maxY()));
+        EXPECT_LE(right.x, eng::Director::shared().getWinSize().width + 0.5f) << child->getTag();
+    }
 
     host.clearSounds();
     maptest::tapChild(host, "map_setting", 6);  // music off

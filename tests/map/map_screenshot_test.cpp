@@ -1,5 +1,5 @@
-// Headless screenshots of the world map as a player sees it, in English and
-// Arabic: shots/map_{first,second,monthly,zoomed,award,settings}_{en,ar}.png.
+// Headless screenshots of the world map as a player sees it, in English,
+// Arabic and Japanese: shots/map_{first,second,monthly,zoomed,award,settings}_{en,ar,jp}.png.
 #include <gtest/gtest.h>
 
 #include "map/map_support.h"
@@ -86,4 +86,4 @@ TEST_P(MapShot, SettingsPanelOpen) {
     EXPECT_TRUE(host.screenshot(shot("settings")));
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, MapShot, ::testing::Values("en", "ar"));
+INSTANTIATE_TEST_SUITE_P(Languages, MapShot, ::testing::Values("en", "ar", "jp"));

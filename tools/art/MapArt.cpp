@@ -492,22 +492,28 @@ void writeCovers(Output& out) {
         cairo_surface_destroy(paint);
         cairo_surface_destroy(mask);
 
-        // The padlock in the middle of the band.
-        const double cx = kCoverWidth / 2.0, cy = kCoverFeather + kCoverBand / 2.0;
-        cairo_new_path(cr);
-        cairo_arc(cr, cx, cy - 14, 22, PI, 2 * PI);
-        setSource(cr, hex(0x7a7a88));
-        cairo_set_line_width(cr, 9);
-        cairo_stroke(cr);
-        softShadow(cr, [&](cairo_t* c) { roundedRectPath(c, cx - 34, cy - 16, 68, 54, 10); });
-        roundedRectPath(cr, cx - 34, cy - 16, 68, 54, 10);
-        fillVertical(cr, cy - 16, cy + 38, {{0, hex(0xffd870)}, {1, hex(0xc88a20)}}, true);
-        setSource(cr, hex(0x8a5a10));
-        cairo_set_line_width(cr, 3);
-        cairo_stroke(cr);
-        circlePath(cr, cx, cy + 6, 7);
-        setSource(cr, hex(0x6a4008));
-        cairo_fill(cr);
+        // A padlock in the middle of each half of the band: the screen shows
+        // half the map's width, so one whole padlock is in view wherever
+        // the map is scrolled (one in the middle sat on the screen's edge).
+        // A little below the band's middle, so that the top bar's speech
+        // bubble never hides the padlock of the stage above the screen.
+        for (const double cx : {kCoverWidth / 4.0, kCoverWidth * 3 / 4.0}) {
+            const double cy = kCoverFeather + kCoverBand * 0.62;
+            cairo_new_path(cr);
+            cairo_arc(cr, cx, cy - 14, 22, PI, 2 * PI);
+            setSource(cr, hex(0x7a7a88));
+            cairo_set_line_width(cr, 9);
+            cairo_stroke(cr);
+            softShadow(cr, [&](cairo_t* c) { roundedRectPath(c, cx - 34, cy - 16, 68, 54, 10); });
+            roundedRectPath(cr, cx - 34, cy - 16, 68, 54, 10);
+            fillVertical(cr, cy - 16, cy + 38, {{0, hex(0xffd870)}, {1, hex(0xc88a20)}}, true);
+            setSource(cr, hex(0x8a5a10));
+            cairo_set_line_width(cr, 3);
+            cairo_stroke(cr);
+            circlePath(cr, cx, cy + 6, 7);
+            setSource(cr, hex(0x6a4008));
+            cairo_fill(cr);
+        }
         out.png(canvas, "stage_block" + std::to_string(k + 1) + ".png",
                 "cloud cover over a locked stage (bank 8): a 320 px band, feathered 64 px beyond it above and below");
     }

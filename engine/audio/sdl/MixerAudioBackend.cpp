@@ -15,7 +15,17 @@ namespace {
 constexpr int kFrequency = 44100;
 constexpr int kChannels = 2;
 constexpr int kChunkSize = 1024;
-constexpr int kEffectChannels = 32;
+constexpr int kEffectChannels = AudioEngine::EFFECT_CHANNELS;
+
+double chunkSeconds(const Mix_Chunk* chunk) {
+    int frequency = 0, channels = 0;
+    Uint16 format = 0;
+    if (!Mix_QuerySpec(&frequency, &format, &channels) || frequency <= 0 || channels <= 0) return 0;
+    const int bytesPerSample = (SDL_AUDIO_BITSIZE(format) / 8) * channels;
+    return bytesPerSample > 0 ? static_cast<double>(chunk->alen) / (bytesPerSample * frequency) : 0;
+}
+
+double secondsNow() { return static_cast<double>(SDL_GetTicks64()) / 1000.0; }
 
 int mixerVolume(float volume) {
     float v = volume > 0 ? std::min(volume, 1.0f) : 0.0f;  // NaN counts as silence
@@ -23,6 +33,8 @@ int mixerVolume(float volume) {
 }
 
 }  // namespace
+
+MixerAudioBackend::MixerAudioBackend() : m_voices(kEffectChannels, AudioEngine::EFFECT_COPIES) {}
 
 std::unique_ptr<MixerAudioBackend> MixerAudioBackend::open() {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
@@ -98,9 +110,16 @@ Mix_Chunk* MixerAudioBackend::chunkFor(const std::string& name) {
 unsigned MixerAudioBackend::playEffect(const std::string& path, bool loop) {
     Mix_Chunk* chunk = chunkFor(path);
     if (!chunk) return 0;
-    int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
+    int channel = m_voices.start(path, secondsNow(), chunkSeconds(chunk), loop);
     if (channel < 0 || static_cast<size_t>(channel) >= m_channelIds.size()) {
-        if (channel < 0) log("Audio: no free channel for %s (%s)", path.c_str(), Mix_GetError());
+        log("Audio: every channel holds a looping effect, %s is not played", path.c_str());
+        return 0;
+    }
+    // The channel may still sound an older effect that gives way.
+    Mix_HaltChannel(channel);
+    channel = Mix_PlayChannel(channel, chunk, loop ? -1 : 0);
+    if (channel < 0) {
+        log("Audio: cannot play %s (%s)", path.c_str(), Mix_GetError());
         return 0;
     }
     unsigned id = m_nextEffectId++;
@@ -115,6 +134,7 @@ void MixerAudioBackend::stopEffect(unsigned id) {
         if (m_channelIds[channel] != id) continue;
         Mix_HaltChannel(static_cast<int>(channel));
         m_channelIds[channel] = 0;
+        m_voices.stop(static_cast<int>(channel));
         return;
     }
 }
@@ -122,6 +142,7 @@ void MixerAudioBackend::stopEffect(unsigned id) {
 void MixerAudioBackend::stopAllEffects() {
     Mix_HaltChannel(-1);
     std::fill(m_channelIds.begin(), m_channelIds.end(), 0u);
+    for (int channel = 0; channel < m_voices.channels(); ++channel) m_voices.stop(channel);
 }
 
 void MixerAudioBackend::setMusicVolume(float volume) { Mix_VolumeMusic(mixerVolume(volume)); }

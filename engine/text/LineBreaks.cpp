@@ -1,0 +1,64 @@
+#include "engine/text/LineBreaks.h"
+
+#include <linebreak.h>
+
+#include <mutex>
+
+namespace eng {
+
+namespace {
+
+// The library's language names for the game's codes.
+const char* unibreakLanguage(const std::string& code) {
+    if (code == "jp" || code == "ja") return "ja";
+    if (code == "zh") return "zh";
+    if (code == "kr" || code == "ko") return "ko";
+    return code.empty() ? "en" : code.c_str();
+}
+
+bool isHiragana(char32_t c) { return c >= 0x3041 && c <= 0x309F; }
+bool isKatakana(char32_t c) { return (c >= 0x30A0 && c <= 0x30FF) || (c >= 0x31F0 && c <= 0x31FF); }
+bool isKanji(char32_t c) { return (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0x3400 && c <= 0x4DBF); }
+bool isDigit(char32_t c) { return (c >= '0' && c <= '9') || (c >= 0xFF10 && c <= 0xFF19); }
+bool isJapanese(char32_t c) { return isHiragana(c) || isKatakana(c) || isKanji(c); }
+bool isHangul(char32_t c) {
+    return (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0x1100 && c <= 0x11FF) || (c >= 0x3130 && c <= 0x318F);
+}
+
+// Japanese pairs a reader keeps on one line although UAX #14 may part them.
+bool keepTogether(char32_t a, char32_t b) {
+    if (isKatakana(a) && isKatakana(b)) return true;                  // レベル
+    if (isDigit(a) && isJapanese(b)) return true;                     // 3つ, 48レベル
+    if ((isKanji(a) || isKatakana(a)) && isHiragana(b)) return true;  // 指を, 消え
+    if (isHiragana(a) && isHiragana(b)) return true;                  // ねらって
+    return false;
+}
+
+}  // namespace
+
+LineBreaks lineBreaks(const std::u32string& text, const std::string& language) {
+    static std::once_flag once;
+    std::call_once(once, init_linebreak);
+    const size_t n = text.size();
+    LineBreaks out;
+    out.allowed.assign(n, false);
+    out.preferred.assign(n, false);
+    out.mandatory.assign(n, false);
+    if (n == 0) return out;
+    std::vector<char> brks(n);
+    const char* lang = unibreakLanguage(language);
+    set_linebreaks_utf32(reinterpret_cast<const utf32_t*>(text.data()), n, lang, brks.data());
+    const bool japanese = std::string(lang) == "ja", korean = std::string(lang) == "ko";
+    for (size_t i = 0; i < n; ++i) {
+        const bool must = brks[i] == LINEBREAK_MUSTBREAK;
+        const bool allow = must || brks[i] == LINEBREAK_ALLOWBREAK || i + 1 == n;
+        out.allowed[i] = allow;
+        out.mandatory[i] = must && i + 1 < n;
+        const bool keep = i + 1 < n && ((japanese && keepTogether(text[i], text[i + 1])) ||
+                                        (korean && isHangul(text[i]) && isHangul(text[i + 1])));
+        out.preferred[i] = allow && !keep;
+    }
+    return out;
+}
+
+}  // namespace eng
