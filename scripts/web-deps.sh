@@ -4,6 +4,8 @@
 #
 #   scripts/web-deps.sh [PREFIX_DIR]     (default: build-web-deps/)
 #
+# (libunibreak is not among them: its source package is not served here, and
+# the browser build breaks lines by engine/text/web/Uax14.cpp instead.)
 # Nothing is downloaded but Debian's own source packages (a deb-src entry is
 # added for them). Each library is built once: a stamp in the prefix keeps it
 # until the script's recipe for it changes, so the cache survives between
@@ -120,13 +122,6 @@ build_jpeg() {
   cmake_lib "$(unpack libjpeg-turbo)" -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_SIMD=OFF -DWITH_TURBOJPEG=OFF \
     -DSIZE_T=4 -DHAVE_SIZE_T=TRUE
 }
-build_unibreak() {
-  local dir
-  dir=$(unpack libunibreak)
-  (cd "$dir" && { [ -x configure ] || NOCONFIGURE=1 ./autogen.sh; } &&
-    emconfigure ./configure --host=i686-pc-linux-gnu --prefix="$prefix" --disable-shared --enable-static \
-      CFLAGS="$EMCFLAGS" && emmake make -j"$jobs" && emmake make install)
-}
 build_sdl2() {
   cmake_lib "$(unpack libsdl2)" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_PTHREADS=OFF \
     -DSDL_THREADS=OFF
@@ -173,7 +168,6 @@ step harfbuzz build_harfbuzz
 step fribidi build_fribidi
 step spng build_spng
 step jpeg build_jpeg
-step unibreak build_unibreak
 step sdl2 build_sdl2
 step sdl2_image build_sdl2_image
 step sdl2_ttf build_sdl2_ttf

@@ -1,8 +1,6 @@
 #include "engine/text/LineBreaks.h"
 
-#include <linebreak.h>
-
-#include <mutex>
+#include "engine/text/Uax14.h"
 
 namespace eng {
 
@@ -37,21 +35,18 @@ bool keepTogether(char32_t a, char32_t b) {
 }  // namespace
 
 LineBreaks lineBreaks(const std::u32string& text, const std::string& language) {
-    static std::once_flag once;
-    std::call_once(once, init_linebreak);
     const size_t n = text.size();
     LineBreaks out;
     out.allowed.assign(n, false);
     out.preferred.assign(n, false);
     out.mandatory.assign(n, false);
     if (n == 0) return out;
-    std::vector<char> brks(n);
     const char* lang = unibreakLanguage(language);
-    set_linebreaks_utf32(reinterpret_cast<const utf32_t*>(text.data()), n, lang, brks.data());
+    const std::vector<BreakAfter> brks = uax14Breaks(text, lang);
     const bool japanese = std::string(lang) == "ja", korean = std::string(lang) == "ko";
     for (size_t i = 0; i < n; ++i) {
-        const bool must = brks[i] == LINEBREAK_MUSTBREAK;
-        const bool allow = must || brks[i] == LINEBREAK_ALLOWBREAK || i + 1 == n;
+        const bool must = brks[i] == BreakAfter::Mandatory;
+        const bool allow = must || brks[i] == BreakAfter::Allowed || i + 1 == n;
         out.allowed[i] = allow;
         out.mandatory[i] = must && i + 1 < n;
         const bool keep = i + 1 < n && ((japanese && keepTogether(text[i], text[i + 1])) ||

@@ -1,6 +1,6 @@
 #pragma once
 // Where a paragraph may break into lines: the Unicode line-breaking rules
-// (UAX #14, by libunibreak) in the language's tailoring, and, for Japanese,
+// (UAX #14, engine/text/Uax14.h) in the language's tailoring, and, for Japanese,
 // the places a reader would choose among them. UAX #14 lets a line break
 // between any two kana or ideographs, which cuts words such as a katakana
 // loanword or a number and its counter; the preferred breaks keep a run of
