@@ -8,10 +8,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "../../tools/balance/BalanceRuns.h"
@@ -285,7 +287,13 @@ TEST_F(Editor, TheVerdictOnAShippedLevelIsGdBalancesForTheSameSeeds) {
     ASSERT_EQ(screen()->levelId(), LEVEL);
     press("verdict");
     ASSERT_NE(screen()->verdict(), nullptr);
-    for (int i = 0; i < 60 * 60 && !screen()->verdict()->done(); ++i) m_host->step();
+    // The bot's games run as processes of their own, on the wall clock: the
+    // frames stepped here say nothing of how far they are on a busy machine.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    while (!screen()->verdict()->done() && std::chrono::steady_clock::now() < giveUp) {
+        m_host->step();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
     ASSERT_TRUE(screen()->verdict()->done());
     m_host->step(2);
     m_host->screenshot(TestHost::shotPath("editor_verdict"));

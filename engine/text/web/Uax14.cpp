@@ -15,7 +15,8 @@ bool isIdeographic(char32_t c) {
 }
 
 bool mayNotStartLine(char32_t c) {
-    static const std::u32string closing = U"、。，．・：；？！」』）］｝〉》】ーぁぃぅぇぉっゃゅょゎァィゥェォッャュョヮヵヶ,.!?:;)]}";
+    static const std::u32string closing =
+        U"、。，．・：；？！」』）］｝〉》】ーぁぃぅぇぉっゃゅょゎァィゥェォッャュョヮヵヶ,.!?:;)]}";
     return closing.find(c) != std::u32string::npos;
 }
 
