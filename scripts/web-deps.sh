@@ -33,14 +33,15 @@ if [ ${#need[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "${need[@]}" >/dev/null
 fi
 if ! grep -rqs '^Types: deb-src' /etc/apt/sources.list.d/ && ! grep -qs '^deb-src' /etc/apt/sources.list; then
+  # The Debian archives apt already uses for packages, asked for sources too.
   echo "web-deps: adding Debian's source packages to apt"
-  $SUDO tee /etc/apt/sources.list.d/debian-src.sources >/dev/null <<'EOF'
-Types: deb-src
-URIs: http://deb.debian.org/debian
-Suites: bookworm bookworm-updates
-Components: main
-Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
-EOF
+  for f in /etc/apt/sources.list.d/*.sources; do [ -f "$f" ] && { cat "$f"; echo; }; done |
+    awk 'BEGIN { RS = ""; ORS = "\n\n" }
+         /(^|\n)Types: deb\n/ && /debian-archive-keyring/ { sub(/Types: deb\n/, "Types: deb-src\n"); print }' |
+    $SUDO tee /etc/apt/sources.list.d/web-deps-src.sources >/dev/null
+  if [ -f /etc/apt/sources.list ]; then
+    sed -n 's/^deb \(.*\)/deb-src \1/p' /etc/apt/sources.list | $SUDO tee /etc/apt/sources.list.d/web-deps-src.list >/dev/null
+  fi
   $SUDO apt-get update -qq
 fi
 
