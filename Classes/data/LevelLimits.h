@@ -6,7 +6,7 @@
 // engine use them (the include is relative for the same reason).
 #include <cmath>
 
-#include "../actors/BubbleGeometry.h"
+#include "BubbleGeometry.h"
 
 namespace LevelLimits {
 

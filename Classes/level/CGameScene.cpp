@@ -5,14 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "actors/BubbleGeometry.h"
+#include "data/BubbleGeometry.h"
 #include "actors/CActor.h"
 #include "actors/CBodyContactListener.h"
 #include "actors/Cb2Body.h"
-#include "data/CAnimation.h"
+#include "actors/CAnimation.h"
 #include "data/BlockContainer.h"
 #include "data/CAnimationHelper.h"
-#include "data/CScene.h"
+#include "actors/CScene.h"
 #include "data/CTool.h"
 #include "data/Cb2ShapeCache.h"
 #include "data/LevelBlock.h"

@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "actors/BubbleGeometry.h"
+#include "data/BubbleGeometry.h"
 #include "actors/CActor.h"
-#include "data/CScene.h"
+#include "actors/CScene.h"
 #include "engine/actions/Actions.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"

@@ -3,7 +3,7 @@
 // dialog when tapped and start the path once their level is passed; path
 // dots reveal the path one by one; stage covers fade once their stage opens.
 #include "actors/CActor.h"
-#include "data/CScene.h"
+#include "actors/CScene.h"
 #include "engine/base/Dictionary.h"
 #include "engine/actions/Actions.h"
 #include "engine/base/Log.h"

@@ -10,9 +10,9 @@
 #include <cmath>
 
 #include "actors/CActor.h"
-#include "data/CAnimation.h"
+#include "actors/CAnimation.h"
 #include "data/CAnimationHelper.h"
-#include "data/CScene.h"
+#include "actors/CScene.h"
 #include "engine/actions/Actions.h"
 #include "engine/base/Dictionary.h"
 #include "engine/base/Log.h"

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "data/CAnimation.h"
-#include "data/CScene.h"
+#include "actors/CAnimation.h"
+#include "actors/CScene.h"
 #include "engine/director/Director.h"
 #include "engine/input/BackKey.h"
 #include "engine/nodes/Layer.h"

@@ -7,10 +7,10 @@
 #include <sstream>
 
 #include "../levels/ContainerWriter.h"
-#include "actors/BubbleGeometry.h"
+#include "data/BubbleGeometry.h"
 #include "actors/CActor.h"
-#include "data/CAnimation.h"
-#include "data/CScene.h"
+#include "actors/CAnimation.h"
+#include "actors/CScene.h"
 #include "desktop/DesktopHost.h"
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
