@@ -28,7 +28,7 @@
 #include "engine/render/Texture.h"
 #include "engine/render/TextureCache.h"
 #include "engine/text/Label.h"
-#include "map/CMapScene.h"
+#include "ui/LevelHandOver.h"
 #include "platform/CAppFlurry.h"
 
 #include "data/CCamera.h"
@@ -91,13 +91,13 @@ CGameScene* CGameScene::sharedScene() {
 
 void CGameScene::applyPassAtShutdown() {
     if (!g_screen || CSceneNode::shownScreen() != g_screen) return;
-    CMapScene* map = CMapScene::sharedScene();
-    if (!map->m_levelPassed) return;
+    bool& passed = LevelHandOver::levelPassed();
+    if (!passed) return;
     CRecordManager* record = CRecordManager::sharedRecord();
     const int stage = record->passFrontier(g_screen->isMonthly());
-    map->m_levelPassed = false;
+    passed = false;
     record->saveRecord();
-    if (stage > 0) CMapScene::rememberStageAward(stage);
+    if (stage > 0) LevelHandOver::rememberStageAward(stage);
     eng::log("CGameScene: the first pass opens the next level at shutdown");
 }
 
@@ -145,10 +145,10 @@ bool CGameScene::markerLevelDataIn(const std::vector<unsigned char>& data, int l
         for (const int32_t at : records.offsets()) {
             const unsigned char* record = block + at;
             const int params = CTool::readByte(record, CScene::RECORD_PARAM_LENGTH) / 2;
-            if (CTool::readByte(record, CScene::RECORD_TYPE) != CMapScene::KIND_MARKER ||
-                params < CMapScene::MARKER_PARAMS ||
+            if (CTool::readByte(record, CScene::RECORD_TYPE) != LevelLimits::MARKER_KIND ||
+                params < LevelLimits::MARKER_PARAMS ||
                 CTool::readShort(record, CScene::RECORD_LENGTH) <
-                    CScene::RECORD_PARAMS + 4 * CMapScene::MARKER_PARAMS ||
+                    CScene::RECORD_PARAMS + 4 * LevelLimits::MARKER_PARAMS ||
                 CTool::readInt(record, CScene::RECORD_PARAMS) != levelId)
                 continue;
             // Data beyond what the map compiler writes is handed to no level,

@@ -26,7 +26,6 @@
 #include "engine/render/Texture.h"
 #include "engine/render/TextureCache.h"
 #include "engine/text/Label.h"
-#include "level/CGameScene.h"
 #include "record/CRecordManager.h"
 #include "record/Economy.h"
 #include "ui/ButtonLock.h"
@@ -72,7 +71,10 @@ CMapScene* CMapScene::sharedScene() {
     return g_map;
 }
 
-void CMapScene::purgeScene() { eng::releaseAndNull(g_map); }
+void CMapScene::purgeScene() {
+    eng::releaseAndNull(g_map);
+    LevelHandOver::levelPassed() = false;
+}
 
 ButtonLock CMapScene::buttonLock() { return ButtonLock(someButtonClicked, clickedButton, timer_running, clickTimer); }
 
@@ -180,8 +182,7 @@ void CMapScene::loadScene() {
         m_settingsOpen = false;
     }
 
-    CGameScene* game = CGameScene::sharedScene();
-    if (game->m_stars > 2) game->m_stars = 0;
+    LevelHandOver::mapBuilding();
 
     mapUpdate(0);
     showRememberedStageAward();

@@ -18,11 +18,37 @@
 #include "shell/CSplashScene.h"
 #include "data/CCamera.h"
 #include "ui/CUINodeCache.h"
+#include "ui/LevelHandOver.h"
 #include "ui/LocalizedString.h"
 
 namespace {
 CSceneManager* g_manager = nullptr;
 constexpr float STORY_FADE_SECONDS = 0.5f;
+
+// The hand-over between the world map and the level screen, which know
+// nothing of each other.
+LevelHandOver::Receivers handOverReceivers() {
+    LevelHandOver::Receivers to;
+    to.levelChosen = [](int bubbleCount, int targetScore) {
+        CGameScene* game = CGameScene::sharedScene();
+        game->m_targetScore = targetScore;
+        game->m_bubbleCount = bubbleCount;
+    };
+    to.startLevel = [](int level, const int* itemCount, const int* bagSlot) {
+        CGameScene* game = CGameScene::sharedScene();
+        game->setLevel(level, game->m_bubbleCount, game->m_targetScore);
+        game->setItems(itemCount, bagSlot);
+        CSceneNode::showNext(game);
+    };
+    to.mapBuilding = [] {
+        CGameScene* game = CGameScene::sharedScene();
+        if (game->m_stars > 2) game->m_stars = 0;
+    };
+    to.backToMap = [] { CSceneNode::showNext(CMapScene::sharedScene()); };
+    to.openOnArrival = [](int level) { CMapScene::sharedScene()->openOnArrival(level); };
+    to.rememberStageAward = [](int stage) { CMapScene::rememberStageAward(stage); };
+    return to;
+}
 }  // namespace
 
 CSceneManager* CSceneManager::sharedSceneManager() {
@@ -33,6 +59,7 @@ CSceneManager* CSceneManager::sharedSceneManager() {
         g_manager->initSceneManager();
         CSceneNode::setShownScreenSource([] { return g_manager ? g_manager->currentScreen : nullptr; });
         CSceneNode::setScreenSwitch([](CSceneNode* screen) { sharedSceneManager()->nextScene(screen); });
+        LevelHandOver::setReceivers(handOverReceivers());
     }
     return g_manager;
 }
