@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "data/BubbleGeometry.h"
+#include "actors/ActorPictures.h"
 #include "actors/CActor.h"
 #include "actors/CBodyContactListener.h"
 #include "actors/Cb2Body.h"
@@ -52,21 +53,8 @@ const eng::Point COUNTER_POINT = at(BG::COUNTER_POINT);
 const eng::Point DOG_POINT = at(BG::DOG_POINT);
 const eng::Point LAUNCHER_POINT = at(BG::LAUNCHER_POINT);
 
-eng::SpriteFrame* frameOrLog(const std::string& name) {
-    eng::SpriteFrame* frame = eng::SpriteFrameCache::shared().spriteFrameByName(name);
-    if (!frame) eng::log("CGameScene: no sprite frame %s", name.c_str());
-    return frame;
-}
-
-// A picture actor; a missing picture leaves an empty actor (and the texture
-// cache's log line).
-CActor* pictureActor(int kind, int z, const std::string& image, const eng::Point& anchor, const eng::Point& at) {
-    CActor* actor = CActor::actorWithFile(kind, z, image.c_str());
-    if (!actor) return nullptr;
-    actor->setAnchorPoint(anchor);
-    actor->setPosition(at);
-    return actor;
-}
+using ActorPictures::pictureActor;
+eng::SpriteFrame* frameOrLog(const std::string& name) { return ActorPictures::frameOrLog(name, "CGameScene"); }
 
 // Frames "<prefix>0.png".. from `plist` into the frame cache, then the
 // animation of `count` numbered frames into the animation cache as `name`.
