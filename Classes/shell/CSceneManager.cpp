@@ -142,7 +142,7 @@ void CSceneManager::scheduleTimer() {
 eng::Dictionary* CSceneManager::sharedTextDict() { return LocalizedText::sharedTextDict(); }
 
 void CSceneManager::purgeSceneManager() {
-    // Before the map goes: it holds the pass flag of a level still on stage.
+    // Before the map goes, which forgets the pass flag of a level still on stage.
     CGameScene::applyPassAtShutdown();
     CMapScene::purgeScene();
     CMenuScene::purgeScene();
