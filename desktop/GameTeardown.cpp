@@ -1,6 +1,6 @@
 #include "desktop/GameTeardown.h"
 
-#include "data/CAnimation.h"
+#include "actors/CAnimation.h"
 #include "data/Cb2ShapeCache.h"
 #include "engine/actions/ActionManager.h"
 #include "engine/base/MainThread.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "actors/BubbleGeometry.h"
+#include "data/BubbleGeometry.h"
 
 namespace {
 

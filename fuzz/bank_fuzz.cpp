@@ -4,8 +4,8 @@
 #include <cstdint>
 
 #include "actors/CActor.h"
-#include "data/CAnimation.h"
-#include "data/CScene.h"
+#include "actors/CAnimation.h"
+#include "actors/CScene.h"
 #include "engine/base/Ref.h"
 #include "engine/render/Texture.h"
 #include "fuzz/FuzzSetup.h"

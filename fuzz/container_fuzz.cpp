@@ -7,7 +7,7 @@
 #include <cstdlib>
 
 #include "actors/CActor.h"
-#include "data/CScene.h"
+#include "actors/CScene.h"
 #include "engine/base/Ref.h"
 #include "fuzz/FuzzSetup.h"
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "actors/CActor.h"
-#include "data/CScene.h"
+#include "actors/CScene.h"
 #include "data/LevelLimits.h"
 #include "engine/base/Ref.h"
 #include "fuzz/FuzzSetup.h"

@@ -6,8 +6,8 @@
 # kind, e.g. "../SDL2/SDL.h" or an absolute one, nor through include_next,
 # import, the %: digraph or a macro, which the compile wall alone would not
 # all see), nothing under engine/ includes the game, and no game source
-# includes a folder on a floor above its own (the floors of the README's
-# tree, see scripts/include-graph.sh).
+# includes a folder on a floor above its own or closes a circle of folders
+# (the floors of the README's tree, see scripts/include-graph.sh).
 #   scripts/check-walls.sh [ROOT]   (default: the repository)
 # Exits 1 and names each offending line when there are any.
 set -euo pipefail
@@ -22,12 +22,12 @@ directive='^[[:space:]]*(#|%:)[[:space:]]*(include_next|include|import)'
 sdl_anywhere="${directive}"'[[:space:]]*[<"]([^>"]*/)?SDL'
 computed="${directive}"'([^_[:alnum:]<"[:space:]]|[[:space:]]+[^<"[:space:]]|$)'
 
-game='^[[:space:]]*#[[:space:]]*include[[:space:]]*"(Classes|kit|shell|level|actors|data|map|record|ui|network|platform)/'
+game='^[[:space:]]*#[[:space:]]*include[[:space:]]*"(Classes|kit|shell|level|actors|data|map|record|ui|network|platform|tools/editor)/'
 
 sources() { [ -d "$1" ] && find "$1" \( -name '*.h' -o -name '*.cpp' \) -print0; }
 
-# Includes against the floors.
-upward_includes() { bash "$scripts/include-graph.sh" --up . | sed 's/$/ (against the floors)/'; }
+# Includes against the floors or in a circle of folders, each with its reason.
+upward_includes() { bash "$scripts/include-graph.sh" --up .; }
 
 found=$(
   {

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "actors/Cb2Body.h"
-#include "data/CAnimation.h"
-#include "data/CScene.h"
+#include "actors/CAnimation.h"
+#include "actors/CScene.h"
 #include "data/CTool.h"
 #include "data/Cb2ShapeCache.h"
 #include "engine/actions/Actions.h"

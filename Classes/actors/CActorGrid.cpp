@@ -3,7 +3,7 @@
 #include <cmath>
 #include <vector>
 
-#include "actors/BubbleGeometry.h"
+#include "data/BubbleGeometry.h"
 #include "actors/CActor.h"
 #include "data/CTool.h"
 #include "engine/actions/Actions.h"

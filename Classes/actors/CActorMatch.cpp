@@ -3,7 +3,7 @@
 // and the support search that drops what no longer hangs from the top row.
 #include <vector>
 
-#include "actors/BubbleGeometry.h"
+#include "data/BubbleGeometry.h"
 #include "actors/CActor.h"
 #include "engine/base/Random.h"
 #include "actors/CPlayField.h"

@@ -5,9 +5,9 @@
 #include <cmath>
 #include <vector>
 
-#include "actors/BubbleGeometry.h"
+#include "data/BubbleGeometry.h"
 #include "actors/CActor.h"
-#include "data/CScene.h"
+#include "actors/CScene.h"
 #include "data/CTool.h"
 #include "engine/actions/Actions.h"
 #include "engine/base/Log.h"

@@ -6,7 +6,7 @@
 #include "actors/CActor.h"
 #include "actors/CBodyContactListener.h"
 #include "actors/Cb2Body.h"
-#include "data/CScene.h"
+#include "actors/CScene.h"
 #include "data/CTool.h"
 
 namespace BG = BubbleGeometry;

@@ -10,7 +10,7 @@
 // container, run the field pass.
 #include <box2d/box2d.h>
 
-#include "actors/BubbleGeometry.h"
+#include "data/BubbleGeometry.h"
 #include "engine/base/Array.h"
 #include "engine/base/Geometry.h"
 

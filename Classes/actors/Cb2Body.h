@@ -2,7 +2,7 @@
 // Creates the physics bodies of actors in the level's world.
 #include <box2d/box2d.h>
 
-#include "actors/BubbleGeometry.h"
+#include "data/BubbleGeometry.h"
 
 class CActor;
 class VRope;

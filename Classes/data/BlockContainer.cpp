@@ -3,7 +3,6 @@
 #include <sstream>
 #include <string>
 
-#include "data/CScene.h"
 #include "data/CTool.h"
 #include "data/LevelLimits.h"
 
@@ -58,11 +57,11 @@ bool RecordTable::read(const unsigned char* block, int size) {
     std::vector<int32_t> offsets(static_cast<size_t>(count));
     int offset = 2;
     for (int i = 0; i < count; ++i) {
-        const bool headerInside = offset + CScene::RECORD_PARAMS <= size;
-        const int length = headerInside ? CTool::readShort(block, offset + CScene::RECORD_LENGTH) : 0;
-        const int params = headerInside ? CTool::readByte(block, offset + CScene::RECORD_PARAM_LENGTH) / 2 : 0;
-        if (!headerInside || length < CScene::RECORD_PARAMS || offset + length > size ||
-            offset + CScene::RECORD_PARAMS + 4 * params > size) {
+        const bool headerInside = offset + RECORD_PARAMS <= size;
+        const int length = headerInside ? CTool::readShort(block, offset + RECORD_LENGTH) : 0;
+        const int params = headerInside ? CTool::readByte(block, offset + RECORD_PARAM_LENGTH) / 2 : 0;
+        if (!headerInside || length < RECORD_PARAMS || offset + length > size ||
+            offset + RECORD_PARAMS + 4 * params > size) {
             m_fault = Fault::RecordPastBlock;
             m_faultyRecord = i;
             return false;

@@ -8,7 +8,7 @@
 // File: N (u16), N block end offsets (s32, counted from the first byte after
 // the table), then the blocks back to back. A block: R (s16) records, each
 // starting with its own length (s16); the record layout is in
-// docs/formats.md and in CScene's RECORD_* offsets.
+// docs/formats.md and in RecordTable's RECORD_* offsets.
 #include <cstddef>
 #include <cstdint>
 #include <istream>
@@ -49,6 +49,18 @@ private:
 // The record starts of one block's actor table.
 class RecordTable {
 public:
+    // Offsets inside an actor record.
+    static constexpr int RECORD_LENGTH = 0;
+    static constexpr int RECORD_TYPE = 2;
+    static constexpr int RECORD_ACTION = 3;
+    static constexpr int RECORD_FLAGS = 6;
+    static constexpr int RECORD_ROTATION = 10;
+    static constexpr int RECORD_Z = 14;
+    static constexpr int RECORD_PARAM_LENGTH = 15;
+    static constexpr int RECORD_X = 16;
+    static constexpr int RECORD_Y = 18;
+    static constexpr int RECORD_PARAMS = 28;
+
     enum class Fault { None, NoTable, NegativeCount, TooManyRecords, RecordPastBlock };
 
     // Reads the table of the `size` bytes at `block`. False (and no

@@ -1,7 +1,7 @@
 #include "data/LevelBlock.h"
 
 #include "data/BlockContainer.h"
-#include "data/CScene.h"
+#include "data/BlockContainer.h"
 #include "data/CTool.h"
 #include "data/LevelLimits.h"
 #include "engine/base/Log.h"
@@ -25,10 +25,11 @@ std::string problem(const unsigned char* block, int size) {
     }
     for (int id = 0; id < table.count(); ++id) {
         const unsigned char* record = block + table.offsets()[static_cast<size_t>(id)];
-        if (CTool::readByte(record, CScene::RECORD_TYPE) != LevelLimits::BUBBLE_KIND) continue;
-        const int code = CTool::readByte(record, CScene::RECORD_ACTION);
+        if (CTool::readByte(record, RecordTable::RECORD_TYPE) != LevelLimits::BUBBLE_KIND) continue;
+        const int code = CTool::readByte(record, RecordTable::RECORD_ACTION);
         if (!LevelLimits::isBubbleCode(code)) return eng::format("record %d: bubble code %d means nothing", id, code);
-        const int x = CTool::readShort(record, CScene::RECORD_X), y = CTool::readShort(record, CScene::RECORD_Y);
+        const int x = CTool::readShort(record, RecordTable::RECORD_X),
+                  y = CTool::readShort(record, RecordTable::RECORD_Y);
         int row = 0, column = 0;
         if (!LevelLimits::latticeCell(x, y, row, column))
             return eng::format("record %d: bubble at (%d, %d) is not on the field", id, x, y);

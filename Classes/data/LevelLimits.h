@@ -6,7 +6,7 @@
 // engine use them (the include is relative for the same reason).
 #include <cmath>
 
-#include "../actors/BubbleGeometry.h"
+#include "BubbleGeometry.h"
 
 namespace LevelLimits {
 
@@ -15,6 +15,12 @@ constexpr int MAX_RECORDS = 800;
 
 // The record kind of a bubble in a level block.
 constexpr int BUBBLE_KIND = 1;
+
+// The record kind of a level marker in a map page, and its parameters: the
+// level id, its first path dot, the target score, the bubble budget and the
+// items offered.
+constexpr int MARKER_KIND = 4;
+constexpr int MARKER_PARAMS = 5;
 
 // --- the field's lattice -------------------------------------------------------
 constexpr int FIELD_COLUMNS = 10;

@@ -5,14 +5,15 @@
 #include <string>
 #include <vector>
 
-#include "actors/BubbleGeometry.h"
+#include "data/BubbleGeometry.h"
+#include "actors/ActorPictures.h"
 #include "actors/CActor.h"
 #include "actors/CBodyContactListener.h"
 #include "actors/Cb2Body.h"
-#include "data/CAnimation.h"
+#include "actors/CAnimation.h"
 #include "data/BlockContainer.h"
 #include "data/CAnimationHelper.h"
-#include "data/CScene.h"
+#include "actors/CScene.h"
 #include "data/CTool.h"
 #include "data/Cb2ShapeCache.h"
 #include "data/LevelBlock.h"
@@ -28,7 +29,7 @@
 #include "engine/render/Texture.h"
 #include "engine/render/TextureCache.h"
 #include "engine/text/Label.h"
-#include "map/CMapScene.h"
+#include "ui/LevelHandOver.h"
 #include "platform/CAppFlurry.h"
 
 #include "data/CCamera.h"
@@ -52,21 +53,8 @@ const eng::Point COUNTER_POINT = at(BG::COUNTER_POINT);
 const eng::Point DOG_POINT = at(BG::DOG_POINT);
 const eng::Point LAUNCHER_POINT = at(BG::LAUNCHER_POINT);
 
-eng::SpriteFrame* frameOrLog(const std::string& name) {
-    eng::SpriteFrame* frame = eng::SpriteFrameCache::shared().spriteFrameByName(name);
-    if (!frame) eng::log("CGameScene: no sprite frame %s", name.c_str());
-    return frame;
-}
-
-// A picture actor; a missing picture leaves an empty actor (and the texture
-// cache's log line).
-CActor* pictureActor(int kind, int z, const std::string& image, const eng::Point& anchor, const eng::Point& at) {
-    CActor* actor = CActor::actorWithFile(kind, z, image.c_str());
-    if (!actor) return nullptr;
-    actor->setAnchorPoint(anchor);
-    actor->setPosition(at);
-    return actor;
-}
+using ActorPictures::pictureActor;
+eng::SpriteFrame* frameOrLog(const std::string& name) { return ActorPictures::frameOrLog(name, "CGameScene"); }
 
 // Frames "<prefix>0.png".. from `plist` into the frame cache, then the
 // animation of `count` numbered frames into the animation cache as `name`.
@@ -91,13 +79,13 @@ CGameScene* CGameScene::sharedScene() {
 
 void CGameScene::applyPassAtShutdown() {
     if (!g_screen || CSceneNode::shownScreen() != g_screen) return;
-    CMapScene* map = CMapScene::sharedScene();
-    if (!map->m_levelPassed) return;
+    bool& passed = LevelHandOver::levelPassed();
+    if (!passed) return;
     CRecordManager* record = CRecordManager::sharedRecord();
     const int stage = record->passFrontier(g_screen->isMonthly());
-    map->m_levelPassed = false;
+    passed = false;
     record->saveRecord();
-    if (stage > 0) CMapScene::rememberStageAward(stage);
+    if (stage > 0) LevelHandOver::rememberStageAward(stage);
     eng::log("CGameScene: the first pass opens the next level at shutdown");
 }
 
@@ -145,10 +133,10 @@ bool CGameScene::markerLevelDataIn(const std::vector<unsigned char>& data, int l
         for (const int32_t at : records.offsets()) {
             const unsigned char* record = block + at;
             const int params = CTool::readByte(record, CScene::RECORD_PARAM_LENGTH) / 2;
-            if (CTool::readByte(record, CScene::RECORD_TYPE) != CMapScene::KIND_MARKER ||
-                params < CMapScene::MARKER_PARAMS ||
+            if (CTool::readByte(record, CScene::RECORD_TYPE) != LevelLimits::MARKER_KIND ||
+                params < LevelLimits::MARKER_PARAMS ||
                 CTool::readShort(record, CScene::RECORD_LENGTH) <
-                    CScene::RECORD_PARAMS + 4 * CMapScene::MARKER_PARAMS ||
+                    CScene::RECORD_PARAMS + 4 * LevelLimits::MARKER_PARAMS ||
                 CTool::readInt(record, CScene::RECORD_PARAMS) != levelId)
                 continue;
             // Data beyond what the map compiler writes is handed to no level,

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "actors/CPlayField.h"
+#include "data/ItemCode.h"
 #include "engine/base/Array.h"
 #include "engine/base/Geometry.h"
 #include "level/LevelState.h"
@@ -37,8 +38,8 @@ class Touch;
 class CGameScene : public CSceneNode, public CPlayFieldListener, public LevelState {
 public:
     static constexpr int PARAM_COUNT = CPlayField::PARAM_COUNT;
-    static constexpr int ITEM_COUNT = 7;
-    static constexpr int BAG_SLOTS = 3;
+    static constexpr int ITEM_COUNT = ItemCode::ITEM_KINDS;
+    static constexpr int BAG_SLOTS = ItemCode::SLOTS;
     // m_curLevel of a monthly stage is this plus the stage index.
     static constexpr int MONTHLY_BASE = CRecordManager::MONTHLY_LEVEL_BASE;
     // Item ids that act when play begins.
@@ -282,7 +283,7 @@ public:
     ButtonLock buttonLock();
 
     // --- items in play (CGameSceneItems.cpp) --------------------------------------------
-    static constexpr int ITEM_USES[ITEM_COUNT] = {0, 3, 3, 3, 0, 0, 0};
+    static constexpr const int* ITEM_USES = ItemCode::START_USES;
     static const char* itemName(int id);
     void initItemBag();
     void openItemBag();

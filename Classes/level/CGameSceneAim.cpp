@@ -1,10 +1,10 @@
 // Aiming and firing on the level-play screen: the touch handlers, the aim
 // rules, the dotted aim line, the launch of the loaded bubble, and the
 // screen's drawing order.
-#include "actors/BubbleGeometry.h"
+#include "data/BubbleGeometry.h"
 #include "actors/CActor.h"
-#include "data/CAnimation.h"
-#include "data/CScene.h"
+#include "actors/CAnimation.h"
+#include "actors/CScene.h"
 #include "data/CTool.h"
 #include "engine/actions/Actions.h"
 #include "engine/base/Log.h"

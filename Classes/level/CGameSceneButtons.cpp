@@ -9,7 +9,7 @@
 #include "engine/controls/Button.h"
 #include "engine/platform/UserDefault.h"
 #include "level/CGameScene.h"
-#include "map/CMapScene.h"
+#include "ui/LevelHandOver.h"
 #include "platform/CAppFlurry.h"
 #include "record/CRecordManager.h"
 #include "kit/QPLKit.h"
@@ -34,7 +34,7 @@ void showSwitch(eng::Node* menu, int tag, const char* image) {
         button->setBackgroundImageForState(image, eng::ControlState::Normal);
 }
 
-void goToMap() { CSceneNode::showNext(CMapScene::sharedScene()); }
+void goToMap() { LevelHandOver::backToMap(); }
 
 }  // namespace
 
@@ -101,7 +101,7 @@ void CGameScene::handleButton(eng::Ref* sender, int event) {
                 const int level = isState(GAME_STATE_WIN_RESULT) ? nextLevel() : m_curLevel;
                 if (level < 0) break;
                 eng::log("CGameScene: level %d asked for from the result", level + 1);
-                CMapScene::sharedScene()->openOnArrival(level);
+                LevelHandOver::openOnArrival(level);
             }
             if (tag == RESULT_MAP_TAG || tag == RESULT_AGAIN_TAG) goToMap();
             break;

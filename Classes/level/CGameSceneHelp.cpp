@@ -4,7 +4,7 @@
 // installation, the first time their moment comes (a top-row bubble
 // removed, the first normal and the first special ninja), and stay up for
 // at least a second.
-#include "actors/BubbleGeometry.h"
+#include "data/BubbleGeometry.h"
 #include "actors/CActor.h"
 #include "engine/base/Dictionary.h"
 #include "engine/actions/Actions.h"

@@ -3,6 +3,7 @@
 // with their uses left, the others grey and disabled. Pressing a bomb, pulse
 // or rainbow item turns the loaded bubble into that special bubble.
 #include "actors/CActor.h"
+#include "data/ItemCode.h"
 #include "engine/base/Dictionary.h"
 #include "engine/actions/Actions.h"
 #include "engine/base/Log.h"
@@ -20,10 +21,6 @@ constexpr float BAG_SECONDS = 0.5f;
 constexpr int HELP_ITEM_BAG = 4, HELP_ITEM_USE = 5;
 constexpr int BAG_Z = 0;  // under the dialogs added after it
 
-const char* const ITEM_NAMES[CGameScene::ITEM_COUNT] = {
-    "item_add_bubbles",  "item_bomb_bubble",    "item_pulse_bubble", "item_rainbow_bubble",
-    "item_double_score", "item_immortal_ninja", "item_long_aim_line"};
-
 eng::Node* bagPanel() {
     eng::Node* bag = CUINodeCache::sharedUINodeCache()->UINodeByName("item_bag");
     return bag ? bag->getChildByTag(BAG_PANEL_TAG) : nullptr;
@@ -36,7 +33,7 @@ void setCountLabel(eng::Node* panel, int slot, const std::string& text) {
 
 }  // namespace
 
-const char* CGameScene::itemName(int id) { return id >= 0 && id < ITEM_COUNT ? ITEM_NAMES[id] : ""; }
+const char* CGameScene::itemName(int id) { return ItemCode::itemName(id); }
 
 void CGameScene::chooseItems(const std::vector<int>& ids) {
     int count[ITEM_COUNT] = {-1, -1, -1, -1, -1, -1, -1};

@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "actors/BubbleGeometry.h"
+#include "data/BubbleGeometry.h"
 #include "actors/CActor.h"
-#include "data/CScene.h"
+#include "actors/CScene.h"
 #include "engine/actions/Actions.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
@@ -17,7 +17,7 @@
 #include "engine/render/Animation.h"
 #include "engine/text/LabelAtlas.h"
 #include "level/CGameScene.h"
-#include "map/CMapScene.h"
+#include "ui/LevelHandOver.h"
 #include "platform/CAppFlurry.h"
 #include "kit/QPLKit.h"
 #include "ui/CUINodeCache.h"
@@ -86,7 +86,7 @@ bool CGameScene::refuseUnplayableLevel() {
     // Nothing to play: the cover stays up until the map replaces it.
     eng::log("CGameScene: level %d %s, back to the map", m_curLevel + 1, refusal.c_str());
     setState(GAME_STATE_NONE);
-    showNext(CMapScene::sharedScene());
+    LevelHandOver::backToMap();
     return true;
 }
 

@@ -15,7 +15,7 @@
 #include "engine/render/TextureCache.h"
 #include "engine/text/LabelText.h"
 #include "level/CGameScene.h"
-#include "map/CMapScene.h"
+#include "ui/LevelHandOver.h"
 #include "platform/CAppFlurry.h"
 #include "kit/QPLKit.h"
 #include "ui/CUINodeCache.h"
@@ -130,7 +130,7 @@ void CGameScene::initResult(eng::Node* dialog) {
     flurry->setLevelResult(
         {m_levelScore, gameWin ? m_stars : 0, CAppFlurry::usedItems(m_itemCount, m_bagSlot, ITEM_USES, ITEM_COUNT)});
     if (gameWin && written.firstPass) {
-        CMapScene::sharedScene()->m_levelPassed = true;
+        LevelHandOver::levelPassed() = true;
         eng::log("CGameScene: level %d passed for the first time", index + 1);
         flurry->logEventWithKey("FIRST_PASS");
     }

@@ -3,10 +3,10 @@
 // follow-up of the pass; and the score label, bar and stars.
 #include <algorithm>
 
-#include "actors/BubbleGeometry.h"
+#include "data/BubbleGeometry.h"
 #include "actors/CActor.h"
-#include "data/CAnimation.h"
-#include "data/CScene.h"
+#include "actors/CAnimation.h"
+#include "actors/CScene.h"
 #include "engine/actions/Actions.h"
 #include "engine/base/Log.h"
 #include "engine/nodes/Sprite.h"

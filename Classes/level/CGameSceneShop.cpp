@@ -1,9 +1,9 @@
 // The gem shop a level opens from its too-few-gems alert: the world map's
-// gem shop document and rows, with purchases credited by the map.
+// gem shop document, its rows filled and its purchases credited as there.
 #include "engine/base/Log.h"
 #include "level/CGameScene.h"
-#include "map/CMapScene.h"
 #include "platform/InPurchase.h"
+#include "platform/ShopRows.h"
 #include "record/Economy.h"
 #include "platform/CNetworkKit.h"
 #include "ui/CUINodeCache.h"
@@ -19,7 +19,7 @@ void CGameScene::openGemsShop() {
         eng::log("CGameScene: ccbi/add_gems.ccbi is missing, the gem shop stays shut");
         return;
     }
-    CMapScene::sharedScene()->initGemsShop();
+    ShopRows::fill(nodeNamed("add_gems"), true);
     if (!shop->getParent()) (getParent() ? getParent() : this)->addChild(shop, SHOP_Z);
     nextState(GAME_STATE_SHOP);
 }
@@ -35,12 +35,10 @@ void CGameScene::handleGemsShopButton(eng::Node* shop, eng::Node* parent, int ta
     }
     if (parent->getParent() != shop) return;
     const int row = parent->getTag();
-    if (row == CMapScene::SHOP_FREE_ROW)
+    if (row == ShopRows::FREE_ROW)
         CNetworkKit::getFree("free_gems", true);
-    else if (row > CMapScene::SHOP_FREE_ROW && row <= CMapScene::SHOP_ROWS)
+    else if (row > ShopRows::FREE_ROW && row <= ShopRows::ROWS)
         InPurchase::sharedInPurchase()->makePayment(GEMS_PRODUCTS[row - 1], this, &CGameScene::purchaseDone);
 }
 
-void CGameScene::purchaseDone(const std::string& productId, bool success) {
-    CMapScene::sharedScene()->purchaseDone(productId, success);
-}
+void CGameScene::purchaseDone(const std::string& productId, bool success) { ShopRows::credit(productId, success); }

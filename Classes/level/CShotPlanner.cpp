@@ -3,7 +3,7 @@
 #include <cmath>
 #include <unordered_set>
 
-#include "actors/BubbleGeometry.h"
+#include "data/BubbleGeometry.h"
 #include "actors/CActor.h"
 #include "actors/CPlayField.h"
 #include "level/CAimLine.h"

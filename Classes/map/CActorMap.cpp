@@ -3,14 +3,13 @@
 // dialog when tapped and start the path once their level is passed; path
 // dots reveal the path one by one; stage covers fade once their stage opens.
 #include "actors/CActor.h"
-#include "data/CScene.h"
+#include "actors/CScene.h"
 #include "engine/base/Dictionary.h"
 #include "engine/actions/Actions.h"
 #include "engine/base/Log.h"
 #include "engine/render/Texture.h"
 #include "engine/render/TextureCache.h"
 #include "engine/text/Label.h"
-#include "level/CGameScene.h"
 #include "map/CMapScene.h"
 #include "record/CRecordManager.h"
 #include "kit/QPLKit.h"
@@ -148,9 +147,7 @@ void CActor::markerUpdate(CMapScene* map, bool loading) {
 
     record->currentLevel = index;
     map->nextState(CMapScene::STATE_READY);
-    CGameScene* game = CGameScene::sharedScene();
-    game->m_targetScore = m_recordParams[2];
-    game->m_bubbleCount = m_recordParams[3];
+    LevelHandOver::levelChosen(m_recordParams[3], m_recordParams[2]);
     map->m_levelItems = m_recordParams[4];
     if (eng::Node* ready =
             CUINodeCache::sharedUINodeCache()->addUINodeFromFile("ccbi/ready.ccbi", map, true, "ready")) {

@@ -4,7 +4,7 @@
 // and items exactly as a tap on the marker does.
 #include "actors/CActor.h"
 #include "data/CCamera.h"
-#include "data/CScene.h"
+#include "actors/CScene.h"
 #include "engine/base/Log.h"
 #include "map/CMapScene.h"
 

@@ -3,7 +3,7 @@
 // the focus off the screen is scrolled into view.
 #include "actors/CActor.h"
 #include "data/CCamera.h"
-#include "data/CScene.h"
+#include "actors/CScene.h"
 #include "engine/director/Director.h"
 #include "map/CMapScene.h"
 #include "record/CRecordManager.h"

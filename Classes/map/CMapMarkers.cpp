@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "actors/CActor.h"
-#include "data/CScene.h"
+#include "actors/CScene.h"
 #include "data/LevelLimits.h"
 #include "engine/base/Log.h"
 #include "map/CMapScene.h"

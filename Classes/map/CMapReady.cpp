@@ -14,9 +14,8 @@
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/TextureCache.h"
 #include "engine/text/Label.h"
-#include "level/CGameScene.h"
 #include "map/CMapScene.h"
-#include "map/ItemCode.h"
+#include "data/ItemCode.h"
 #include "record/CRecordManager.h"
 #include "record/Economy.h"
 #include "kit/QPLKit.h"
@@ -271,9 +270,8 @@ void CMapScene::playGame() {
 
 void CMapScene::startLevel(int coinsSpent) {
     CRecordManager* record = CRecordManager::sharedRecord();
-    CGameScene* game = CGameScene::sharedScene();
-    int itemCount[CGameScene::ITEM_COUNT];
-    int bagSlot[CGameScene::BAG_SLOTS];
+    int itemCount[ItemCode::ITEM_KINDS];
+    int bagSlot[ItemCode::SLOTS];
     for (int& count : itemCount) count = -1;
     for (int k = 0; k < ItemCode::SLOTS; ++k) {
         bagSlot[k] = m_slotItem[k];
@@ -283,7 +281,5 @@ void CMapScene::startLevel(int coinsSpent) {
     record->lives -= 1;
     record->saveRecord();
     m_helpHand = nullptr;
-    game->setLevel(record->currentLevel, game->m_bubbleCount, game->m_targetScore);
-    game->setItems(itemCount, bagSlot);
-    showNext(game);
+    LevelHandOver::startLevel(record->currentLevel, itemCount, bagSlot);
 }

@@ -10,9 +10,9 @@
 #include <cmath>
 
 #include "actors/CActor.h"
-#include "data/CAnimation.h"
+#include "actors/CAnimation.h"
 #include "data/CAnimationHelper.h"
-#include "data/CScene.h"
+#include "actors/CScene.h"
 #include "engine/actions/Actions.h"
 #include "engine/base/Dictionary.h"
 #include "engine/base/Log.h"
@@ -26,7 +26,6 @@
 #include "engine/render/Texture.h"
 #include "engine/render/TextureCache.h"
 #include "engine/text/Label.h"
-#include "level/CGameScene.h"
 #include "record/CRecordManager.h"
 #include "record/Economy.h"
 #include "ui/ButtonLock.h"
@@ -72,7 +71,10 @@ CMapScene* CMapScene::sharedScene() {
     return g_map;
 }
 
-void CMapScene::purgeScene() { eng::releaseAndNull(g_map); }
+void CMapScene::purgeScene() {
+    eng::releaseAndNull(g_map);
+    LevelHandOver::levelPassed() = false;
+}
 
 ButtonLock CMapScene::buttonLock() { return ButtonLock(someButtonClicked, clickedButton, timer_running, clickTimer); }
 
@@ -180,8 +182,7 @@ void CMapScene::loadScene() {
         m_settingsOpen = false;
     }
 
-    CGameScene* game = CGameScene::sharedScene();
-    if (game->m_stars > 2) game->m_stars = 0;
+    LevelHandOver::mapBuilding();
 
     mapUpdate(0);
     showRememberedStageAward();

@@ -13,10 +13,13 @@
 #include <set>
 #include <string>
 
+#include "data/LevelLimits.h"
 #include "engine/base/Geometry.h"
 #include "map/MapVisitState.h"
+#include "platform/ShopRows.h"
 #include "record/CRecordManager.h"
 #include "ui/CSceneNode.h"
+#include "ui/LevelHandOver.h"
 
 namespace eng {
 class LabelAtlas;
@@ -51,17 +54,16 @@ public:
     static constexpr int LEVELS_PER_STAGE = CRecordManager::LEVELS_PER_STAGE;
     // Z order of the map's dialogs above the map and its bars.
     static constexpr int DIALOG_Z = 20;
-    // The gem and coin shops (the level screen opens the map's gem shop):
+    // The gem and coin shops (the level screen opens the same gem shop):
     // rows 1..6 by tag, row 1 the free offer.
-    static constexpr int SHOP_ROWS = 6;
-    static constexpr int SHOP_FREE_ROW = 1;
+    static constexpr int SHOP_ROWS = ShopRows::ROWS;
+    static constexpr int SHOP_FREE_ROW = ShopRows::FREE_ROW;
     static constexpr int MONTHLY_REWARD_COINS = 3000;
     // The kind of the map actor that carries the monthly set's version.
     static constexpr int KIND_MONTHLY_VERSION = 3;
-    // A level marker: its parameters are the level id, its first path dot,
-    // the target score, the bubble budget and the items offered.
-    static constexpr int KIND_MARKER = 4;
-    static constexpr int MARKER_PARAMS = 5;
+    // A level marker and its parameters (data/LevelLimits.h).
+    static constexpr int KIND_MARKER = LevelLimits::MARKER_KIND;
+    static constexpr int MARKER_PARAMS = LevelLimits::MARKER_PARAMS;
     static constexpr int NORMAL_STAR_TOTAL = 216;
     // Kinds of the actors the map makes itself.
     static constexpr int KIND_LEVEL_STAR = 12;
@@ -179,7 +181,8 @@ public:
     eng::Point m_cameraTarget;
     eng::Point m_touchStart;
     eng::Point m_touchEnd;
-    bool m_levelPassed = false;
+    // The level result's first pass, kept by the hand-over between the screens.
+    bool& m_levelPassed = LevelHandOver::levelPassed();
     int m_mapWidth = 0, m_mapHeight = 0;
     int m_levelItems = 0;
     int m_mapVariant = 0;

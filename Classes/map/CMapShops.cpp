@@ -18,38 +18,6 @@
 #include "ui/CUINodeCache.h"
 #include "ui/LocalizedString.h"
 
-namespace {
-
-constexpr int TAG_AMOUNT = 1;
-constexpr int TAG_FREE_BUTTON = 3;
-constexpr int TAG_PRICE = 4;
-// What a row shows when the store names no price: never a made-up one.
-const char* const NO_PRICE = "\u2013";
-
-// Rows 1..6 of a shop: amounts "%d Gems" / "%d Coins", the store packs'
-// prices as the platform's store asks them, row 1 only while the kit offers
-// free packs.
-void fillShop(eng::Node* shop, const int* amounts, const char* const* products, const char* format) {
-    if (!shop) return;
-    for (int row = 1; row <= CMapScene::SHOP_ROWS; ++row) {
-        eng::Node* rowNode = shop->getChildByTag(row);
-        if (!rowNode) continue;
-        if (auto* label = dynamic_cast<eng::Label*>(rowNode->getChildByTag(TAG_AMOUNT)))
-            label->setString(LocalizedText::formatInt(format, amounts[row - 1]));
-        if (auto* price = dynamic_cast<eng::Label*>(rowNode->getChildByTag(TAG_PRICE))) {
-            const std::string asked = CAppPlatform::productPrice(products[row - 1]);
-            price->setString(asked.empty() ? NO_PRICE : asked);
-        }
-        if (row != CMapScene::SHOP_FREE_ROW) continue;
-        const bool free = CNetworkKit::showFree();
-        rowNode->setVisible(free);
-        if (auto* button = dynamic_cast<eng::Button*>(rowNode->getChildByTag(TAG_FREE_BUTTON)))
-            button->setEnabled(free);
-    }
-}
-
-}  // namespace
-
 void CMapScene::openGemsShop() {
     eng::Node* shop =
         CUINodeCache::sharedUINodeCache()->addUINodeFromFile("ccbi/add_gems.ccbi", this, true, "add_gems");
@@ -76,9 +44,9 @@ void CMapScene::openLivesDialog() {
     nextState(STATE_LIVES);
 }
 
-void CMapScene::initGemsShop() { fillShop(nodeNamed("add_gems"), GEMS_BUY_NUM, GEMS_PRODUCTS, "%d Gems"); }
+void CMapScene::initGemsShop() { ShopRows::fill(nodeNamed("add_gems"), true); }
 
-void CMapScene::initCoinsShop() { fillShop(nodeNamed("add_coins"), COINS_BUY_NUM, COINS_PRODUCTS, "%d Coins"); }
+void CMapScene::initCoinsShop() { ShopRows::fill(nodeNamed("add_coins"), false); }
 
 void CMapScene::closeDialog(const char* name) {
     removeNode(name);
@@ -101,25 +69,7 @@ void CMapScene::handleShopButton(eng::Node* shop, eng::Node* parent, int tag, bo
     }
 }
 
-void CMapScene::purchaseDone(const std::string& productId, bool success) {
-    if (!success) return;
-    eng::log("CMapScene::purchaseDone : %s", productId.c_str());
-    CRecordManager* record = CRecordManager::sharedRecord();
-    bool credited = false;
-    for (int row = SHOP_FREE_ROW + 1; row <= SHOP_ROWS && !credited; ++row) {
-        if (productId == COINS_PRODUCTS[row - 1]) {
-            CAppFlurry::sharedAppFlurry()->logEventWithKey("BUY_COINS");
-            record->coins = eng::saturatingAdd(record->coins, COINS_BUY_NUM[row - 1]);
-            credited = true;
-        } else if (productId == GEMS_PRODUCTS[row - 1]) {
-            CAppFlurry::sharedAppFlurry()->logEventWithKey("BUY_GEMS");
-            record->gems = eng::saturatingAdd(record->gems, GEMS_BUY_NUM[row - 1]);
-            credited = true;
-        }
-    }
-    if (!credited) eng::log("CMapScene: %s is none of the store's packs, nothing credited", productId.c_str());
-    record->saveRecord();
-}
+void CMapScene::purchaseDone(const std::string& productId, bool success) { ShopRows::credit(productId, success); }
 
 void CMapScene::handleLivesButton(int tag) {
     CRecordManager* record = CRecordManager::sharedRecord();

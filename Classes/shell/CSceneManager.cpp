@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "data/CAnimation.h"
-#include "data/CScene.h"
+#include "actors/CAnimation.h"
+#include "actors/CScene.h"
 #include "engine/director/Director.h"
 #include "engine/input/BackKey.h"
 #include "engine/nodes/Layer.h"
@@ -18,11 +18,37 @@
 #include "shell/CSplashScene.h"
 #include "data/CCamera.h"
 #include "ui/CUINodeCache.h"
+#include "ui/LevelHandOver.h"
 #include "ui/LocalizedString.h"
 
 namespace {
 CSceneManager* g_manager = nullptr;
 constexpr float STORY_FADE_SECONDS = 0.5f;
+
+// The hand-over between the world map and the level screen, which know
+// nothing of each other.
+LevelHandOver::Receivers handOverReceivers() {
+    LevelHandOver::Receivers to;
+    to.levelChosen = [](int bubbleCount, int targetScore) {
+        CGameScene* game = CGameScene::sharedScene();
+        game->m_targetScore = targetScore;
+        game->m_bubbleCount = bubbleCount;
+    };
+    to.startLevel = [](int level, const int* itemCount, const int* bagSlot) {
+        CGameScene* game = CGameScene::sharedScene();
+        game->setLevel(level, game->m_bubbleCount, game->m_targetScore);
+        game->setItems(itemCount, bagSlot);
+        CSceneNode::showNext(game);
+    };
+    to.mapBuilding = [] {
+        CGameScene* game = CGameScene::sharedScene();
+        if (game->m_stars > 2) game->m_stars = 0;
+    };
+    to.backToMap = [] { CSceneNode::showNext(CMapScene::sharedScene()); };
+    to.openOnArrival = [](int level) { CMapScene::sharedScene()->openOnArrival(level); };
+    to.rememberStageAward = [](int stage) { CMapScene::rememberStageAward(stage); };
+    return to;
+}
 }  // namespace
 
 CSceneManager* CSceneManager::sharedSceneManager() {
@@ -33,6 +59,7 @@ CSceneManager* CSceneManager::sharedSceneManager() {
         g_manager->initSceneManager();
         CSceneNode::setShownScreenSource([] { return g_manager ? g_manager->currentScreen : nullptr; });
         CSceneNode::setScreenSwitch([](CSceneNode* screen) { sharedSceneManager()->nextScene(screen); });
+        LevelHandOver::setReceivers(handOverReceivers());
     }
     return g_manager;
 }
@@ -115,7 +142,7 @@ void CSceneManager::scheduleTimer() {
 eng::Dictionary* CSceneManager::sharedTextDict() { return LocalizedText::sharedTextDict(); }
 
 void CSceneManager::purgeSceneManager() {
-    // Before the map goes: it holds the pass flag of a level still on stage.
+    // Before the map goes, which forgets the pass flag of a level still on stage.
     CGameScene::applyPassAtShutdown();
     CMapScene::purgeScene();
     CMenuScene::purgeScene();

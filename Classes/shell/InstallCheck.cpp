@@ -4,7 +4,7 @@
 
 #include "actors/CPlayField.h"
 #include "data/BlockContainer.h"
-#include "data/CScene.h"
+#include "actors/CScene.h"
 #include "data/Cb2ShapeCache.h"
 #include "engine/base/Array.h"
 #include "engine/base/Log.h"

@@ -5,10 +5,10 @@
 // proxies, and bubbles put on lattice places by row and column.
 #include <gtest/gtest.h>
 
-#include "actors/BubbleGeometry.h"
+#include "data/BubbleGeometry.h"
 #include "actors/CActor.h"
 #include "actors/CPlayField.h"
-#include "data/CScene.h"
+#include "actors/CScene.h"
 #include "data/Cb2ShapeCache.h"
 #include "engine/base/Ref.h"
 

@@ -6,7 +6,7 @@
 
 #include "GridFixture.h"
 #include "actors/CActor.h"
-#include "data/CScene.h"
+#include "actors/CScene.h"
 #include "engine/actions/ActionManager.h"
 #include "engine/actions/Actions.h"
 #include "engine/platform/FileUtils.h"

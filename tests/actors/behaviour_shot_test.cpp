@@ -7,7 +7,7 @@
 
 #include "GridFixture.h"
 #include "actors/CActor.h"
-#include "data/CScene.h"
+#include "actors/CScene.h"
 #include "actors/CPlayField.h"
 #include "level/CGameScene.h"
 #include "shell/CSceneManager.h"

@@ -4,7 +4,7 @@
 
 #include "GridFixture.h"
 #include "actors/CActor.h"
-#include "data/CScene.h"
+#include "actors/CScene.h"
 #include "actors/CPlayField.h"
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include "actors/CActor.h"
 #include "actors/CBodyContactListener.h"
-#include "data/CScene.h"
+#include "actors/CScene.h"
 #include "level/CGameScene.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "actors/CActor.h"
 #include "actors/CBodyContactListener.h"
 #include "actors/Cb2Body.h"
-#include "data/CScene.h"
+#include "actors/CScene.h"
 #include "data/Cb2ShapeCache.h"
 #include "engine/base/Ref.h"
 #include "engine/platform/FileUtils.h"

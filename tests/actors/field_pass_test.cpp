@@ -9,7 +9,7 @@
 #include "GridFixture.h"
 #include "actors/CActor.h"
 #include "actors/CPlayField.h"
-#include "data/CScene.h"
+#include "actors/CScene.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "../../tools/banks/BankFormat.h"
-#include "data/CAnimation.h"
+#include "actors/CAnimation.h"
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
 #include "engine/nodes/Sprite.h"

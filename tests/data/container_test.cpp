@@ -8,8 +8,8 @@
 
 #include "../../tools/levels/ContainerWriter.h"
 #include "actors/CActor.h"
-#include "data/CAnimation.h"
-#include "data/CScene.h"
+#include "actors/CAnimation.h"
+#include "actors/CScene.h"
 #include "engine/actions/ActionManager.h"
 #include "engine/actions/Actions.h"
 #include "engine/base/Log.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "actors/BubbleGeometry.h"
+#include "data/BubbleGeometry.h"
 #include "actors/CActor.h"
 #include "desktop/KeyboardAim.h"
 #include "engine/controls/Button.h"

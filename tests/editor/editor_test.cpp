@@ -21,7 +21,7 @@
 #include "../../tools/editor/LevelOverlay.h"
 #include "../level/level_play_support.h"
 #include "actors/CActor.h"
-#include "data/CScene.h"
+#include "actors/CScene.h"
 #include "desktop/DesktopHost.h"
 #include "engine/director/Director.h"
 #include "support/ResourceOverlay.h"

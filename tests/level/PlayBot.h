@@ -6,7 +6,7 @@
 #include <cmath>
 #include <vector>
 
-#include "actors/BubbleGeometry.h"
+#include "data/BubbleGeometry.h"
 #include "actors/CActor.h"
 #include "level/CAimLine.h"
 #include "level/CGameScene.h"

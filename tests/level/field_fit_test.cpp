@@ -3,7 +3,7 @@
 // when its highest bubble is above the ceiling line.
 #include <gtest/gtest.h>
 
-#include "actors/BubbleGeometry.h"
+#include "data/BubbleGeometry.h"
 #include "level/CGameScene.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "../../tools/levels/LevelSource.h"
 #include "actors/CActor.h"
 #include "actors/CBodyContactListener.h"
-#include "data/CScene.h"
+#include "actors/CScene.h"
 #include "desktop/HostOptions.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/text/Label.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "../../tools/levels/LevelSource.h"
-#include "data/CScene.h"
+#include "actors/CScene.h"
 #include "desktop/DesktopHost.h"
 #include "level/CGameScene.h"
 #include "map/CMapScene.h"

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "actors/CActor.h"
-#include "data/CScene.h"
+#include "actors/CScene.h"
 #include "engine/platform/UserDefault.h"
 #include "level/level_play_support.h"
 

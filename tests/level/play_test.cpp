@@ -11,7 +11,7 @@
 
 #include "PlayBot.h"
 #include "actors/CActor.h"
-#include "data/CScene.h"
+#include "actors/CScene.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/text/LabelText.h"
 #include "level/CGameScene.h"

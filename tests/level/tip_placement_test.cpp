@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "actors/BubbleGeometry.h"
+#include "data/BubbleGeometry.h"
 #include "actors/CActor.h"
 #include "level/TipPlacement.h"
 #include "level/level_play_support.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "map_support.h"
-#include "map/ItemCode.h"
+#include "data/ItemCode.h"
 #include "record/CLivesRefill.h"
 #include "ui/LocalizedString.h"
 

@@ -88,6 +88,21 @@ TEST(MapProgressKept, AStageAwardIsPaidOnceWhateverEndsTheApp) {
     }
 }
 
+// The pass flag lives with the map: a game that ends before the map took it
+// up leaves nothing of it to the next game booted in the same process (a
+// test, the soak), which opens no level by it.
+TEST(MapProgressKept, APassTheMapHadNotTakenUpEndsWithTheGame) {
+    TestHost host(maptest::options());
+    maptest::openMap(host);
+    map()->m_levelPassed = true;
+    host.quit();
+    host.launch();
+    maptest::openMap(host);
+    EXPECT_FALSE(map()->m_levelPassed);
+    EXPECT_EQ(record()->unlockedLevel, 0);
+    EXPECT_EQ(record()->currentLevel, 0);
+}
+
 // The ninth stage has no stage after it, and so no cover to carry its award.
 TEST(MapProgressKept, TheLastStagePaysItsAward) {
     TestHost host(maptest::options());

@@ -7,7 +7,7 @@
 
 #include "engine/controls/Button.h"
 #include "engine/text/Label.h"
-#include "map/ItemCode.h"
+#include "data/ItemCode.h"
 #include "map_support.h"
 #include "platform/InPurchase.h"
 #include "record/Economy.h"

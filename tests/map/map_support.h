@@ -39,7 +39,7 @@ inline void openMap(TestHost& host) {
 
 #include "actors/CActor.h"
 #include "engine/text/Label.h"
-#include "data/CScene.h"
+#include "actors/CScene.h"
 #include "level/CGameScene.h"
 #include "ui/CUINodeCache.h"
 

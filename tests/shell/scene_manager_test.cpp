@@ -2,7 +2,7 @@
 // a screen resets; and the manager's one-second timer.
 #include <gtest/gtest.h>
 
-#include "data/CAnimation.h"
+#include "actors/CAnimation.h"
 #include "engine/director/Director.h"
 #include "engine/render/Renderer.h"
 #include "map/CMapScene.h"

@@ -36,10 +36,13 @@ set_tests_properties(Wall.GameSourcesReachNoBackendHeader PROPERTIES RUN_SERIAL 
 
 # No engine header names a backend's header, no game source spells one out
 # through the system include directory either, the engine includes nothing
-# of the game and no game source a floor above its own.
+# of the game, no game source a floor above its own and no folder closes a
+# circle of folders.
 add_test(NAME Wall.NoIncludeCrossesAWall
   COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/check-walls.sh ${CMAKE_SOURCE_DIR})
+# The same check names each planted crossing (upward includes, a circle on
+# one floor) and none of the allowed includes beside them.
 add_test(NAME Wall.IncludeCheckNamesPlantedCrossings
-  COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/check-walls.sh ${CMAKE_SOURCE_DIR}/tests/wall/planted)
+  COMMAND bash ${CMAKE_SOURCE_DIR}/tests/wall/check-planted.sh ${CMAKE_SOURCE_DIR})
 set_tests_properties(Wall.IncludeCheckNamesPlantedCrossings PROPERTIES
-  PASS_REGULAR_EXPRESSION "found 10 includes through a wall")
+  PASS_REGULAR_EXPRESSION "every planted crossing named, nothing else")

@@ -7,10 +7,11 @@
 #include <sstream>
 
 #include "../levels/ContainerWriter.h"
-#include "actors/BubbleGeometry.h"
+#include "data/BubbleGeometry.h"
+#include "actors/ActorPictures.h"
 #include "actors/CActor.h"
-#include "data/CAnimation.h"
-#include "data/CScene.h"
+#include "actors/CAnimation.h"
+#include "actors/CScene.h"
 #include "desktop/DesktopHost.h"
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
@@ -41,19 +42,8 @@ constexpr const char* MONTHLY_BACKGROUND = "game_bg8.jpg";
 
 eng::Point at(const BG::FieldPoint& p) { return eng::Point(static_cast<float>(p.x), static_cast<float>(p.y)); }
 
-eng::SpriteFrame* frameOrLog(const std::string& name) {
-    eng::SpriteFrame* frame = eng::SpriteFrameCache::shared().spriteFrameByName(name);
-    if (!frame) eng::log("EditorScreen: no sprite frame %s", name.c_str());
-    return frame;
-}
-
-CActor* pictureActor(int kind, int z, const std::string& image, const eng::Point& anchor, const eng::Point& where) {
-    CActor* actor = CActor::actorWithFile(kind, z, image.c_str());
-    if (!actor) return nullptr;
-    actor->setAnchorPoint(anchor);
-    actor->setPosition(where);
-    return actor;
-}
+using ActorPictures::pictureActor;
+eng::SpriteFrame* frameOrLog(const std::string& name) { return ActorPictures::frameOrLog(name, "EditorScreen"); }
 
 std::string baseName(const std::string& path) {
     const size_t slash = path.find_last_of('/');

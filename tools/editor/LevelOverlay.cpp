@@ -13,7 +13,7 @@
 #include "../levels/ContainerWriter.h"
 #include "data/BlockContainer.h"
 #include "actors/CActor.h"
-#include "data/CScene.h"
+#include "actors/CScene.h"
 #include "level/CGameScene.h"
 #include "map/CMapScene.h"
 #include "record/CRecordManager.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "../../Classes/actors/BubbleGeometry.h"
+#include "../../Classes/data/BubbleGeometry.h"
 #include "../../Classes/data/LevelLimits.h"
 #include "ContainerWriter.h"
 #include "SourceLines.h"

@@ -24,7 +24,7 @@ namespace levels {
 
 // Actor kinds of the map blocks.
 constexpr int MAP_KIND_PICTURE = 3;
-constexpr int MAP_KIND_MARKER = 4;
+constexpr int MAP_KIND_MARKER = LevelLimits::MARKER_KIND;
 constexpr int MAP_KIND_DOT = 7;
 constexpr int MAP_KIND_COVER = 8;
 

@@ -5,7 +5,7 @@
 
 #include "engine/base/Log.h"
 #include "map/CMapScene.h"
-#include "map/ItemCode.h"
+#include "data/ItemCode.h"
 #include "record/CRecordManager.h"
 #include "record/Economy.h"
 

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "actors/CActor.h"
-#include "data/CScene.h"
+#include "actors/CScene.h"
 #include "desktop/AutoPlayer.h"
 #include "desktop/DesktopHost.h"
 #include "engine/base/Log.h"

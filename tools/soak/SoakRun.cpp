@@ -16,7 +16,7 @@
 #include <set>
 
 #include "actors/CActor.h"
-#include "data/CScene.h"
+#include "actors/CScene.h"
 #include "desktop/DesktopHost.h"
 #include "desktop/DesktopPlatform.h"
 #include "engine/audio/AudioEngine.h"

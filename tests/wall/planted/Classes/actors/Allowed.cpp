@@ -1,2 +1,2 @@
-#include "data/CScene.h"
+#include "data/CTool.h"
 #include "kit/QPLKit.h"

@@ -1,2 +1,2 @@
-#include "record/CRecordManager.h"
+#include "platform/CDevice.h"
 #include "ui/CUINodeCache.h"

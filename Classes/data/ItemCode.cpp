@@ -1,11 +1,13 @@
-#include "map/ItemCode.h"
-
-#include "level/CGameScene.h"
+#include "data/ItemCode.h"
 
 namespace ItemCode {
 
 namespace {
 bool isItem(int id) { return id >= 0 && id < ITEM_KINDS; }
+
+const char* const ITEM_NAMES[ITEM_KINDS] = {"item_add_bubbles",    "item_bomb_bubble",  "item_pulse_bubble",
+                                            "item_rainbow_bubble", "item_double_score", "item_immortal_ninja",
+                                            "item_long_aim_line"};
 }  // namespace
 
 bool split(int code, int slotItem[SLOTS]) {
@@ -26,8 +28,8 @@ int advisedSlot(const int slotItem[SLOTS]) {
     return sum % SLOTS;
 }
 
-const char* itemName(int id) { return CGameScene::itemName(id); }
+const char* itemName(int id) { return isItem(id) ? ITEM_NAMES[id] : ""; }
 
-int startUses(int id) { return isItem(id) ? CGameScene::ITEM_USES[id] : 0; }
+int startUses(int id) { return isItem(id) ? START_USES[id] : 0; }
 
 }  // namespace ItemCode

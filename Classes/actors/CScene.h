@@ -4,7 +4,7 @@
 // live actors kept sorted by Z order.
 //
 // The file layout is read by data/BlockContainer.h; the record layout is in
-// docs/formats.md and in the RECORD_* offsets below.
+// docs/formats.md and in the RECORD_* offsets there.
 //
 // Damaged files are refused as a whole: a missing or short file, a block
 // index outside the table, a block that runs past the file, a block with
@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "data/BlockContainer.h"
 #include "data/LevelLimits.h"
 #include "engine/base/Array.h"
 #include "engine/base/Ref.h"
@@ -27,17 +28,17 @@ struct AffineTransform;
 
 class CScene : public eng::Ref {
 public:
-    // Offsets inside an actor record.
-    static constexpr int RECORD_LENGTH = 0;
-    static constexpr int RECORD_TYPE = 2;
-    static constexpr int RECORD_ACTION = 3;
-    static constexpr int RECORD_FLAGS = 6;
-    static constexpr int RECORD_ROTATION = 10;
-    static constexpr int RECORD_Z = 14;
-    static constexpr int RECORD_PARAM_LENGTH = 15;
-    static constexpr int RECORD_X = 16;
-    static constexpr int RECORD_Y = 18;
-    static constexpr int RECORD_PARAMS = 28;
+    // Offsets inside an actor record (the block's layout, data/BlockContainer.h).
+    static constexpr int RECORD_LENGTH = RecordTable::RECORD_LENGTH;
+    static constexpr int RECORD_TYPE = RecordTable::RECORD_TYPE;
+    static constexpr int RECORD_ACTION = RecordTable::RECORD_ACTION;
+    static constexpr int RECORD_FLAGS = RecordTable::RECORD_FLAGS;
+    static constexpr int RECORD_ROTATION = RecordTable::RECORD_ROTATION;
+    static constexpr int RECORD_Z = RecordTable::RECORD_Z;
+    static constexpr int RECORD_PARAM_LENGTH = RecordTable::RECORD_PARAM_LENGTH;
+    static constexpr int RECORD_X = RecordTable::RECORD_X;
+    static constexpr int RECORD_Y = RecordTable::RECORD_Y;
+    static constexpr int RECORD_PARAMS = RecordTable::RECORD_PARAMS;
     // A block with more records than the compilers write is refused.
     static constexpr int MAX_RECORDS = LevelLimits::MAX_RECORDS;
 

@@ -1,4 +1,4 @@
-#include "data/CScene.h"
+#include "actors/CScene.h"
 
 #include <sstream>
 

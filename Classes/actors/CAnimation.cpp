@@ -1,4 +1,4 @@
-#include "data/CAnimation.h"
+#include "actors/CAnimation.h"
 
 #include <sstream>
 #include <string>

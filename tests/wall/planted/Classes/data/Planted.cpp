@@ -1,0 +1,2 @@
+#include "engine/base/Log.h"
+#include "../ui/CTouchLayer.h"

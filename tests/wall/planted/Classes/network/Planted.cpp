@@ -1,0 +1,1 @@
+#include "tools/editor/EditorScreen.h"

@@ -1,0 +1,3 @@
+#include "shell/CSceneManager.h"
+#include "level/CGameScene.h"
+#include "EditorModel.h"
