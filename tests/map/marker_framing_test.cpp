@@ -96,17 +96,6 @@ std::vector<int> markersCutBySides() {
     return cut;
 }
 
-// A player with `passed` levels won and the current level `current`.
-void progress(int passed, int current) {
-    CRecordManager* r = maptest::record();
-    for (int i = 0; i < passed; ++i) r->levelStars[i] = 1 + i % 3;
-    r->totalStars = 0;
-    for (int i = 0; i < passed; ++i) r->totalStars += r->levelStars[i];
-    r->unlockedLevel = passed;
-    r->currentLevel = current;
-    r->saveRecord();
-}
-
 std::string ids(const std::vector<int>& v) {
     std::string s;
     for (int id : v) s += std::to_string(id) + " ";
@@ -125,7 +114,7 @@ TEST(MarkersWhole, AtTheScrollTheMapOpensAtOnEveryStage) {
         SCOPED_TRACE("current level index " + std::to_string(c.current));
         TestHost host(maptest::options());
         host.step(2);
-        progress(c.passed, c.current);
+        maptest::progress(c.passed, c.current);
         if (c.current >= CRecordManager::MONTHLY_LEVEL_BASE) {
             maptest::record()->unlockedMonthly = c.current;
             maptest::record()->saveRecord();
@@ -141,7 +130,7 @@ class MarkersWholeFocus : public ::testing::TestWithParam<const char*> {};
 TEST_P(MarkersWholeFocus, WhereverTheFocusTakesTheMap) {
     TestHost host(maptest::options(true, GetParam()));
     host.step(2);
-    progress(30, 30);
+    maptest::progress(30, 30);
     maptest::openMap(host);
     ASSERT_EQ(maptest::map()->state, CMapScene::STATE_BROWSE);
     CKeyboardFocus& focus = CSceneManager::sharedSceneManager()->keyboardFocus();
