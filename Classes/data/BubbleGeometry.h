@@ -40,7 +40,13 @@ constexpr FieldPoint COUNTER_POINT = {159, 55};
 constexpr FieldPoint DOG_POINT = {28, 180};
 constexpr FieldPoint FINAL_FIRE_POINT = {160, 140};
 constexpr FieldPoint BASKET_POINTS[5] = {{42, 60}, {106, 55}, {160, 57}, {217, 55}, {281, 60}};
-constexpr FieldPoint NINJA_PLACES[4] = {{60, 150}, {120, 130}, {200, 140}, {260, 130}};
+// Two a side of the launcher: a ninja's picture and badge keep clear of the
+// launcher character and of the aim line's dots at its flattest aim. Each x
+// lies midway between two of the columns bubbles fall in (16.4 + 7.2 k): a
+// bubble falling straight onto a ninja's crown would bounce there for good,
+// and two ninjas of a side closer than these trap falling bubbles between
+// them (the balance runs lose clears with either).
+constexpr FieldPoint NINJA_PLACES[4] = {{48.8, 140}, {99.2, 126}, {221.6, 126}, {272, 130}};
 constexpr double COUNTER_LABEL_DX = 25;   // the bubble counter right of the counter point
 constexpr double COUNTER_EFFECT_DX = 50;  // +n / -n effects right of the counter point
 

@@ -4,6 +4,7 @@
 // bouncing off a ninja gain its bonus (the contact listener's).
 #include <vector>
 
+#include "actors/BubbleGeometry.h"
 #include "actors/CActor.h"
 #include "actors/CScene.h"
 #include "engine/actions/Actions.h"
@@ -25,7 +26,13 @@ constexpr float SLIDE_SECONDS = 1.5f;
 constexpr float TOP_OFFSET = 30;
 constexpr int HELP_NORMAL_NINJA = 101, HELP_SPECIAL_NINJA = 102;
 constexpr int NINJA_Z = -1;
-const eng::Point PLACES[CGameScene::NINJA_PLACES] = {{60, 150}, {120, 130}, {200, 140}, {260, 130}};
+static_assert(sizeof(BubbleGeometry::NINJA_PLACES) / sizeof(BubbleGeometry::NINJA_PLACES[0]) ==
+              CGameScene::NINJA_PLACES);
+
+eng::Point placePoint(int s) {
+    return eng::Point(static_cast<float>(BubbleGeometry::NINJA_PLACES[s].x),
+                      static_cast<float>(BubbleGeometry::NINJA_PLACES[s].y));
+}
 
 bool isSpecial(const CActor* ninja) { return ninja && ninja->m_grade == GRADE_SPECIAL; }
 
@@ -87,7 +94,7 @@ void CGameScene::ninjaArrive(int place, bool special) {
         line->setPosition(ninja->getContentSize().width / 2, ninja->getContentSize().height / 2);
         ninja->addChild(line, -1);
     }
-    const eng::Point target = PLACES[place];
+    const eng::Point target = placePoint(place);
     ninja->setPosition(target.x, winSize.height - TOP_OFFSET);
     eng::Animation* animation = eng::AnimationCache::shared().animationByName(special ? "ninja_special" : "ninja");
     if (animation)
@@ -108,7 +115,7 @@ void CGameScene::ninjaUpgrade(int place) {
     ninja->m_grade = GRADE_SPECIAL;
     ninja->m_score = static_cast<int>(param(3));
     eng::log("CGameScene: the ninja at place %d turns special", place);
-    if (CActor* holder = CActor::AllocActor(KIND_PLAIN, -1, PLACES[place], 0)) {
+    if (CActor* holder = CActor::AllocActor(KIND_PLAIN, -1, placePoint(place), 0)) {
         holder->m_effect = 5;  // removes itself when its animation ends
         if (eng::Animation* smoke = eng::AnimationCache::shared().animationByName("smoke"))
             holder->runAction(eng::Animate::create(smoke));

@@ -33,7 +33,7 @@ void CMapScene::openArrivalLevel(float dt) {
         if (!markerOpen(marker) || marker->m_recordParams[0] - 1 != m_arrivalLevel) continue;
         CCamera* camera = CCamera::sharedCamera();
         camera->updateCamera(marker->getPosition() * getScale(), false);
-        placeLayer();
+        frameMarkers(marker->getPosition());
         // The tap the marker's own update reads this frame.
         m_touchStart = m_touchEnd = eng::Point(marker->getPositionX() / camera->scale - camera->position.x,
                                                marker->getPositionY() / camera->scale - camera->position.y);

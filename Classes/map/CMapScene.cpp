@@ -185,6 +185,7 @@ void CMapScene::loadScene() {
     LevelHandOver::mapBuilding();
 
     mapUpdate(0);
+    frameMarkers(markerPlace(CRecordManager::sharedRecord()->currentLevel));
     showRememberedStageAward();
     removeLoadingCoverAfter(COVER_HOLD_SECONDS);
 }
@@ -269,6 +270,7 @@ void CMapScene::loadMapScene() {
 
     if (isState(STATE_CHANGE_IN)) {
         mapUpdate(0);
+        frameMarkers(markerPlace(record->currentLevel));
         updateLabelInfo();
     }
 
@@ -306,8 +308,12 @@ void CMapScene::mapUpdate(float dt) {
     openArrivalLevel(dt);
 
     if (!isPoint(m_cameraTarget, NO_POINT)) {
-        const float zoom = getScale();
-        if (CCamera::sharedCamera()->updateCamera(m_cameraTarget * zoom, true)) m_cameraTarget = NO_POINT;
+        // Towards the marker, to where the markers about it are whole.
+        CCamera* camera = CCamera::sharedCamera();
+        const eng::Point half(static_cast<float>(camera->halfWidth), static_cast<float>(camera->halfHeight));
+        eng::Point aim = m_cameraTarget * getScale();
+        aim.x = wholeMarkersLeft(aim - half, m_cameraTarget) + half.x;
+        if (camera->updateCamera(aim, true)) m_cameraTarget = NO_POINT;
     }
     placeLayer();
 

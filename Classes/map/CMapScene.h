@@ -152,6 +152,15 @@ public:
     void focusMovedTo(const eng::FocusTarget& target) override;
     // Esc closes the settings panel.
     void keyBackClicked() override;
+    // Markers whole in the window: the camera's left edge nearest to where
+    // it would stand at `wanted` (camera units) at which the marker standing
+    // at `focus` (map units; NO_POINT: none) is whole and the fewest markers
+    // are cut by the window's sides. frameMarkers moves the camera there
+    // from where it stands.
+    float wholeMarkersLeft(const eng::Point& wanted, const eng::Point& focus) const;
+    void frameMarkers(const eng::Point& focus);
+    // Where the marker of level `level` (0-based index or monthly id) stands; NO_POINT when none.
+    eng::Point markerPlace(int level) const;
 
     // --- a level asked for by a result dialog (CMapArrival.cpp) ----------------------
     // Once the map shows level `level` (0-based index or monthly id) open,

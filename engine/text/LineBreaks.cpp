@@ -1,6 +1,7 @@
 #include "engine/text/LineBreaks.h"
 
 #include "engine/text/Uax14.h"
+#include "engine/text/WordBounds.h"
 
 namespace eng {
 
@@ -16,7 +17,9 @@ const char* unibreakLanguage(const std::string& code) {
 
 bool isHiragana(char32_t c) { return c >= 0x3041 && c <= 0x309F; }
 bool isKatakana(char32_t c) { return (c >= 0x30A0 && c <= 0x30FF) || (c >= 0x31F0 && c <= 0x31FF); }
-bool isKanji(char32_t c) { return (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0x3400 && c <= 0x4DBF); }
+bool isKanji(char32_t c) {
+    return (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0x3400 && c <= 0x4DBF) || (c >= 0xF900 && c <= 0xFAFF);
+}
 bool isDigit(char32_t c) { return (c >= '0' && c <= '9') || (c >= 0xFF10 && c <= 0xFF19); }
 bool isJapanese(char32_t c) { return isHiragana(c) || isKatakana(c) || isKanji(c); }
 bool isHangul(char32_t c) {
@@ -32,6 +35,21 @@ bool keepTogether(char32_t a, char32_t b) {
     return false;
 }
 
+// Chinese pairs a reader keeps on one line: two hanzi of one word (by the
+// dictionary's `wordEnds`, empty when there is none) and a number with the
+// measure word after it (3个, 48关).
+bool keepTogetherChinese(const std::u32string& text, size_t i, const std::vector<bool>& wordEnds) {
+    const char32_t a = text[i], b = text[i + 1];
+    if (isDigit(a) && isKanji(b)) return true;
+    return isKanji(a) && isKanji(b) && !wordEnds.empty() && !wordEnds[i];
+}
+
+bool hasHan(const std::u32string& text) {
+    for (char32_t c : text)
+        if (isKanji(c)) return true;
+    return false;
+}
+
 }  // namespace
 
 LineBreaks lineBreaks(const std::u32string& text, const std::string& language) {
@@ -44,13 +62,16 @@ LineBreaks lineBreaks(const std::u32string& text, const std::string& language) {
     const char* lang = unibreakLanguage(language);
     const std::vector<BreakAfter> brks = uax14Breaks(text, lang);
     const bool japanese = std::string(lang) == "ja", korean = std::string(lang) == "ko";
+    const bool chinese = std::string(lang) == "zh";
+    const std::vector<bool> wordEnds = chinese && hasHan(text) ? dictionaryWordEnds(text, lang) : std::vector<bool>();
     for (size_t i = 0; i < n; ++i) {
         const bool must = brks[i] == BreakAfter::Mandatory;
         const bool allow = must || brks[i] == BreakAfter::Allowed || i + 1 == n;
         out.allowed[i] = allow;
         out.mandatory[i] = must && i + 1 < n;
         const bool keep = i + 1 < n && ((japanese && keepTogether(text[i], text[i + 1])) ||
-                                        (korean && isHangul(text[i]) && isHangul(text[i + 1])));
+                                        (korean && isHangul(text[i]) && isHangul(text[i + 1])) ||
+                                        (chinese && keepTogetherChinese(text, i, wordEnds)));
         out.preferred[i] = allow && !keep;
     }
     return out;

@@ -7,7 +7,9 @@
 // katakana, a number with the character after it, and a word's kana
 // ending (a kanji or katakana followed by hiragana, hiragana among
 // themselves) together; Korean keeps its words (Hangul between spaces)
-// whole, as Korean is set. A line breaks at a preferred place where it can,
+// whole, as Korean is set; Chinese keeps its words whole by a dictionary
+// (engine/text/WordBounds.h; where the build has none, the hanzi part as the
+// rules allow) and a number with its measure word. A line breaks at a preferred place where it can,
 // and falls back to the other allowed places only for a word wider than
 // the line.
 #include <string>

@@ -1,7 +1,7 @@
 #pragma once
 // Lays a text out and rasterises it into one straight-alpha RGBA bitmap:
 // paragraphs at line feeds, greedy wrapping at the Unicode line-breaking
-// rules' places (LineBreaks, which keeps Japanese words whole), bidirectional runs (FriBidi embedding levels, runs
+// rules' places (LineBreaks, which keeps CJK words whole), bidirectional runs (FriBidi embedding levels, runs
 // reordered per line), each run shaped by HarfBuzz through SDL_ttf with its own direction and script, fallback faces
 // per script, outline and shadow. Used by Label; kept apart so the layout can be tested on its own.
 #include <cstdint>

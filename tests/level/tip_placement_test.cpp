@@ -1,7 +1,7 @@
 // Tips leave the field clear: the frame sits where it covers no bubble of
 // the cluster, no dot of the aim line and not its own pointer, moves aside
 // when the aim line comes to it, and a tip that opens during a drag waits
-// for the finger to lift. Screenshots: shots/play_tip_aim_{en,jp}.png.
+// for the finger to lift. Screenshots: shots/play_tip_aim_{en,jp,zh}.png.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -120,7 +120,7 @@ TEST_P(TipDuringAim, TheFirstTipLeavesClusterAndAimLineUncovered) {
     host.step();
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, TipDuringAim, ::testing::Values("en", "jp"));
+INSTANTIATE_TEST_SUITE_P(Languages, TipDuringAim, ::testing::Values("en", "jp", "zh"));
 
 TEST(TipWithheld, ATipThatOpensDuringADragWaitsForTheRelease) {
     TestHost host(options(true));

@@ -13,23 +13,12 @@ protected:
     }
 };
 
-// A player part of the way through: `passed` levels won with 1..3 stars.
-void progress(int passed, int current) {
-    CRecordManager* r = maptest::record();
-    for (int i = 0; i < passed; ++i) r->levelStars[i] = 1 + i % 3;
-    r->totalStars = 0;
-    for (int i = 0; i < passed; ++i) r->totalStars += r->levelStars[i];
-    r->unlockedLevel = passed;
-    r->currentLevel = current;
-    r->saveRecord();
-}
-
 }  // namespace
 
 TEST_P(MapShot, FirstMapAfterSomeLevels) {
     TestHost host(maptest::options(true, GetParam()));
     host.step(2);
-    progress(5, 5);
+    maptest::progress(5, 5);
     maptest::openMap(host);
     ASSERT_EQ(maptest::map()->state, CMapScene::STATE_BROWSE);
     host.stepSeconds(10.5f);  // the first birds set off
@@ -39,7 +28,7 @@ TEST_P(MapShot, FirstMapAfterSomeLevels) {
 TEST_P(MapShot, SecondMap) {
     TestHost host(maptest::options(true, GetParam()));
     host.step(2);
-    progress(52, 52);
+    maptest::progress(52, 52);
     maptest::openMap(host);
     ASSERT_EQ(maptest::map()->m_mapVariant, 1);
     host.stepSeconds(5.3f);  // a sand gust
@@ -49,7 +38,7 @@ TEST_P(MapShot, SecondMap) {
 TEST_P(MapShot, MonthlyMap) {
     TestHost host(maptest::options(true, GetParam()));
     host.step(2);
-    progress(20, 1000);
+    maptest::progress(20, 1000);
     maptest::record()->unlockedMonthly = 1000;
     maptest::record()->saveRecord();
     maptest::openMap(host);
@@ -61,7 +50,7 @@ TEST_P(MapShot, MonthlyMap) {
 TEST_P(MapShot, ZoomedOutToHalf) {
     TestHost host(maptest::options(true, GetParam()));
     host.step(2);
-    progress(12, 12);
+    maptest::progress(12, 12);
     maptest::openMap(host);
     host.pinch({60, 240}, {260, 240}, {150, 240}, {170, 240}, 10);
     ASSERT_FLOAT_EQ(maptest::map()->getScale(), 0.5f);

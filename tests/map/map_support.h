@@ -109,6 +109,18 @@ inline void tapChild(TestHost& host, const char* document, int tag) {
     host.tap(at.x, at.y);
 }
 
+// A player part of the way through: `passed` levels won with 1..3 stars,
+// the current level `current`.
+inline void progress(int passed, int current) {
+    CRecordManager* r = record();
+    for (int i = 0; i < passed; ++i) r->levelStars[i] = 1 + i % 3;
+    r->totalStars = 0;
+    for (int i = 0; i < passed; ++i) r->totalStars += r->levelStars[i];
+    r->unlockedLevel = passed;
+    r->currentLevel = current;
+    r->saveRecord();
+}
+
 // The record as a level result leaves it after a first win of `index` with
 // `stars`: scores, stars and the total saved, the frontier still at `index`.
 inline void prepareWin(int index, int stars, bool monthly = false) {
