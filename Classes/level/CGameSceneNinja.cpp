@@ -4,7 +4,7 @@
 // bouncing off a ninja gain its bonus (the contact listener's).
 #include <vector>
 
-#include "actors/BubbleGeometry.h"
+#include "data/BubbleGeometry.h"
 #include "actors/CActor.h"
 #include "actors/CScene.h"
 #include "engine/actions/Actions.h"

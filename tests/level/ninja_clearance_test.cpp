@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "actors/BubbleGeometry.h"
+#include "data/BubbleGeometry.h"
 #include "actors/CActor.h"
 #include "engine/platform/UserDefault.h"
 #include "level/CAimLine.h"
