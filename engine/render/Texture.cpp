@@ -136,30 +136,44 @@ Texture* Texture::Backend::createFromARGB(SDL_Surface* argb, const std::string& 
     return texture;
 }
 
+// A picture's file between its header and its first decode.
+struct Texture::Encoded {
+    std::vector<unsigned char> bytes;
+    ImageHeader header;
+};
+
 Texture* Texture::createWithFile(const std::string& name) {
     const std::string path = FileUtils::shared().fullPathForFilename(name);
     if (path.empty()) {
         log("Texture: cannot find image %s", name.c_str());
         return nullptr;
     }
-    std::vector<unsigned char> bytes;
+    auto encoded = std::make_unique<Encoded>();
+    std::vector<unsigned char>& bytes = encoded->bytes;
     if (!FileUtils::readWholeFile(path, bytes) || bytes.empty() || bytes.size() > size_t(INT32_MAX)) {
         log("Texture: cannot read image %s", name.c_str());
         return nullptr;
     }
-    ImageHeader header;
     std::string why;
-    if (!readImageHeader(bytes.data(), bytes.size(), header, why)) {
+    if (!readImageHeader(bytes.data(), bytes.size(), encoded->header, why)) {
         log("Texture: cannot decode image %s (%s)", name.c_str(), why.c_str());
         return nullptr;
     }
     if (!endsWhole(bytes))
         log("Texture: image %s is damaged (it ends early); what is missing shows blank", name.c_str());
+    Texture* texture = Backend::createSized(encoded->header, name);
     // The null target only needs the size, which the header gave.
-    if (!Renderer::shared().keepsTexturePixels()) return Backend::createSized(header, name);
-    SDL_Surface* argb = decodeToARGB(bytes, header, name);
-    if (!argb) return nullptr;
-    return Backend::createFromARGB(argb, name, header.format == ImageFormat::Jpeg);
+    if (Renderer::shared().keepsTexturePixels()) texture->m_encoded = std::move(encoded);
+    return texture;
+}
+
+void Texture::decodeNow() const {
+    const std::unique_ptr<Encoded> encoded = std::move(m_encoded);
+    if (!encoded || !Renderer::shared().keepsTexturePixels()) return;
+    SDL_Surface* argb = decodeToARGB(encoded->bytes, encoded->header, m_name);
+    if (!argb) return;  // logged; the texture draws nothing
+    m_opaque = encoded->header.format == ImageFormat::Jpeg || everyPixelOpaque(argb);
+    m_backend->pixels = argb;
 }
 
 Texture* Texture::createWithRGBA(const uint8_t* pixels, int width, int height) {
@@ -263,13 +277,23 @@ void Texture::Backend::setBlending(bool blend) {
     blending = blend;
 }
 
-bool Texture::ensureUploaded() const { return m_backend->upload(m_name) != nullptr; }
+bool Texture::ensureUploaded() const {
+    if (m_encoded) decodeNow();
+    return m_backend->upload(m_name) != nullptr;
+}
 
 bool Texture::hasPixels() const {
+    if (m_encoded) decodeNow();
+    return holdsPixels();
+}
+
+bool Texture::holdsPixels() const {
     const Backend& backend = *m_backend;
     return backend.pixels != nullptr || (backend.uploaded && backend.generation == Renderer::shared().generation() &&
                                          Renderer::Backend::of(Renderer::shared()).software);
 }
+
+size_t Texture::pixelBytes() const { return holdsPixels() ? size_t(m_width) * size_t(m_height) * 4 : 0; }
 
 Size Texture::contentSize() const {
     float scale = Director::shared().getContentScaleFactor();

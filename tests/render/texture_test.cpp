@@ -202,6 +202,88 @@ TEST_P(TextureTest, CacheLoadsOnceAndDropsOnlyUnusedTextures) {
     EXPECT_EQ(cache.count(), 0u);
 }
 
+// A picture from a file is decoded when it is first drawn. Drawn, it shows
+// the same pixels as the same image handed over already decoded, and it is
+// found opaque (copied, not blended) or not just as that one is.
+TEST(TextureDecodeTest, PictureDecodedOnFirstDrawShowsWhatAnEagerOneShows) {
+    rendertest::TempDir dir;
+    struct Case {
+        const char* file;
+        Color4B (*colorAt)(int, int);
+        bool opaque;
+    };
+    const Case cases[] = {
+        {"gradient.png", [](int x, int y) { return Color4B(uint8_t(x * 16), uint8_t(y * 16), 90, 255); }, true},
+        {"see_through.png", [](int x, int y) { return Color4B(200, uint8_t(x * 16), 30, uint8_t(y * 16)); }, false},
+    };
+    Renderer& renderer = Renderer::shared();
+    ASSERT_TRUE(renderer.init(RenderTarget::Offscreen, 32, 16, "test"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::vector<uint8_t> rgba = rendertest::rgbaImage(16, 16, c.colorAt);
+        Texture* eager = Texture::createWithRGBA(rgba.data(), 16, 16);
+        Texture* lazy = Texture::createWithFile(rendertest::writePng(dir, c.file, 16, 16, c.colorAt));
+        ASSERT_NE(eager, nullptr);
+        ASSERT_NE(lazy, nullptr);
+        EXPECT_TRUE(lazy->decodePending());
+        EXPECT_EQ(lazy->pixelBytes(), 0u);
+
+        renderer.beginFrame(Color4B(10, 20, 30, 255));
+        const Point left[4] = {{0, 0}, {16, 0}, {0, 16}, {16, 16}}, right[4] = {{16, 0}, {32, 0}, {16, 16}, {32, 16}};
+        renderer.drawQuad(eager, left, Rect(0, 0, 16, 16), Color4B(255, 255, 255, 255));
+        renderer.drawQuad(lazy, right, Rect(0, 0, 16, 16), Color4B(255, 255, 255, 255));
+        renderer.endFrame();
+
+        EXPECT_FALSE(lazy->decodePending());
+        EXPECT_EQ(lazy->pixelBytes(), 16u * 16u * 4u);
+        EXPECT_EQ(lazy->isOpaque(), c.opaque);
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x) {
+                Color4B a, b;
+                ASSERT_TRUE(renderer.readLastFramePixel(x, y, a));
+                ASSERT_TRUE(renderer.readLastFramePixel(x + 16, y, b));
+                ASSERT_EQ(rendertest::describe(a), rendertest::describe(b)) << x << "," << y;
+            }
+    }
+    AutoreleasePool::shared().drain();
+    renderer.shutdown();
+}
+
+// A picture whose header reads well but whose pixel data is damaged is
+// found out when it is first drawn: one log line with its name, and it
+// draws nothing (nor is it decoded again frame after frame).
+TEST(TextureDecodeTest, DamagedPixelDataFoundAtFirstDrawIsLoggedOnceAndDrawsNothing) {
+    rendertest::TempDir dir;
+    std::string png =
+        bytesOf(rendertest::writePng(dir, "whole.png", 16, 16, [](int, int) { return Color4B(250, 0, 0, 255); }));
+    const size_t data = png.find("IDAT");
+    ASSERT_NE(data, std::string::npos);
+    for (size_t i = data + 6; i < data + 14; ++i) png[i] = static_cast<char>(0xA5);  // inside the compressed data
+    const std::string path = dir.write("damaged.png", png);
+
+    Renderer& renderer = Renderer::shared();
+    ASSERT_TRUE(renderer.init(RenderTarget::Offscreen, 16, 16, "test"));
+    rendertest::LogCapture logs;
+    Texture* texture = Texture::createWithFile(path);
+    ASSERT_NE(texture, nullptr);  // the header is fine
+    EXPECT_EQ(texture->pixelsWide(), 16);
+    const Point corners[4] = {{0, 0}, {16, 0}, {0, 16}, {16, 16}};
+    for (int frame = 0; frame < 3; ++frame) {
+        renderer.beginFrame(Color4B(0, 0, 255, 255));
+        renderer.drawQuad(texture, corners, Rect(0, 0, 16, 16), Color4B(255, 255, 255, 255));
+        renderer.endFrame();
+    }
+    Color4B c;
+    ASSERT_TRUE(renderer.readLastFramePixel(8, 8, c));
+    EXPECT_EQ(rendertest::describe(c), rendertest::describe(Color4B(0, 0, 255, 255)));
+    EXPECT_FALSE(texture->hasPixels());
+    size_t said = 0;
+    for (const std::string& line : logs.lines()) said += line.find("cannot decode image " + path) != std::string::npos;
+    EXPECT_EQ(said, 1u);
+    AutoreleasePool::shared().drain();
+    renderer.shutdown();
+}
+
 INSTANTIATE_TEST_SUITE_P(Targets, TextureTest, ::testing::Values(RenderTarget::Offscreen, RenderTarget::Null),
                          [](const auto& info) { return info.param == RenderTarget::Null ? "Null" : "Offscreen"; });
 
