@@ -3,7 +3,7 @@
 // rests and while its whole cluster falls, each beside a bare Box2D step of
 // copies of the same bodies in a world of their own; a drawn frame of the
 // level; and the level load without the loading cover's wait, on the null
-// target (picture headers only) and with every picture decoded.
+// target (picture headers only) and with the pictures it shows decoded.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "actors/CActor.h"
+#include "engine/render/Texture.h"
+#include "engine/render/TextureCache.h"
 #include "actors/CPlayField.h"
 #include "level/CGameScene.h"
 #include "map/CMapScene.h"
@@ -66,6 +68,14 @@ std::unique_ptr<b2World> bareCopy(b2World* from) {
         }
     }
     return world;
+}
+
+// Bytes of decoded pixels the cached pictures hold.
+size_t decodedBytes() {
+    size_t bytes = 0;
+    eng::TextureCache::shared().forEachTexture(
+        [&](const std::string&, eng::Texture* texture) { bytes += texture->pixelBytes(); });
+    return bytes;
 }
 
 double seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
@@ -123,11 +133,16 @@ void BM_LevelPlayDrawnFrame(benchmark::State& state) {
     for (auto _ : state) host.step();
 }
 
-// The null target reads only each picture's header; with pixels every
-// picture is decoded and uploaded as in a window.
+// The level load as a player waits for it, without the loading cover's
+// wait: the frame in which the level loads (what the first update of play
+// does) and, with pixels, draws for the first time, which decodes every
+// picture that frame shows (a picture is decoded when first drawn). The
+// null target reads only each picture's header. Each load starts on the map
+// after the level's pictures went (the first level of an evening).
 void levelLoad(benchmark::State& state, bool pixels) {
     TestHost host(headless(pixels));
     CGameScene* screen = CGameScene::sharedScene();
+    std::vector<double> decodedMB;
     for (auto _ : state) {
         state.PauseTiming();
         CSceneManager::sharedSceneManager()->nextScene(CMapScene::sharedScene());
@@ -135,12 +150,15 @@ void levelLoad(benchmark::State& state, bool pixels) {
         screen->setLevel(DENSEST_LEVEL, 35, 3600);
         CSceneManager::sharedSceneManager()->nextScene(screen);
         host.step();  // enters the stage: the cover and the world
+        const size_t before = decodedBytes();
         state.ResumeTiming();
-        screen->loadScene();  // what the first update of play does, without the cover's second
+        do host.step();  // the load, and the first frame drawn after it
+        while (screen->isState(CGameScene::GAME_STATE_LOAD));
         state.PauseTiming();
-        screen->setState(CGameScene::GAME_STATE_NONE);
+        decodedMB.push_back(double(decodedBytes() - before) / 1e6);
         state.ResumeTiming();
     }
+    if (pixels) state.counters["decoded_MB"] = median(decodedMB);
 }
 
 void BM_LevelLoad(benchmark::State& state) { levelLoad(state, false); }
