@@ -128,16 +128,36 @@ bool readJpegHeader(const uint8_t* bytes, size_t size, ImageHeader& header, std:
     return true;
 }
 
+// The red, green, blue (and alpha) bytes at `from` as native 0xAARRGGBB.
+inline uint32_t argbOf(const uint8_t* from, bool alpha) {
+    return (alpha ? uint32_t(from[3]) << 24 : 0xFF000000u) | (uint32_t(from[0]) << 16) | (uint32_t(from[1]) << 8) |
+           from[2];
+}
+
 // Red, green, blue (and alpha) bytes of one row become native 0xAARRGGBB.
 void rowToARGB(const uint8_t* from, int channels, int width, uint32_t* to) {
+    const bool alpha = channels == 4;
+    for (int x = 0; x < width; ++x, from += channels) to[x] = argbOf(from, alpha);
+}
+
+#if GD_LIBDEFLATE
+// The four bytes of `a` and `b` added each on its own, modulo 256.
+inline uint32_t addBytes(uint32_t a, uint32_t b) {
+    return ((a & 0x7F7F7F7Fu) + (b & 0x7F7F7F7Fu)) ^ ((a ^ b) & 0x80808080u);
+}
+
+// A row filtered by the row above: each byte is the difference to the byte
+// above it, so the pixel is the byte-wise sum with the pixel above, which is
+// the same sum whatever order the bytes are kept in.
+void upRowToARGB(const uint8_t* from, int channels, int width, const uint32_t* above, uint32_t* to) {
     if (channels == 4) {
-        for (int x = 0; x < width; ++x, from += 4)
-            to[x] = (uint32_t(from[3]) << 24) | (uint32_t(from[0]) << 16) | (uint32_t(from[1]) << 8) | from[2];
+        for (int x = 0; x < width; ++x, from += 4) to[x] = addBytes(argbOf(from, true), above[x]);
     } else {
         for (int x = 0; x < width; ++x, from += 3)
-            to[x] = 0xFF000000u | (uint32_t(from[0]) << 16) | (uint32_t(from[1]) << 8) | from[2];
+            to[x] = 0xFF000000u | addBytes(argbOf(from, true) & 0x00FFFFFFu, above[x] & 0x00FFFFFFu);
     }
 }
+#endif
 
 #if GD_LIBDEFLATE
 struct DecompressorDeleter {
@@ -175,14 +195,14 @@ bool decodeShippedPng(const uint8_t* bytes, size_t size, const ImageHeader& head
                                                     rows.data(), rows.size(), nullptr) != LIBDEFLATE_SUCCESS)
         return false;
     for (int y = 0; y < header.height; ++y) {
-        uint8_t* row = rows.data() + size_t(y) * stride;
-        if (row[0] == 2 && y > 0) {
-            const uint8_t* above = row - stride;
-            for (size_t i = 1; i < stride; ++i) row[i] = uint8_t(row[i] + above[i]);
-        } else if (row[0] != 0 && row[0] != 2) {
+        const uint8_t* row = rows.data() + size_t(y) * stride;
+        uint32_t* to = argb + size_t(y) * size_t(header.width);
+        if (row[0] == 2 && y > 0)
+            upRowToARGB(row + 1, channels, header.width, to - header.width, to);
+        else if (row[0] == 0 || row[0] == 2)  // the first row has nothing above it
+            rowToARGB(row + 1, channels, header.width, to);
+        else
             return false;
-        }
-        rowToARGB(row + 1, channels, header.width, argb + size_t(y) * size_t(header.width));
     }
     return true;
 }

@@ -202,9 +202,11 @@ TEST_P(TextureTest, CacheLoadsOnceAndDropsOnlyUnusedTextures) {
     EXPECT_EQ(cache.count(), 0u);
 }
 
-// A picture from a file is decoded when it is first drawn. Drawn, it shows
-// the same pixels as the same image handed over already decoded, and it is
-// found opaque (copied, not blended) or not just as that one is.
+// A picture from a file is decoded when it is first drawn (on the software
+// renderer straight into its copy there). Drawn, it shows the same pixels
+// as the same image handed over already decoded, it is found opaque
+// (copied, not blended) or not just as that one is, and it shows the same
+// again on a renderer made anew.
 TEST(TextureDecodeTest, PictureDecodedOnFirstDrawShowsWhatAnEagerOneShows) {
     rendertest::TempDir dir;
     struct Case {
@@ -215,28 +217,15 @@ TEST(TextureDecodeTest, PictureDecodedOnFirstDrawShowsWhatAnEagerOneShows) {
     const Case cases[] = {
         {"gradient.png", [](int x, int y) { return Color4B(uint8_t(x * 16), uint8_t(y * 16), 90, 255); }, true},
         {"see_through.png", [](int x, int y) { return Color4B(200, uint8_t(x * 16), 30, uint8_t(y * 16)); }, false},
+        {"photo.jpg", [](int x, int y) { return Color4B(uint8_t(x * 16), 120, uint8_t(y * 16), 255); }, true},
     };
     Renderer& renderer = Renderer::shared();
-    ASSERT_TRUE(renderer.init(RenderTarget::Offscreen, 32, 16, "test"));
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.file);
-        const std::vector<uint8_t> rgba = rendertest::rgbaImage(16, 16, c.colorAt);
-        Texture* eager = Texture::createWithRGBA(rgba.data(), 16, 16);
-        Texture* lazy = Texture::createWithFile(rendertest::writePng(dir, c.file, 16, 16, c.colorAt));
-        ASSERT_NE(eager, nullptr);
-        ASSERT_NE(lazy, nullptr);
-        EXPECT_TRUE(lazy->decodePending());
-        EXPECT_EQ(lazy->pixelBytes(), 0u);
-
+    auto drawSideBySide = [&](Texture* eager, Texture* lazy) {
         renderer.beginFrame(Color4B(10, 20, 30, 255));
         const Point left[4] = {{0, 0}, {16, 0}, {0, 16}, {16, 16}}, right[4] = {{16, 0}, {32, 0}, {16, 16}, {32, 16}};
         renderer.drawQuad(eager, left, Rect(0, 0, 16, 16), Color4B(255, 255, 255, 255));
         renderer.drawQuad(lazy, right, Rect(0, 0, 16, 16), Color4B(255, 255, 255, 255));
         renderer.endFrame();
-
-        EXPECT_FALSE(lazy->decodePending());
-        EXPECT_EQ(lazy->pixelBytes(), 16u * 16u * 4u);
-        EXPECT_EQ(lazy->isOpaque(), c.opaque);
         for (int y = 0; y < 16; ++y)
             for (int x = 0; x < 16; ++x) {
                 Color4B a, b;
@@ -244,9 +233,48 @@ TEST(TextureDecodeTest, PictureDecodedOnFirstDrawShowsWhatAnEagerOneShows) {
                 ASSERT_TRUE(renderer.readLastFramePixel(x + 16, y, b));
                 ASSERT_EQ(rendertest::describe(a), rendertest::describe(b)) << x << "," << y;
             }
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        ASSERT_TRUE(renderer.init(RenderTarget::Offscreen, 32, 16, "test"));
+        std::string path = rendertest::writePng(dir, c.file, 16, 16, c.colorAt);
+        Texture* eager = nullptr;
+        if (std::string(c.file).find(".jpg") != std::string::npos) {
+            // The JPEG's own pixels, decoded and converted the way a surface is.
+            SDL_Surface* image = IMG_Load(path.c_str());
+            ASSERT_NE(image, nullptr);
+            path = dir.file(std::string("saved_") + c.file);
+            ASSERT_EQ(IMG_SaveJPG(image, path.c_str(), 70), 0);
+            SDL_FreeSurface(image);
+            SDL_Surface* decoded = IMG_Load(path.c_str());
+            ASSERT_NE(decoded, nullptr);
+            eager = Texture::Backend::createWithSurface(decoded);
+            SDL_FreeSurface(decoded);
+        } else {
+            const std::vector<uint8_t> rgba = rendertest::rgbaImage(16, 16, c.colorAt);
+            eager = Texture::createWithRGBA(rgba.data(), 16, 16);
+        }
+        Texture* lazy = Texture::createWithFile(path);
+        ASSERT_NE(eager, nullptr);
+        ASSERT_NE(lazy, nullptr);
+        eager->retain();
+        lazy->retain();
+        EXPECT_TRUE(lazy->decodePending());
+        EXPECT_EQ(lazy->pixelBytes(), 0u);
+
+        drawSideBySide(eager, lazy);
+        EXPECT_FALSE(lazy->decodePending());
+        EXPECT_EQ(lazy->pixelBytes(), 16u * 16u * 4u);
+        EXPECT_EQ(lazy->isOpaque(), c.opaque);
+
+        renderer.shutdown();  // the pixels come back from the old renderer's copies
+        ASSERT_TRUE(renderer.init(RenderTarget::Offscreen, 32, 16, "test"));
+        drawSideBySide(eager, lazy);
+        eager->release();
+        lazy->release();
+        AutoreleasePool::shared().drain();
+        renderer.shutdown();
     }
-    AutoreleasePool::shared().drain();
-    renderer.shutdown();
 }
 
 // A picture whose header reads well but whose pixel data is damaged is
