@@ -27,12 +27,12 @@ void putChunk(std::string& out, const char* type, const std::string& data) {
 
 struct Picture {
     int width = 3, height = 3;
-    int channels = 4;                  // 4: RGBA, 3: RGB
-    std::vector<uint8_t> filters;      // one a row: 0 none, 1 left, 2 above
-    std::string extraChunk;            // before the data, e.g. "tRNS"
+    int channels = 4;              // 4: RGBA, 3: RGB
+    std::vector<uint8_t> filters;  // one a row: 0 none, 1 left, 2 above
+    std::string extraChunk;        // before the data, e.g. "tRNS"
     std::string extraData;
-    int dataChunks = 1;                // the compressed data split over this many chunks
-    bool garbled = false;              // bytes of the compressed data overwritten (checksums still right)
+    int dataChunks = 1;    // the compressed data split over this many chunks
+    bool garbled = false;  // bytes of the compressed data overwritten (checksums still right)
 
     uint8_t sample(int x, int y, int c) const { return static_cast<uint8_t>(37 * x + 71 * y + 53 * c + 11 * x * y); }
 
@@ -64,8 +64,7 @@ struct Picture {
         putChunk(png, "IHDR", header);
         if (!extraChunk.empty()) putChunk(png, extraChunk.c_str(), extraData);
         const size_t piece = packed.size() / dataChunks + 1;
-        for (size_t at = 0; at < packed.size(); at += piece)
-            putChunk(png, "IDAT", packed.substr(at, piece));
+        for (size_t at = 0; at < packed.size(); at += piece) putChunk(png, "IDAT", packed.substr(at, piece));
         putChunk(png, "IEND", "");
         return png;
     }
@@ -93,7 +92,8 @@ TEST(ImageDecoderTest, EveryFormOfAPngGivesThePixelsItHolds) {
     Picture probe;
     probe.channels = 3;
     const uint8_t key[3] = {probe.sample(1, 1, 0), probe.sample(1, 1, 1), probe.sample(1, 1, 2)};
-    const std::string keyChunk{0, static_cast<char>(key[0]), 0, static_cast<char>(key[1]), 0, static_cast<char>(key[2])};
+    const std::string keyChunk{0, static_cast<char>(key[0]), 0, static_cast<char>(key[1]),
+                               0, static_cast<char>(key[2])};
 
     struct Case {
         const char* what;
