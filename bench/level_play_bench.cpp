@@ -164,6 +164,31 @@ void levelLoad(benchmark::State& state, bool pixels) {
 void BM_LevelLoad(benchmark::State& state) { levelLoad(state, false); }
 void BM_LevelLoadWithPixels(benchmark::State& state) { levelLoad(state, true); }
 
+// The load as it was measured while every picture was decoded as it
+// loaded: what the first update of play does, then every picture it
+// loaded decoded, the ones play shows later (the bomb, the thunder) too.
+// The decoder's own figure, beside the frame a player waits for above.
+void BM_LevelLoadDecodingEveryPicture(benchmark::State& state) {
+    TestHost host(headless(true));
+    CGameScene* screen = CGameScene::sharedScene();
+    for (auto _ : state) {
+        state.PauseTiming();
+        CSceneManager::sharedSceneManager()->nextScene(CMapScene::sharedScene());
+        host.step(2);
+        screen->setLevel(DENSEST_LEVEL, 35, 3600);
+        CSceneManager::sharedSceneManager()->nextScene(screen);
+        host.step();  // enters the stage: the cover and the world
+        state.ResumeTiming();
+        screen->loadScene();
+        eng::TextureCache::shared().forEachTexture(
+            [](const std::string&, eng::Texture* texture) { texture->ensureUploaded(); });
+        state.PauseTiming();
+        screen->setState(CGameScene::GAME_STATE_NONE);
+        state.ResumeTiming();
+    }
+    state.counters["decoded_MB"] = double(decodedBytes()) / 1e6;
+}
+
 }  // namespace
 
 BENCHMARK(BM_LevelPlayFrameIdle)->Iterations(5)->Unit(benchmark::kMicrosecond);
@@ -171,3 +196,4 @@ BENCHMARK(BM_LevelPlayFrameClusterFalling)->Iterations(5)->Unit(benchmark::kMicr
 BENCHMARK(BM_LevelPlayDrawnFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LevelLoad)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LevelLoadWithPixels)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LevelLoadDecodingEveryPicture)->Unit(benchmark::kMillisecond);
