@@ -154,7 +154,7 @@ void upRowToARGB(const uint8_t* from, int channels, int width, const uint32_t* a
         for (int x = 0; x < width; ++x, from += 4) to[x] = addBytes(argbOf(from, true), above[x]);
     } else {
         for (int x = 0; x < width; ++x, from += 3)
-            to[x] = 0xFF000000u | addBytes(argbOf(from, true) & 0x00FFFFFFu, above[x] & 0x00FFFFFFu);
+            to[x] = 0xFF000000u | addBytes(argbOf(from, false) & 0x00FFFFFFu, above[x] & 0x00FFFFFFu);
     }
 }
 #endif
