@@ -133,6 +133,16 @@ void BM_LevelPlayDrawnFrame(benchmark::State& state) {
     for (auto _ : state) host.step();
 }
 
+// From the map (where the last level's pictures went) into the level's
+// stage: the cover is up, the level loads at the next update.
+void enterStageFromTheMap(TestHost& host, CGameScene* screen) {
+    CSceneManager::sharedSceneManager()->nextScene(CMapScene::sharedScene());
+    host.step(2);
+    screen->setLevel(DENSEST_LEVEL, 35, 3600);
+    CSceneManager::sharedSceneManager()->nextScene(screen);
+    host.step();  // enters the stage: the cover and the world
+}
+
 // The level load as a player waits for it, without the loading cover's
 // wait: the frame in which the level loads (what the first update of play
 // does) and, with pixels, draws for the first time, which decodes every
@@ -145,11 +155,7 @@ void levelLoad(benchmark::State& state, bool pixels) {
     std::vector<double> decodedMB;
     for (auto _ : state) {
         state.PauseTiming();
-        CSceneManager::sharedSceneManager()->nextScene(CMapScene::sharedScene());
-        host.step(2);
-        screen->setLevel(DENSEST_LEVEL, 35, 3600);
-        CSceneManager::sharedSceneManager()->nextScene(screen);
-        host.step();  // enters the stage: the cover and the world
+        enterStageFromTheMap(host, screen);
         const size_t before = decodedBytes();
         state.ResumeTiming();
         do host.step();  // the load, and the first frame drawn after it
@@ -173,11 +179,7 @@ void BM_LevelLoadDecodingEveryPicture(benchmark::State& state) {
     CGameScene* screen = CGameScene::sharedScene();
     for (auto _ : state) {
         state.PauseTiming();
-        CSceneManager::sharedSceneManager()->nextScene(CMapScene::sharedScene());
-        host.step(2);
-        screen->setLevel(DENSEST_LEVEL, 35, 3600);
-        CSceneManager::sharedSceneManager()->nextScene(screen);
-        host.step();  // enters the stage: the cover and the world
+        enterStageFromTheMap(host, screen);
         state.ResumeTiming();
         screen->loadScene();
         eng::TextureCache::shared().forEachTexture(
