@@ -237,6 +237,7 @@ TEST(TextureDecodeTest, PictureDecodedOnFirstDrawShowsWhatAnEagerOneShows) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         ASSERT_TRUE(renderer.init(RenderTarget::Offscreen, 32, 16, "test"));
+        renderer.setViewTransform(1, 0, 0);  // design units are pixels here
         std::string path = rendertest::writePng(dir, c.file, 16, 16, c.colorAt);
         Texture* eager = nullptr;
         if (std::string(c.file).find(".jpg") != std::string::npos) {
@@ -269,6 +270,7 @@ TEST(TextureDecodeTest, PictureDecodedOnFirstDrawShowsWhatAnEagerOneShows) {
 
         renderer.shutdown();  // the pixels come back from the old renderer's copies
         ASSERT_TRUE(renderer.init(RenderTarget::Offscreen, 32, 16, "test"));
+        renderer.setViewTransform(1, 0, 0);  // design units are pixels here
         drawSideBySide(eager, lazy);
         eager->release();
         lazy->release();
@@ -291,6 +293,7 @@ TEST(TextureDecodeTest, DamagedPixelDataFoundAtFirstDrawIsLoggedOnceAndDrawsNoth
 
     Renderer& renderer = Renderer::shared();
     ASSERT_TRUE(renderer.init(RenderTarget::Offscreen, 16, 16, "test"));
+    renderer.setViewTransform(1, 0, 0);  // design units are pixels here
     rendertest::LogCapture logs;
     Texture* texture = Texture::createWithFile(path);
     ASSERT_NE(texture, nullptr);  // the header is fine
