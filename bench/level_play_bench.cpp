@@ -3,7 +3,7 @@
 // rests and while its whole cluster falls, each beside a bare Box2D step of
 // copies of the same bodies in a world of their own; a drawn frame of the
 // level; and the level load without the loading cover's wait, on the null
-// target (picture headers only) and with every picture decoded.
+// target (picture headers only) and with the pictures it shows decoded.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "actors/CActor.h"
+#include "engine/render/Texture.h"
+#include "engine/render/TextureCache.h"
 #include "actors/CPlayField.h"
 #include "level/CGameScene.h"
 #include "map/CMapScene.h"
@@ -66,6 +68,14 @@ std::unique_ptr<b2World> bareCopy(b2World* from) {
         }
     }
     return world;
+}
+
+// Bytes of decoded pixels the cached pictures hold.
+size_t decodedBytes() {
+    size_t bytes = 0;
+    eng::TextureCache::shared().forEachTexture(
+        [&](const std::string&, eng::Texture* texture) { bytes += texture->pixelBytes(); });
+    return bytes;
 }
 
 double seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
@@ -123,28 +133,63 @@ void BM_LevelPlayDrawnFrame(benchmark::State& state) {
     for (auto _ : state) host.step();
 }
 
-// The null target reads only each picture's header; with pixels every
-// picture is decoded and uploaded as in a window.
+// From the map (where the last level's pictures went) into the level's
+// stage: the cover is up, the level loads at the next update.
+void enterStageFromTheMap(TestHost& host, CGameScene* screen) {
+    CSceneManager::sharedSceneManager()->nextScene(CMapScene::sharedScene());
+    host.step(2);
+    screen->setLevel(DENSEST_LEVEL, 35, 3600);
+    CSceneManager::sharedSceneManager()->nextScene(screen);
+    host.step();  // enters the stage: the cover and the world
+}
+
+// The level load as a player waits for it, without the loading cover's
+// wait: the frame in which the level loads (what the first update of play
+// does) and, with pixels, draws for the first time, which decodes every
+// picture that frame shows (a picture is decoded when first drawn). The
+// null target reads only each picture's header. Each load starts on the map
+// after the level's pictures went (the first level of an evening).
 void levelLoad(benchmark::State& state, bool pixels) {
     TestHost host(headless(pixels));
     CGameScene* screen = CGameScene::sharedScene();
+    std::vector<double> decodedMB;
     for (auto _ : state) {
         state.PauseTiming();
-        CSceneManager::sharedSceneManager()->nextScene(CMapScene::sharedScene());
-        host.step(2);
-        screen->setLevel(DENSEST_LEVEL, 35, 3600);
-        CSceneManager::sharedSceneManager()->nextScene(screen);
-        host.step();  // enters the stage: the cover and the world
+        enterStageFromTheMap(host, screen);
+        const size_t before = decodedBytes();
         state.ResumeTiming();
-        screen->loadScene();  // what the first update of play does, without the cover's second
+        do host.step();  // the load, and the first frame drawn after it
+        while (screen->isState(CGameScene::GAME_STATE_LOAD));
         state.PauseTiming();
-        screen->setState(CGameScene::GAME_STATE_NONE);
+        decodedMB.push_back(double(decodedBytes() - before) / 1e6);
         state.ResumeTiming();
     }
+    if (pixels) state.counters["decoded_MB"] = median(decodedMB);
 }
 
 void BM_LevelLoad(benchmark::State& state) { levelLoad(state, false); }
 void BM_LevelLoadWithPixels(benchmark::State& state) { levelLoad(state, true); }
+
+// The load as it was measured while every picture was decoded as it
+// loaded: what the first update of play does, then every picture it
+// loaded decoded, the ones play shows later (the bomb, the thunder) too.
+// The decoder's own figure, beside the frame a player waits for above.
+void BM_LevelLoadDecodingEveryPicture(benchmark::State& state) {
+    TestHost host(headless(true));
+    CGameScene* screen = CGameScene::sharedScene();
+    for (auto _ : state) {
+        state.PauseTiming();
+        enterStageFromTheMap(host, screen);
+        state.ResumeTiming();
+        screen->loadScene();
+        eng::TextureCache::shared().forEachTexture(
+            [](const std::string&, eng::Texture* texture) { texture->ensureUploaded(); });
+        state.PauseTiming();
+        screen->setState(CGameScene::GAME_STATE_NONE);
+        state.ResumeTiming();
+    }
+    state.counters["decoded_MB"] = double(decodedBytes()) / 1e6;
+}
 
 }  // namespace
 
@@ -153,3 +198,4 @@ BENCHMARK(BM_LevelPlayFrameClusterFalling)->Iterations(5)->Unit(benchmark::kMicr
 BENCHMARK(BM_LevelPlayDrawnFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LevelLoad)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LevelLoadWithPixels)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LevelLoadDecodingEveryPicture)->Unit(benchmark::kMillisecond);

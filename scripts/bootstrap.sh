@@ -6,7 +6,7 @@ set -euo pipefail
 PACKAGES=(
   cmake g++ pkg-config clang libclang-rt-14-dev clang-format
   libbox2d-dev libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
-  libspng-dev libjpeg-dev libjsoncpp-dev zlib1g-dev libcurl4-openssl-dev libtinyxml2-dev libssl-dev
+  libspng-dev libdeflate-dev libjpeg-dev libjsoncpp-dev zlib1g-dev libcurl4-openssl-dev libtinyxml2-dev libssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libharfbuzz-dev libfribidi-dev libunibreak-dev libicu-dev libcairo2-dev libmp3lame-dev lame libvorbis-dev
   xvfb xauth locales x11-utils xdotool imagemagick libebur128-dev

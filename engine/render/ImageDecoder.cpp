@@ -4,7 +4,13 @@
 
 #include <csetjmp>
 #include <cstdio>
+#include <cstring>
 #include <memory>
+#include <vector>
+
+#if GD_LIBDEFLATE
+#include <libdeflate.h>
+#endif
 
 // libjpeg's header names FILE and size_t without including their headers.
 #include <jpeglib.h>
@@ -18,6 +24,10 @@ constexpr uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n
 // Text and other side chunks a picture may carry: more than this is no picture of ours.
 constexpr size_t kMaxPngChunkBytes = 1 << 20;
 constexpr size_t kMaxPngChunkCache = 4 << 20;
+
+uint32_t bigEndian32(const uint8_t* at) {
+    return (uint32_t(at[0]) << 24) | (uint32_t(at[1]) << 16) | (uint32_t(at[2]) << 8) | uint32_t(at[3]);
+}
 
 bool isPng(const uint8_t* bytes, size_t size) {
     if (size < sizeof kPngSignature) return false;
@@ -55,11 +65,7 @@ bool readPngHeader(const uint8_t* bytes, size_t size, ImageHeader& header, std::
         error = "its PNG header is damaged";
         return false;
     }
-    auto be32 = [&](size_t at) {
-        return (uint32_t(bytes[at]) << 24) | (uint32_t(bytes[at + 1]) << 16) | (uint32_t(bytes[at + 2]) << 8) |
-               uint32_t(bytes[at + 3]);
-    };
-    const uint32_t width = be32(16), height = be32(20);
+    const uint32_t width = bigEndian32(bytes + 16), height = bigEndian32(bytes + 20);
     if (width > uint32_t(kMaxImageSide) || height > uint32_t(kMaxImageSide)) {
         error = format("its header claims %ux%u pixels, more than the %dx%d a texture can have", width, height,
                        kMaxImageSide, kMaxImageSide);
@@ -122,6 +128,86 @@ bool readJpegHeader(const uint8_t* bytes, size_t size, ImageHeader& header, std:
     return true;
 }
 
+// The red, green, blue (and alpha) bytes at `from` as native 0xAARRGGBB.
+inline uint32_t argbOf(const uint8_t* from, bool alpha) {
+    return (alpha ? uint32_t(from[3]) << 24 : 0xFF000000u) | (uint32_t(from[0]) << 16) | (uint32_t(from[1]) << 8) |
+           from[2];
+}
+
+// Red, green, blue (and alpha) bytes of one row become native 0xAARRGGBB.
+void rowToARGB(const uint8_t* from, int channels, int width, uint32_t* to) {
+    const bool alpha = channels == 4;
+    for (int x = 0; x < width; ++x, from += channels) to[x] = argbOf(from, alpha);
+}
+
+#if GD_LIBDEFLATE
+// The four bytes of `a` and `b` added each on its own, modulo 256.
+inline uint32_t addBytes(uint32_t a, uint32_t b) {
+    return ((a & 0x7F7F7F7Fu) + (b & 0x7F7F7F7Fu)) ^ ((a ^ b) & 0x80808080u);
+}
+
+// A row filtered by the row above: each byte is the difference to the byte
+// above it, so the pixel is the byte-wise sum with the pixel above, which is
+// the same sum whatever order the bytes are kept in.
+void upRowToARGB(const uint8_t* from, int channels, int width, const uint32_t* above, uint32_t* to) {
+    if (channels == 4) {
+        for (int x = 0; x < width; ++x, from += 4) to[x] = addBytes(argbOf(from, true), above[x]);
+    } else {
+        for (int x = 0; x < width; ++x, from += 3)
+            to[x] = 0xFF000000u | addBytes(argbOf(from, false) & 0x00FFFFFFu, above[x] & 0x00FFFFFFu);
+    }
+}
+#endif
+
+#if GD_LIBDEFLATE
+struct DecompressorDeleter {
+    void operator()(libdeflate_decompressor* d) const { libdeflate_free_decompressor(d); }
+};
+
+// The shipped pictures' form (8-bit RGBA or RGB, not interlaced, no
+// transparent colour, every row unfiltered or filtered by the row above, as
+// the asset tool writes them) decoded with libdeflate, several times faster
+// than the general decoder. False for anything else, and for damaged data:
+// the general decoder then decodes it, or says what is wrong.
+bool decodeShippedPng(const uint8_t* bytes, size_t size, const ImageHeader& header, uint32_t* argb) {
+    if (size < 33 || bytes[24] != 8 || (bytes[25] != 6 && bytes[25] != 2) || bytes[28] != 0) return false;
+    const int channels = bytes[25] == 6 ? 4 : 3;
+    const size_t stride = size_t(header.width) * channels + 1;
+    std::vector<uint8_t> compressed;
+    bool ended = false;
+    for (size_t at = 33; !ended && at + 12 <= size;) {
+        const uint32_t length = bigEndian32(bytes + at);
+        if (length > size - at - 12) return false;
+        const uint8_t* type = bytes + at + 4;
+        if (libdeflate_crc32(0, type, length + 4) != bigEndian32(type + 4 + length)) return false;
+        if (std::memcmp(type, "IDAT", 4) == 0)
+            compressed.insert(compressed.end(), type + 4, type + 4 + length);
+        else if (std::memcmp(type, "tRNS", 4) == 0)
+            return false;
+        ended = std::memcmp(type, "IEND", 4) == 0;
+        at += size_t(length) + 12;
+    }
+    if (!ended || compressed.empty()) return false;
+    std::vector<uint8_t> rows(stride * size_t(header.height));
+    thread_local std::unique_ptr<libdeflate_decompressor, DecompressorDeleter> decompressor(
+        libdeflate_alloc_decompressor());
+    if (!decompressor || libdeflate_zlib_decompress(decompressor.get(), compressed.data(), compressed.size(),
+                                                    rows.data(), rows.size(), nullptr) != LIBDEFLATE_SUCCESS)
+        return false;
+    for (int y = 0; y < header.height; ++y) {
+        const uint8_t* row = rows.data() + size_t(y) * stride;
+        uint32_t* to = argb + size_t(y) * size_t(header.width);
+        if (row[0] == 2 && y > 0)
+            upRowToARGB(row + 1, channels, header.width, to - header.width, to);
+        else if (row[0] == 0 || row[0] == 2)  // the first row has nothing above it
+            rowToARGB(row + 1, channels, header.width, to);
+        else
+            return false;
+    }
+    return true;
+}
+#endif
+
 }  // namespace
 
 bool readImageHeader(const uint8_t* bytes, size_t size, ImageHeader& header, std::string& error) {
@@ -132,6 +218,9 @@ bool readImageHeader(const uint8_t* bytes, size_t size, ImageHeader& header, std
 }
 
 bool decodePng(const uint8_t* bytes, size_t size, const ImageHeader& header, uint32_t* argb, std::string& error) {
+#if GD_LIBDEFLATE
+    if (decodeShippedPng(bytes, size, header, argb)) return true;
+#endif
     SpngContext ctx = openPng(bytes, size);
     size_t length = 0;
     int status = ctx ? spng_decoded_image_size(ctx.get(), SPNG_FMT_RGBA8, &length) : SPNG_EMEM;
@@ -142,14 +231,10 @@ bool decodePng(const uint8_t* bytes, size_t size, const ImageHeader& header, uin
         error = spng_strerror(status);
         return false;
     }
-    // R, G, B, A bytes become the native 0xAARRGGBB the renderer draws from.
-    auto* pixel = reinterpret_cast<uint8_t*>(argb);
+    // R, G, B, A bytes become the native 0xAARRGGBB the renderer draws from
+    // (in place: each pixel is read before it is written).
     const size_t count = size_t(header.width) * size_t(header.height);
-    for (size_t i = 0; i < count; ++i, pixel += 4) {
-        const uint32_t value =
-            (uint32_t(pixel[3]) << 24) | (uint32_t(pixel[0]) << 16) | (uint32_t(pixel[1]) << 8) | uint32_t(pixel[2]);
-        argb[i] = value;
-    }
+    rowToARGB(reinterpret_cast<const uint8_t*>(argb), 4, static_cast<int>(count), argb);
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -48,48 +49,66 @@ bool endsWhole(const std::vector<unsigned char>& bytes) {
     }
     if (startsWith(bytes, "\x89PNG\r\n\x1A\n", 8)) {
         static const char kEnd[] = "IEND";
-        return std::search(bytes.begin(), bytes.end(), kEnd, kEnd + 4) != bytes.end();
+        // Looked for from the back, where a whole file has it.
+        return std::find_end(bytes.begin(), bytes.end(), kEnd, kEnd + 4) != bytes.end();
     }
     return true;
 }
 
-// Whether every pixel of an ARGB8888 surface has alpha 255.
+// Whether every pixel of `count` ARGB8888 pixels has alpha 255.
+bool everyPixelOpaque(const uint32_t* pixels, size_t count) {
+    uint32_t all = 0xFF000000u;
+    for (size_t i = 0; i < count; ++i) all &= pixels[i];
+    return all == 0xFF000000u;
+}
+
 bool everyPixelOpaque(const SDL_Surface* argb) {
     for (int y = 0; y < argb->h; ++y) {
         const auto* row =
             reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(argb->pixels) + y * argb->pitch);
-        uint32_t all = 0xFF000000u;
-        for (int x = 0; x < argb->w; ++x) all &= row[x];
-        if (all != 0xFF000000u) return false;
+        if (!everyPixelOpaque(row, size_t(argb->w))) return false;
     }
     return true;
 }
 
-// The picture's pixels in the renderer's format, or null with a log line
-// naming the file.
-SDL_Surface* decodeToARGB(const std::vector<unsigned char>& bytes, const ImageHeader& header, const std::string& name) {
+// Decodes the picture into `header.width * header.height` pixels at `argb`
+// in the renderer's format, row after row without gaps. False, with a log
+// line naming the file, when it cannot.
+bool decodeInto(const std::vector<unsigned char>& bytes, const ImageHeader& header, const std::string& name,
+                uint32_t* argb) {
+    std::string why;
     if (header.format == ImageFormat::Png) {
-        SDL_Surface* argb =
-            SDL_CreateRGBSurfaceWithFormat(0, header.width, header.height, 32, SDL_PIXELFORMAT_ARGB8888);
-        std::string why;
-        if (argb && argb->pitch == header.width * 4 &&
-            decodePng(bytes.data(), bytes.size(), header, static_cast<uint32_t*>(argb->pixels), why))
-            return argb;
-        log("Texture: cannot decode image %s (%s)", name.c_str(), argb ? why.c_str() : SDL_GetError());
-        if (argb) SDL_FreeSurface(argb);
-        return nullptr;
+        if (decodePng(bytes.data(), bytes.size(), header, argb, why)) return true;
+        log("Texture: cannot decode image %s (%s)", name.c_str(), why.c_str());
+        return false;
     }
     SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     SDL_Surface* decoded = stream ? IMG_LoadJPG_RW(stream) : nullptr;
     if (stream) SDL_RWclose(stream);
     if (!decoded) {
         log("Texture: cannot decode image %s (%s)", name.c_str(), IMG_GetError());
+        return false;
+    }
+    const bool converted = decoded->w == header.width && decoded->h == header.height &&
+                           SDL_ConvertPixels(header.width, header.height, decoded->format->format, decoded->pixels,
+                                             decoded->pitch, SDL_PIXELFORMAT_ARGB8888, argb, header.width * 4) == 0;
+    if (!converted) log("Texture: cannot convert image %s (%s)", name.c_str(), SDL_GetError());
+    SDL_FreeSurface(decoded);
+    return converted;
+}
+
+// The picture's pixels in the renderer's format, or null with a log line
+// naming the file.
+SDL_Surface* decodeToARGB(const std::vector<unsigned char>& bytes, const ImageHeader& header, const std::string& name) {
+    SDL_Surface* argb = SDL_CreateRGBSurfaceWithFormat(0, header.width, header.height, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!argb || argb->pitch != header.width * 4) {
+        log("Texture: cannot decode image %s (%s)", name.c_str(), argb ? "rows with gaps" : SDL_GetError());
+        if (argb) SDL_FreeSurface(argb);
         return nullptr;
     }
-    SDL_Surface* argb = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_FreeSurface(decoded);
-    if (!argb) log("Texture: cannot convert image %s (%s)", name.c_str(), SDL_GetError());
-    return argb;
+    if (decodeInto(bytes, header, name, static_cast<uint32_t*>(argb->pixels))) return argb;
+    SDL_FreeSurface(argb);
+    return nullptr;
 }
 
 // Every texture's backend, so the pixels held only by a renderer's copies
@@ -136,30 +155,53 @@ Texture* Texture::Backend::createFromARGB(SDL_Surface* argb, const std::string& 
     return texture;
 }
 
+// A picture's file between its header and its first decode.
+struct Texture::Encoded {
+    std::vector<unsigned char> bytes;
+    ImageHeader header;
+};
+
 Texture* Texture::createWithFile(const std::string& name) {
     const std::string path = FileUtils::shared().fullPathForFilename(name);
     if (path.empty()) {
         log("Texture: cannot find image %s", name.c_str());
         return nullptr;
     }
-    std::vector<unsigned char> bytes;
+    auto encoded = std::make_unique<Encoded>();
+    std::vector<unsigned char>& bytes = encoded->bytes;
     if (!FileUtils::readWholeFile(path, bytes) || bytes.empty() || bytes.size() > size_t(INT32_MAX)) {
         log("Texture: cannot read image %s", name.c_str());
         return nullptr;
     }
-    ImageHeader header;
     std::string why;
-    if (!readImageHeader(bytes.data(), bytes.size(), header, why)) {
+    if (!readImageHeader(bytes.data(), bytes.size(), encoded->header, why)) {
         log("Texture: cannot decode image %s (%s)", name.c_str(), why.c_str());
         return nullptr;
     }
     if (!endsWhole(bytes))
         log("Texture: image %s is damaged (it ends early); what is missing shows blank", name.c_str());
+    Texture* texture = Backend::createSized(encoded->header, name);
     // The null target only needs the size, which the header gave.
-    if (!Renderer::shared().keepsTexturePixels()) return Backend::createSized(header, name);
-    SDL_Surface* argb = decodeToARGB(bytes, header, name);
-    if (!argb) return nullptr;
-    return Backend::createFromARGB(argb, name, header.format == ImageFormat::Jpeg);
+    if (Renderer::shared().keepsTexturePixels()) texture->m_encoded = std::move(encoded);
+    return texture;
+}
+
+void Texture::decodeNow() const {
+    const std::unique_ptr<Encoded> encoded = std::move(m_encoded);
+    if (!encoded || !Renderer::shared().keepsTexturePixels()) return;
+    // On the software renderer the picture goes straight into its copy
+    // there, which is the only one it keeps.
+    bool opaque = false, decoded = false;
+    if (m_backend->decodeIntoUpload(
+            m_width, m_height, [&](uint32_t* to) { return decodeInto(encoded->bytes, encoded->header, m_name, to); },
+            opaque, decoded)) {
+        if (decoded) m_opaque = encoded->header.format == ImageFormat::Jpeg || opaque;
+        return;
+    }
+    SDL_Surface* argb = decodeToARGB(encoded->bytes, encoded->header, m_name);
+    if (!argb) return;  // logged; the texture draws nothing
+    m_opaque = encoded->header.format == ImageFormat::Jpeg || everyPixelOpaque(argb);
+    m_backend->pixels = argb;
 }
 
 Texture* Texture::createWithRGBA(const uint8_t* pixels, int width, int height) {
@@ -209,17 +251,47 @@ SDL_Texture* Texture::Backend::upload(const std::string& name) {
     dropUpload();
     SDL_Renderer* target = Renderer::Backend::of(renderer).renderer;
     if (!pixels || !target || failedGeneration == renderer.generation()) return nullptr;
-    uploaded = Renderer::Backend::of(renderer).software ? uploadOnce() : SDL_CreateTextureFromSurface(target, pixels);
-    generation = renderer.generation();
-    if (!uploaded) {
-        failedGeneration = generation;
+    SDL_Texture* copy =
+        Renderer::Backend::of(renderer).software ? uploadOnce() : SDL_CreateTextureFromSurface(target, pixels);
+    if (!copy) {
+        failedGeneration = renderer.generation();
         log("Texture: cannot upload %s (%s)", name.empty() ? "(unnamed)" : name.c_str(), SDL_GetError());
         return nullptr;
     }
+    adopt(copy);
+    return uploaded;
+}
+
+bool Texture::Backend::decodeIntoUpload(int width, int height, const std::function<bool(uint32_t*)>& decode,
+                                        bool& opaque, bool& decoded) {
+    Renderer& renderer = Renderer::shared();
+    SDL_Renderer* target = Renderer::Backend::of(renderer).renderer;
+    if (!target || !Renderer::Backend::of(renderer).software) return false;
+    SDL_Texture* copy = SDL_CreateTexture(target, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
+    void* to = nullptr;
+    int pitch = 0;
+    if (!copy || SDL_LockTexture(copy, nullptr, &to, &pitch) != 0 || pitch != width * 4) {
+        if (copy) SDL_DestroyTexture(copy);
+        return false;  // decoded beside it, and uploaded as any picture
+    }
+    auto* pixels = static_cast<uint32_t*>(to);
+    decoded = decode(pixels);
+    opaque = decoded && everyPixelOpaque(pixels, size_t(width) * size_t(height));
+    SDL_UnlockTexture(copy);
+    if (!decoded) {
+        SDL_DestroyTexture(copy);  // logged; the texture draws nothing
+        return true;
+    }
+    adopt(copy);
+    return true;
+}
+
+void Texture::Backend::adopt(SDL_Texture* copy) {
+    uploaded = copy;
+    generation = Renderer::shared().generation();
     SDL_SetTextureBlendMode(uploaded, SDL_BLENDMODE_BLEND);
     blending = true;
     SDL_SetTextureScaleMode(uploaded, SDL_ScaleModeLinear);
-    return uploaded;
 }
 
 SDL_Texture* Texture::Backend::uploadOnce() {
@@ -263,13 +335,23 @@ void Texture::Backend::setBlending(bool blend) {
     blending = blend;
 }
 
-bool Texture::ensureUploaded() const { return m_backend->upload(m_name) != nullptr; }
+bool Texture::ensureUploaded() const {
+    if (m_encoded) decodeNow();
+    return m_backend->upload(m_name) != nullptr;
+}
 
 bool Texture::hasPixels() const {
+    if (m_encoded) decodeNow();
+    return holdsPixels();
+}
+
+bool Texture::holdsPixels() const {
     const Backend& backend = *m_backend;
     return backend.pixels != nullptr || (backend.uploaded && backend.generation == Renderer::shared().generation() &&
                                          Renderer::Backend::of(Renderer::shared()).software);
 }
+
+size_t Texture::pixelBytes() const { return holdsPixels() ? size_t(m_width) * size_t(m_height) * 4 : 0; }
 
 Size Texture::contentSize() const {
     float scale = Director::shared().getContentScaleFactor();

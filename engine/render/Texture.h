@@ -1,6 +1,7 @@
 #pragma once
 // An image uploaded to the renderer. Sizes in pixels; `contentSize` is the
 // size in design units (pixels divided by the content scale).
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -21,7 +22,10 @@ struct TexParams {
 class Texture : public Ref {
 public:
     // Both return an autoreleased texture, or null with a log line.
-    // Decodes an image file (PNG, JPG) found through the search paths.
+    // An image file (PNG, JPG) found through the search paths. Its header is
+    // read at once; its pixels are decoded when it is first drawn (or its
+    // pixels are first asked for), so a picture a screen never shows costs
+    // only its file's bytes.
     static Texture* createWithFile(const std::string& name);
     // Straight (not premultiplied) RGBA, 4 bytes a pixel, row after row from
     // the top.
@@ -38,13 +42,20 @@ public:
 
     // Whether the texture has a copy on the current backend renderer, made
     // (again) on demand after the renderer was created anew. False in the
-    // null target.
+    // null target, and for a picture whose pixels turned out damaged.
     bool ensureUploaded() const;
-    // Whether the decoded pixels are kept (not when the null target was chosen).
+    // Whether the decoded pixels are kept (not when the null target was
+    // chosen); decodes a picture not decoded yet.
     bool hasPixels() const;
     // Every pixel is fully opaque (a photo, a background): the renderer
-    // copies it without blending wherever nothing fades it.
+    // copies it without blending wherever nothing fades it. Known once the
+    // pixels are decoded, i.e. after `ensureUploaded`.
     bool isOpaque() const { return m_opaque; }
+    // Whether the picture's file is still waiting to be decoded.
+    bool decodePending() const { return m_encoded != nullptr; }
+    // Bytes of decoded pixels the texture holds (4 a pixel), 0 before they
+    // are decoded and in the null target.
+    size_t pixelBytes() const;
 
     void setTexParameters(const TexParams& params) { m_params = params; }
     const TexParams& texParameters() const { return m_params; }
@@ -55,13 +66,19 @@ public:
 
 private:
     Texture();
+    // Decodes the kept file into pixels; on failure logs the file's name
+    // and leaves the texture without pixels (it draws nothing).
+    void decodeNow() const;
+    bool holdsPixels() const;
+    struct Encoded;
 
     int m_width = 0, m_height = 0;
     uint64_t m_serial = 0;
-    bool m_opaque = false;
+    mutable bool m_opaque = false;
     std::string m_name;
     TexParams m_params;
     std::unique_ptr<Backend> m_backend;
+    mutable std::unique_ptr<Encoded> m_encoded;  // the file, until its first decode
 };
 
 }  // namespace eng

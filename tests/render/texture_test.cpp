@@ -202,6 +202,119 @@ TEST_P(TextureTest, CacheLoadsOnceAndDropsOnlyUnusedTextures) {
     EXPECT_EQ(cache.count(), 0u);
 }
 
+// A picture from a file is decoded when it is first drawn (on the software
+// renderer straight into its copy there). Drawn, it shows the same pixels
+// as the same image handed over already decoded, it is found opaque
+// (copied, not blended) or not just as that one is, and it shows the same
+// again on a renderer made anew.
+TEST(TextureDecodeTest, PictureDecodedOnFirstDrawShowsWhatAnEagerOneShows) {
+    rendertest::TempDir dir;
+    struct Case {
+        const char* file;
+        Color4B (*colorAt)(int, int);
+        bool opaque;
+    };
+    const Case cases[] = {
+        {"gradient.png", [](int x, int y) { return Color4B(uint8_t(x * 16), uint8_t(y * 16), 90, 255); }, true},
+        {"see_through.png", [](int x, int y) { return Color4B(200, uint8_t(x * 16), 30, uint8_t(y * 16)); }, false},
+        {"photo.jpg", [](int x, int y) { return Color4B(uint8_t(x * 16), 120, uint8_t(y * 16), 255); }, true},
+    };
+    Renderer& renderer = Renderer::shared();
+    auto drawSideBySide = [&](Texture* eager, Texture* lazy) {
+        renderer.beginFrame(Color4B(10, 20, 30, 255));
+        const Point left[4] = {{0, 0}, {16, 0}, {0, 16}, {16, 16}}, right[4] = {{16, 0}, {32, 0}, {16, 16}, {32, 16}};
+        renderer.drawQuad(eager, left, Rect(0, 0, 16, 16), Color4B(255, 255, 255, 255));
+        renderer.drawQuad(lazy, right, Rect(0, 0, 16, 16), Color4B(255, 255, 255, 255));
+        renderer.endFrame();
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x) {
+                Color4B a, b;
+                ASSERT_TRUE(renderer.readLastFramePixel(x, y, a));
+                ASSERT_TRUE(renderer.readLastFramePixel(x + 16, y, b));
+                ASSERT_EQ(rendertest::describe(a), rendertest::describe(b)) << x << "," << y;
+            }
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        ASSERT_TRUE(renderer.init(RenderTarget::Offscreen, 32, 16, "test"));
+        renderer.setViewTransform(1, 0, 0);  // design units are pixels here
+        std::string path = rendertest::writePng(dir, c.file, 16, 16, c.colorAt);
+        Texture* eager = nullptr;
+        if (std::string(c.file).find(".jpg") != std::string::npos) {
+            // The JPEG's own pixels, decoded and converted the way a surface is.
+            SDL_Surface* image = IMG_Load(path.c_str());
+            ASSERT_NE(image, nullptr);
+            path = dir.file(std::string("saved_") + c.file);
+            ASSERT_EQ(IMG_SaveJPG(image, path.c_str(), 70), 0);
+            SDL_FreeSurface(image);
+            SDL_Surface* decoded = IMG_Load(path.c_str());
+            ASSERT_NE(decoded, nullptr);
+            eager = Texture::Backend::createWithSurface(decoded);
+            SDL_FreeSurface(decoded);
+        } else {
+            const std::vector<uint8_t> rgba = rendertest::rgbaImage(16, 16, c.colorAt);
+            eager = Texture::createWithRGBA(rgba.data(), 16, 16);
+        }
+        Texture* lazy = Texture::createWithFile(path);
+        ASSERT_NE(eager, nullptr);
+        ASSERT_NE(lazy, nullptr);
+        eager->retain();
+        lazy->retain();
+        EXPECT_TRUE(lazy->decodePending());
+        EXPECT_EQ(lazy->pixelBytes(), 0u);
+
+        drawSideBySide(eager, lazy);
+        EXPECT_FALSE(lazy->decodePending());
+        EXPECT_EQ(lazy->pixelBytes(), 16u * 16u * 4u);
+        EXPECT_EQ(lazy->isOpaque(), c.opaque);
+
+        renderer.shutdown();  // the pixels come back from the old renderer's copies
+        ASSERT_TRUE(renderer.init(RenderTarget::Offscreen, 32, 16, "test"));
+        renderer.setViewTransform(1, 0, 0);  // design units are pixels here
+        drawSideBySide(eager, lazy);
+        eager->release();
+        lazy->release();
+        AutoreleasePool::shared().drain();
+        renderer.shutdown();
+    }
+}
+
+// A picture whose header reads well but whose pixel data is damaged is
+// found out when it is first drawn: one log line with its name, and it
+// draws nothing (nor is it decoded again frame after frame).
+TEST(TextureDecodeTest, DamagedPixelDataFoundAtFirstDrawIsLoggedOnceAndDrawsNothing) {
+    rendertest::TempDir dir;
+    std::string png =
+        bytesOf(rendertest::writePng(dir, "whole.png", 16, 16, [](int, int) { return Color4B(250, 0, 0, 255); }));
+    const size_t data = png.find("IDAT");
+    ASSERT_NE(data, std::string::npos);
+    for (size_t i = data + 6; i < data + 14; ++i) png[i] = static_cast<char>(0xA5);  // inside the compressed data
+    const std::string path = dir.write("damaged.png", png);
+
+    Renderer& renderer = Renderer::shared();
+    ASSERT_TRUE(renderer.init(RenderTarget::Offscreen, 16, 16, "test"));
+    renderer.setViewTransform(1, 0, 0);  // design units are pixels here
+    rendertest::LogCapture logs;
+    Texture* texture = Texture::createWithFile(path);
+    ASSERT_NE(texture, nullptr);  // the header is fine
+    EXPECT_EQ(texture->pixelsWide(), 16);
+    const Point corners[4] = {{0, 0}, {16, 0}, {0, 16}, {16, 16}};
+    for (int frame = 0; frame < 3; ++frame) {
+        renderer.beginFrame(Color4B(0, 0, 255, 255));
+        renderer.drawQuad(texture, corners, Rect(0, 0, 16, 16), Color4B(255, 255, 255, 255));
+        renderer.endFrame();
+    }
+    Color4B c;
+    ASSERT_TRUE(renderer.readLastFramePixel(8, 8, c));
+    EXPECT_EQ(rendertest::describe(c), rendertest::describe(Color4B(0, 0, 255, 255)));
+    EXPECT_FALSE(texture->hasPixels());
+    size_t said = 0;
+    for (const std::string& line : logs.lines()) said += line.find("cannot decode image " + path) != std::string::npos;
+    EXPECT_EQ(said, 1u);
+    AutoreleasePool::shared().drain();
+    renderer.shutdown();
+}
+
 INSTANTIATE_TEST_SUITE_P(Targets, TextureTest, ::testing::Values(RenderTarget::Offscreen, RenderTarget::Null),
                          [](const auto& info) { return info.param == RenderTarget::Null ? "Null" : "Offscreen"; });
 

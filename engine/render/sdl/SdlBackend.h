@@ -4,6 +4,8 @@
 // that backend) include this header; the engine's headers name no SDL type.
 #include <SDL.h>
 
+#include <cstdint>
+#include <functional>
 #include <string>
 
 #include "engine/render/ImageDecoder.h"
@@ -49,6 +51,12 @@ struct Texture::Backend {
     // Moves the pixels into a new streaming texture of the software renderer
     // (its pixels can be read back); null when that fails.
     SDL_Texture* uploadOnce();
+    // On the software renderer: a new copy there, filled by `decode` (false:
+    // it failed, logged, and the copy goes). False when there is no such
+    // renderer or its copy cannot be written in place.
+    bool decodeIntoUpload(int width, int height, const std::function<bool(uint32_t*)>& decode, bool& opaque,
+                          bool& decoded);
+    void adopt(SDL_Texture* copy);  // the copy on the current renderer, blended and filtered
     // Before a renderer is destroyed: every texture forgets its copy there,
     // and those whose only pixels were there get them back.
     static void takeBackPixels();
