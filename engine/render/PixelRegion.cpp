@@ -28,11 +28,14 @@ bool overlaps(const PixelBox& a, const PixelBox& b) { return !intersect(a, b).em
 void PixelRegion::add(const PixelBox& box) {
     if (box.empty()) return;
     PixelBox merged = box;
-    // A merged box may reach boxes the new one did not: merge until none overlaps.
+    auto joins = [](const PixelBox& a, const PixelBox& b) {
+        return overlaps(a, b) || unite(a, b).area() - a.area() - b.area() <= kJoinSlackPixels;
+    };
+    // A merged box may reach boxes the new one did not: merge until none joins.
     for (bool grown = true; grown;) {
         grown = false;
         for (size_t i = 0; i < m_boxes.size();) {
-            if (overlaps(m_boxes[i], merged)) {
+            if (joins(m_boxes[i], merged)) {
                 merged = unite(merged, m_boxes[i]);
                 m_boxes.erase(m_boxes.begin() + static_cast<long>(i));
                 grown = true;

@@ -1,10 +1,11 @@
 #pragma once
 // The part of a frame that changed, as a few rectangles of pixels that do not
 // overlap. A label counting at the top and a bubble moving at the bottom are
-// two small rectangles, not one box spanning everything in between; boxes
-// that overlap are merged (each pixel is drawn again once), and so are the
-// two that cost least to join when there are more than a handful, since
-// every box is a pass over the frame's draws.
+// two small rectangles, not one box spanning everything in between. Boxes
+// that overlap are merged (each pixel is drawn again once); since every box
+// is a pass over the frame's draws, so are boxes whose joint box adds only a
+// few pixels (a row of twinkling stars is one box), and the two that cost
+// least to join when there are more than a handful.
 #include <cstddef>
 #include <vector>
 
@@ -26,10 +27,12 @@ bool overlaps(const PixelBox& a, const PixelBox& b);
 class PixelRegion {
 public:
     static constexpr size_t kMaxBoxes = 8;
+    // Redrawing this many pixels more costs about what a pass over the draws does.
+    static constexpr long kJoinSlackPixels = 4096;
 
     void clear() { m_boxes.clear(); }
-    // Adds a box; it merges with every box it overlaps, and two boxes are
-    // merged when a box more would pass kMaxBoxes.
+    // Adds a box; it merges with every box it overlaps or is cheap to join,
+    // and two boxes are merged when a box more would pass kMaxBoxes.
     void add(const PixelBox& box);
     // Every box cut to `bounds` (boxes left empty go).
     void clipTo(const PixelBox& bounds);

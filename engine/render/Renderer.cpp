@@ -665,10 +665,10 @@ void Renderer::placeCopy(DrawPiece& piece, const DrawCommand& command) {
                                                 reinterpret_cast<const SDL_Color*>(m_frame.colors.data() + vertex),
                                                 command.texture->pixelsWide(), command.texture->pixelsHigh(), clip,
                                                 m_pixelWidth, m_pixelHeight);
-    // What a clip cuts exactly is known now: a copy 1:1 and a stretched
-    // picture copied 1:1; a mirrored quad or one SDL rasterises is not.
-    piece.clipExact = copy.kind != SoftwareCopy::Kind::Other;
-    if (copy.kind == SoftwareCopy::Kind::Other) return;
+    // What a clip cuts exactly is known now: everything SDL draws as a
+    // rectangle (a stretched one from its kept picture), not its triangles.
+    piece.clipExact = copy.kind != SoftwareCopy::Kind::Triangles;
+    if (copy.kind == SoftwareCopy::Kind::Triangles || copy.kind == SoftwareCopy::Kind::Rectangle) return;
     const PixelBox drawn = intersect(pixelBox(copy.to), pixelBox(clip));
     if (!command.blend) piece.covers = drawn;
     if (copy.kind == SoftwareCopy::Kind::Stretched) {
@@ -876,16 +876,25 @@ void Renderer::drawRecordedCommand(const DrawCommand& command, size_t firstPiece
         texture = backend.upload(command.texture->name());
         backend.setBlending(command.blend);
     }
-    auto drawTriangles = [&](const int* indices, size_t indexCount) {
+    // SDL checks every vertex it is handed: a few draws of a large batch
+    // hand over only the vertices they use (their indices counted from the
+    // first of them, which leaves the triangles as they were).
+    auto drawTriangles = [&](int* indices, size_t indexCount, bool rebase) {
         if (indexCount == 0) return;
-        SDL_RenderGeometryRaw(renderer, texture, m_frame.xy.data() + 2 * command.firstVertex, 2 * sizeof(float),
-                              reinterpret_cast<const SDL_Color*>(m_frame.colors.data() + command.firstVertex),
-                              sizeof(SDL_Color), m_frame.uv.data() + 2 * command.firstVertex, 2 * sizeof(float),
-                              static_cast<int>(command.vertexCount), indices, static_cast<int>(indexCount),
-                              sizeof(int));
+        int first = 0, last = static_cast<int>(command.vertexCount) - 1;
+        if (rebase) {
+            first = *std::min_element(indices, indices + indexCount);
+            last = *std::max_element(indices, indices + indexCount);
+            for (size_t i = 0; i < indexCount; ++i) indices[i] -= first;
+        }
+        const size_t vertex = command.firstVertex + static_cast<size_t>(first);
+        SDL_RenderGeometryRaw(renderer, texture, m_frame.xy.data() + 2 * vertex, 2 * sizeof(float),
+                              reinterpret_cast<const SDL_Color*>(m_frame.colors.data() + vertex), sizeof(SDL_Color),
+                              m_frame.uv.data() + 2 * vertex, 2 * sizeof(float), last - first + 1, indices,
+                              static_cast<int>(indexCount), sizeof(int));
     };
     if (whole && firstPiece == 0 && !command.hasStretched) {
-        drawTriangles(m_frame.indices.data() + command.firstIndex, command.indexCount);
+        drawTriangles(m_frame.indices.data() + command.firstIndex, command.indexCount, false);
         return;
     }
     // Only the draws that reach into the box, each with its triangles
@@ -895,14 +904,14 @@ void Renderer::drawRecordedCommand(const DrawCommand& command, size_t firstPiece
         const DrawPiece& piece = m_frame.pieces[command.firstPiece + k];
         if (!whole && intersect(piece.bounds, box).empty()) continue;
         if (piece.stretched && texture) {
-            drawTriangles(m_replayIndices.data(), m_replayIndices.size());
+            drawTriangles(m_replayIndices.data(), m_replayIndices.size(), true);
             m_replayIndices.clear();
             if (drawStretchedPiece(command, piece)) continue;
         }
         m_replayIndices.insert(m_replayIndices.end(), m_frame.indices.begin() + piece.firstIndex,
                                m_frame.indices.begin() + piece.firstIndex + piece.indexCount);
     }
-    drawTriangles(m_replayIndices.data(), m_replayIndices.size());
+    drawTriangles(m_replayIndices.data(), m_replayIndices.size(), true);
 }
 
 bool Renderer::drawStretchedPiece(const DrawCommand& command, const DrawPiece& piece) {

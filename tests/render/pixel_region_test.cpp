@@ -18,8 +18,15 @@ TEST(PixelRegionTest, BoxesThatOverlapMergeAndOthersStayApart) {
     const std::vector<RegionCase> cases = {
         {"a label at the top and a bubble at the bottom", {{10, 10, 60, 30}, {300, 900, 340, 940}}, 2, 1000 + 1600},
         {"overlapping boxes merge", {{0, 0, 10, 10}, {5, 5, 15, 15}}, 1, 225},
-        {"a box that bridges two merges all three", {{0, 0, 10, 10}, {20, 0, 30, 10}, {8, 0, 22, 10}}, 1, 300},
-        {"edges that only touch stay apart", {{0, 0, 10, 10}, {10, 0, 20, 10}}, 2, 200},
+        {"a box that bridges two far ones merges all three",
+         {{0, 0, 100, 100}, {300, 0, 400, 100}, {90, 40, 310, 60}},
+         1,
+         400 * 100},
+        {"a row of stars close together is one box",
+         {{15, 71, 50, 106}, {73, 71, 108, 106}, {131, 71, 165, 106}},
+         1,
+         150 * 35},
+        {"boxes a little farther apart stay apart", {{0, 0, 100, 100}, {150, 0, 250, 100}}, 2, 20000},
         {"a box inside another adds nothing", {{0, 0, 100, 100}, {10, 10, 20, 20}}, 1, 10000},
         {"empty boxes are left out", {{0, 0, 0, 10}, {5, 5, 5, 5}}, 0, 0},
     };

@@ -25,7 +25,8 @@ struct Picture {
 };
 
 Picture stripes() {
-    return {64, 64, rendertest::rgbaImage(64, 64, [](int x, int y) { return Color4B(x * 4, y * 4, (x ^ y) * 4, 255); })};
+    return {64, 64,
+            rendertest::rgbaImage(64, 64, [](int x, int y) { return Color4B(x * 4, y * 4, (x ^ y) * 4, 255); })};
 }
 
 Picture ball() {
@@ -50,7 +51,18 @@ const std::vector<Quad>& scene() {
     static const std::vector<Quad> quads = {
         {"the opaque background stretched", 0, 0, 0, 640, 960, 0, 0, 64, 64, Color4B(255, 255, 255, 255), {}},
         {"shrunk by half, like the map zoomed out", 0, 100, 100, 32, 32, 0, 0, 64, 64, Color4B(255, 255, 255, 255), {}},
-        {"shrunk at a fractional place", 0, 200.6f, 120.3f, 27.7f, 40.2f, 0, 0, 64, 64, Color4B(255, 255, 255, 255), {}},
+        {"shrunk at a fractional place",
+         0,
+         200.6f,
+         120.3f,
+         27.7f,
+         40.2f,
+         0,
+         0,
+         64,
+         64,
+         Color4B(255, 255, 255, 255),
+         {}},
         {"a faded opaque picture", 0, 300, 100, 50, 50, 0, 0, 64, 64, Color4B(255, 255, 255, 100), {}},
         {"grown and blended", 1, 40, 300, 37.5f, 37.5f, 0, 0, 16, 16, Color4B(255, 255, 255, 255), {}},
         {"grown, tinted and faded", 1, 120, 300, 52, 40, 0, 0, 16, 16, Color4B(200, 150, 100, 128), {}},
@@ -58,11 +70,45 @@ const std::vector<Quad>& scene() {
         {"past the left and top edges", 1, -10.5f, -7.25f, 40, 30, 0, 0, 16, 16, Color4B(255, 255, 255, 255), {}},
         {"past the right and bottom edges", 1, 620, 945, 50, 40, 0, 0, 16, 16, Color4B(255, 255, 255, 255), {}},
         // 461.6 + 64 lands a hair short: SDL copies 63 pixels, scaling.
-        {"a hair short of 1:1", 1, 461.600006f, 56.799988f, 63.99997f, 64, 0, 0, 16, 16, Color4B(255, 255, 255, 255),
+        {"a hair short of 1:1",
+         1,
+         461.600006f,
+         56.799988f,
+         63.99997f,
+         64,
+         0,
+         0,
+         16,
+         16,
+         Color4B(255, 255, 255, 255),
          {}},
         {"stretched under a clip", 1, 300, 500, 90, 70, 0, 0, 16, 16, Color4B(255, 255, 255, 255), {320, 520, 40, 30}},
         {"the ball 1:1 after it was stretched", 1, 400, 700, 16, 16, 0, 0, 16, 16, Color4B(255, 255, 255, 255), {}},
         {"the ball 1:1, faded", 1, 430.5f, 700, 16, 16, 0, 0, 16, 16, Color4B(255, 255, 255, 128), {}},
+        {"mirrored and stretched, under the moving sprite",
+         1,
+         30,
+         290,
+         120,
+         60,
+         16,
+         0,
+         0,
+         16,
+         Color4B(255, 255, 255, 255),
+         {}},
+        {"mirrored 1:1 upside down, cut by a clip",
+         0,
+         500,
+         400,
+         64,
+         64,
+         0,
+         64,
+         64,
+         0,
+         Color4B(255, 255, 255, 255),
+         {510, 380, 30, 60}},
     };
     return quads;
 }
@@ -176,10 +222,11 @@ TEST_F(StretchedCopyTest, FramesEqualSdlsOwnDrawingOfTheSameTriangles) {
     BareSdl sdl(pictures);
 
     std::vector<Quad> quads = scene();
+    quads.push_back(quads[4]);  // the moving sprite, drawn last
     // Each frame moves one stretched sprite and fades another; the rest stays.
     for (int frame = 0; frame < 6; ++frame) {
         SCOPED_TRACE(frame);
-        quads[4].x = 40 + 7.3f * frame;
+        quads.back().x = 40 + 7.3f * frame;
         quads[5].color.a = static_cast<uint8_t>(128 + 20 * frame);
         draw(quads, textures, pictures);
         sdl.draw(quads, pictures);

@@ -33,7 +33,7 @@ bool findCorners(const float* xy, const SDL_Color* colors, int& a, int& b) {
         b = (p0.x >= p2.x && p0.y >= p2.y) ? k[0] : k[2];
     else
         b = (p1.x >= p2.x && p1.y >= p2.y) ? k[1] : k[2];
-    auto third = [&](const int (&t)[3]) {
+    auto third = [&](const int(&t)[3]) {
         for (int v : t)
             if (v != a && v != b) return v;
         return t[2];
@@ -113,8 +113,13 @@ SoftwareCopy placeSoftwareCopy(const float xy[8], const float uv[8], const SDL_C
     if (textureWidth <= 0 || textureHeight <= 0) return copy;
     int a = 0, b = 0;
     if (!findCorners(xy, colors, a, b)) return copy;
+    // From here on SDL draws a rectangle. Mirrored, it builds the mirrored
+    // picture whole (from the whole source rectangle, at the whole
+    // destination's size) and copies that 1:1; other odd rectangles it fills
+    // or skips.
+    copy.kind = SoftwareCopy::Kind::Rectangle;
     // The source rectangle from the corners' texture coordinates, in float
-    // as SDL computes it; a mirrored one takes another path.
+    // as SDL computes it.
     SDL_Rect src;
     src.x = int(uv[2 * a] * float(textureWidth));
     src.y = int(uv[2 * a + 1] * float(textureHeight));

@@ -13,11 +13,13 @@ namespace eng {
 
 struct SoftwareCopy {
     enum class Kind {
-        Other,      // drawn some other way (triangles, mirrored, a fill, nothing): leave it to SDL
+        Triangles,  // rasterised as triangles (or not known): a clip may change its pixels
+        Rectangle,  // mirrored, filled or not drawn at all: SDL makes its whole picture first, so a
+                    // clip cuts that exactly
         OneToOne,   // copied pixel for pixel from `from` to `to`
         Stretched,  // `from` stretched to the size of `to`, then copied 1:1 to `to`
     };
-    Kind kind = Kind::Other;
+    Kind kind = Kind::Triangles;
     SDL_Rect from{};  // in the texture's pixels
     SDL_Rect to{};    // in the target's pixels; a stretched copy may reach past the target, and the 1:1
                       // copy of it is cut there

@@ -18,8 +18,8 @@ size_t StretchCache::KeyHash::operator()(const Key& key) const {
     return hash;
 }
 
-SDL_Texture* StretchCache::stretched(SDL_Renderer* renderer, SDL_Texture* source, uint64_t serial,
-                                     const SDL_Rect& from, int width, int height) {
+SDL_Texture* StretchCache::stretched(SDL_Renderer* renderer, SDL_Texture* source, uint64_t serial, const SDL_Rect& from,
+                                     int width, int height) {
     const Key key{serial, from.x, from.y, from.w, from.h, width, height};
     auto found = m_entries.find(key);
     if (found != m_entries.end()) {
