@@ -8,6 +8,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/render/Texture.h"
+#include "engine/render/sdl/FadedBlend.h"
 #include "engine/render/sdl/SdlBackend.h"
 #include "engine/render/sdl/SoftwareCopy.h"
 
@@ -671,13 +672,14 @@ void Renderer::placeCopy(DrawPiece& piece, const DrawCommand& command) {
     if (copy.kind == SoftwareCopy::Kind::Triangles || copy.kind == SoftwareCopy::Kind::Rectangle) return;
     const PixelBox drawn = intersect(pixelBox(copy.to), pixelBox(clip));
     if (!command.blend) piece.covers = drawn;
+    piece.copyFrom = pixelBox(copy.from);
+    piece.copyTo = pixelBox(copy.to);
+    const uint8_t alpha = m_frame.colors[vertex + 2].a;
+    piece.fadedCopy = command.blend && alpha < 255;
     if (copy.kind == SoftwareCopy::Kind::Stretched) {
         if (m_backend->stretchedTextures.insert(command.texture->serial()).second) m_stretchesNewTexture = true;
         piece.stretched = true;
-        piece.stretchFrom = pixelBox(copy.from);
-        piece.stretchTo = pixelBox(copy.to);
         piece.bounds = drawn;
-        piece.clipExact = true;
     }
 }
 
@@ -714,7 +716,7 @@ void Renderer::recordBatch() {
         piece.bounds = intersect(piece.bounds, command.clipped ? command.clip : target);
         piece.firstIndex += command.firstIndex;
         placeCopy(piece, command);
-        command.hasStretched = command.hasStretched || piece.stretched;
+        command.copiesItself = command.copiesItself || piece.stretched || piece.fadedCopy;
         command.bounds = unite(command.bounds, piece.bounds);
         hash.add(piece.hash);
         m_frame.pieces.push_back(piece);
@@ -864,11 +866,13 @@ void Renderer::drawRecordedBox(const PixelBox& box, bool whole) {
 
 void Renderer::drawRecordedCommand(const DrawCommand& command, size_t firstPiece, const PixelBox& box, bool whole) {
     SDL_Renderer* renderer = m_backend->renderer;
+    PixelBox clip{0, 0, m_pixelWidth, m_pixelHeight};
     if (whole && !command.clipped) {
         SDL_RenderSetClipRect(renderer, nullptr);
     } else {
-        const SDL_Rect clip = sdlRect(whole ? command.clip : intersect(command.clipped ? command.clip : box, box));
-        SDL_RenderSetClipRect(renderer, &clip);
+        clip = whole ? command.clip : intersect(command.clipped ? command.clip : box, box);
+        const SDL_Rect rect = sdlRect(clip);
+        SDL_RenderSetClipRect(renderer, &rect);
     }
     SDL_Texture* texture = nullptr;
     if (command.texture) {
@@ -893,7 +897,7 @@ void Renderer::drawRecordedCommand(const DrawCommand& command, size_t firstPiece
                               m_frame.uv.data() + 2 * vertex, 2 * sizeof(float), last - first + 1, indices,
                               static_cast<int>(indexCount), sizeof(int));
     };
-    if (whole && firstPiece == 0 && !command.hasStretched) {
+    if (whole && firstPiece == 0 && !command.copiesItself) {
         drawTriangles(m_frame.indices.data() + command.firstIndex, command.indexCount, false);
         return;
     }
@@ -903,10 +907,10 @@ void Renderer::drawRecordedCommand(const DrawCommand& command, size_t firstPiece
     for (size_t k = firstPiece; k < command.pieceCount; ++k) {
         const DrawPiece& piece = m_frame.pieces[command.firstPiece + k];
         if (!whole && intersect(piece.bounds, box).empty()) continue;
-        if (piece.stretched && texture) {
+        if ((piece.stretched || piece.fadedCopy) && texture) {
             drawTriangles(m_replayIndices.data(), m_replayIndices.size(), true);
             m_replayIndices.clear();
-            if (drawStretchedPiece(command, piece)) continue;
+            if (drawCopiedPiece(command, piece, clip)) continue;
         }
         m_replayIndices.insert(m_replayIndices.end(), m_frame.indices.begin() + piece.firstIndex,
                                m_frame.indices.begin() + piece.firstIndex + piece.indexCount);
@@ -914,19 +918,54 @@ void Renderer::drawRecordedCommand(const DrawCommand& command, size_t firstPiece
     drawTriangles(m_replayIndices.data(), m_replayIndices.size(), true);
 }
 
-bool Renderer::drawStretchedPiece(const DrawCommand& command, const DrawPiece& piece) {
+namespace {
+
+// The surface SDL's software renderer draws on.
+SDL_Surface* targetSurface(const Renderer::Backend& backend) {
+    if (backend.surface) return backend.surface;
+    return backend.window ? SDL_GetWindowSurface(backend.window) : nullptr;
+}
+
+}  // namespace
+
+// A stretched piece from its kept picture, and a faded copy through the
+// faded blend: onto the target directly, once SDL has drawn what came before.
+bool Renderer::drawCopiedPiece(const DrawCommand& command, const DrawPiece& piece, const PixelBox& clipBox) {
     SDL_Renderer* renderer = m_backend->renderer;
-    Texture::Backend& backend = Texture::Backend::of(*command.texture);
-    const SDL_Rect from = sdlRect(piece.stretchFrom), to = sdlRect(piece.stretchTo);
-    SDL_Texture* picture =
-        m_backend->stretches.stretched(renderer, backend.uploaded, command.texture->serial(), from, to.w, to.h);
-    if (!picture) return false;
+    SDL_Texture* source = Texture::Backend::of(*command.texture).uploaded;
+    const SDL_Rect from = sdlRect(piece.copyFrom), to = sdlRect(piece.copyTo);
     // SDL takes the colour of the quad's third vertex for the whole copy.
     const Color4B& color = m_frame.colors[command.firstVertex + piece.firstVertex + 2];
-    SDL_SetTextureBlendMode(picture, command.blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
-    SDL_SetTextureColorMod(picture, color.r, color.g, color.b);
-    SDL_SetTextureAlphaMod(picture, color.a);
-    return SDL_RenderCopy(renderer, picture, nullptr, &to) == 0;
+    const SDL_Color mod{color.r, color.g, color.b, color.a};
+    const SDL_Rect clip = sdlRect(clipBox);
+    SDL_Surface* picture = nullptr;
+    if (piece.stretched) {
+        picture = m_backend->stretches.stretched(renderer, source, command.texture->serial(), from, to.w, to.h);
+        if (!picture) return false;
+    }
+    SDL_RenderFlush(renderer);
+    SDL_Surface* target = targetSurface(*m_backend);
+    if (!target) return false;
+    const bool faded = command.blend && color.a < 255 && blendsFadedOnto(target);
+    if (faded && picture) {
+        blendFaded(picture->pixels, picture->pitch, SDL_Rect{0, 0, to.w, to.h}, target, to, clip, mod);
+        return true;
+    }
+    if (faded) {
+        void* pixels = nullptr;
+        int pitch = 0;
+        if (SDL_LockTexture(source, nullptr, &pixels, &pitch) != 0) return false;
+        blendFaded(pixels, pitch, from, target, to, clip, mod);
+        SDL_UnlockTexture(source);
+        return true;
+    }
+    if (!picture) return false;
+    SDL_SetSurfaceBlendMode(picture, command.blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+    SDL_SetSurfaceColorMod(picture, color.r, color.g, color.b);
+    SDL_SetSurfaceAlphaMod(picture, color.a);
+    SDL_SetClipRect(target, &clip);
+    SDL_Rect at = to;
+    return SDL_BlitSurface(picture, nullptr, target, &at) == 0;
 }
 
 void Renderer::presentRegion(const PixelRegion& region, bool whole) {

@@ -174,7 +174,7 @@ private:
         PixelBox bounds;  // what it can touch, inside its clip and the target
         size_t firstVertex = 0, vertexCount = 0, firstIndex = 0, indexCount = 0;
         size_t firstPiece = 0, pieceCount = 0;
-        bool hasStretched = false;  // some piece is drawn from a kept stretched picture
+        bool copiesItself = false;  // some piece is copied by the renderer itself (stretched or faded)
         uint64_t headerHash = 0;    // texture, blending and clip
         uint64_t hash = 0;          // all of it
     };
@@ -184,10 +184,12 @@ private:
         bool clipExact = false;  // clipping cuts its pixels exactly (1:1 copies, solid rectangles)
         size_t firstVertex = 0, vertexCount = 0, firstIndex = 0, indexCount = 0;
         uint64_t hash = 0;
-        // A scaled copy SDL would stretch: drawn instead from the picture of
-        // `stretchFrom` (texture pixels) stretched to the size of `stretchTo`.
+        // A copy SDL makes of `copyFrom` (texture pixels) to `copyTo`. A
+        // stretched one is drawn from the picture of `copyFrom` stretched to
+        // the size of `copyTo`, a faded one through the faded blend.
         bool stretched = false;
-        PixelBox stretchFrom, stretchTo;
+        bool fadedCopy = false;
+        PixelBox copyFrom, copyTo;
         PixelBox covers;  // pixels it overwrites whatever was under them (an unblended copy)
     };
     struct FrameRecord {
@@ -206,7 +208,7 @@ private:
     void drawRecordedBox(const PixelBox& box, bool whole);
     void clearBox(const PixelBox& box);
     void drawRecordedCommand(const DrawCommand& command, size_t firstPiece, const PixelBox& box, bool whole);
-    bool drawStretchedPiece(const DrawCommand& command, const DrawPiece& piece);
+    bool drawCopiedPiece(const DrawCommand& command, const DrawPiece& piece, const PixelBox& clip);
     void releaseRecordedTextures();
     void recordPiece(size_t firstVertex, size_t firstIndex, bool clipExact);
     void presentRegion(const PixelRegion& region, bool whole);

@@ -26,7 +26,7 @@ public:
     // `from` of `source` (the texture numbered `serial`) stretched to
     // width x height, made on first use; null (with a log line) when it
     // cannot be made. Valid until the next `endFrame` or `clear`.
-    SDL_Texture* stretched(SDL_Renderer* renderer, SDL_Texture* source, uint64_t serial, const SDL_Rect& from,
+    SDL_Surface* stretched(SDL_Renderer* renderer, SDL_Texture* source, uint64_t serial, const SDL_Rect& from,
                            int width, int height);
     // A frame was drawn: pictures unused for kKeepFrames frames go, then the
     // least recently used ones while the cache is over its budget.
@@ -52,11 +52,11 @@ private:
         size_t operator()(const Key& key) const;
     };
     struct Entry {
-        SDL_Texture* picture = nullptr;
+        SDL_Surface* picture = nullptr;
         size_t bytes = 0;
         unsigned lastUsed = 0;
     };
-    SDL_Texture* make(SDL_Renderer* renderer, SDL_Texture* source, const SDL_Rect& from, int width, int height);
+    SDL_Surface* make(SDL_Renderer* renderer, SDL_Texture* source, const SDL_Rect& from, int width, int height);
     void evictOldest();
 
     std::unordered_map<Key, Entry, KeyHash> m_entries;
