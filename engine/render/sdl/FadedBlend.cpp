@@ -5,16 +5,16 @@
 namespace eng {
 
 bool blendsFadedOnto(const SDL_Surface* target) {
-    return target && (target->format->format == SDL_PIXELFORMAT_ARGB8888 ||
-                      target->format->format == SDL_PIXELFORMAT_RGB888);
+    return target &&
+           (target->format->format == SDL_PIXELFORMAT_ARGB8888 || target->format->format == SDL_PIXELFORMAT_RGB888);
 }
 
 namespace {
 
 // One row, the arithmetic of SDL's SDL_Blit_ARGB8888_{ARGB8888,RGB888}_Modulate_Blend.
 template <bool kTargetAlpha>
-void blendRow(const uint32_t* src, uint32_t* dst, int count, uint32_t modR, uint32_t modG, uint32_t modB,
-              uint32_t modA, bool modulateColor) {
+void blendRow(const uint32_t* src, uint32_t* dst, int count, uint32_t modR, uint32_t modG, uint32_t modB, uint32_t modA,
+              bool modulateColor) {
     for (int i = 0; i < count; ++i) {
         const uint32_t srcPixel = src[i];
         uint32_t srcA = ((srcPixel >> 24) * modA) / 255;
@@ -59,8 +59,8 @@ void blendFaded(const void* source, int sourcePitch, const SDL_Rect& from, SDL_S
         const auto* src = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(source) +
                                                             (from.y + area.y - to.y + y) * sourcePitch) +
                           (from.x + area.x - to.x);
-        auto* dst = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target->pixels) + (area.y + y) * target->pitch) +
-                    area.x;
+        auto* dst =
+            reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target->pixels) + (area.y + y) * target->pitch) + area.x;
         if (targetAlpha)
             blendRow<true>(src, dst, area.w, mod.r, mod.g, mod.b, mod.a, modulateColor);
         else

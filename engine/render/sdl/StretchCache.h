@@ -37,9 +37,13 @@ public:
     size_t pictures() const { return m_entries.size(); }
     size_t bytes() const { return m_bytes; }
 
-    // A pulsing picture comes back to each of its sizes within a couple of seconds.
-    static constexpr unsigned kKeepFrames = 180;
-    static constexpr size_t kBudgetBytes = 24u << 20;
+    // Pictures are kept while they are in use: a still zoom uses its sizes
+    // every frame, a pulsing prompt each of its sizes for a few frames in a
+    // row, and a zoom or a prompt that moves on should not leave its old
+    // sizes taking memory (each is stretched again, as SDL would, should it
+    // come back). The budget holds the three pages of the map zoomed out.
+    static constexpr unsigned kKeepFrames = 8;
+    static constexpr size_t kBudgetBytes = 16u << 20;
 
 private:
     struct Key {
