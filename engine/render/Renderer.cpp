@@ -9,6 +9,7 @@
 #include "engine/base/Log.h"
 #include "engine/render/Texture.h"
 #include "engine/render/sdl/FadedBlend.h"
+#include "engine/render/sdl/OpaqueCopy.h"
 #include "engine/render/sdl/SdlBackend.h"
 #include "engine/render/sdl/SoftwareCopy.h"
 
@@ -676,6 +677,8 @@ void Renderer::placeCopy(DrawPiece& piece, const DrawCommand& command) {
     piece.copyTo = pixelBox(copy.to);
     const uint8_t alpha = m_frame.colors[vertex + 2].a;
     piece.fadedCopy = command.blend && alpha < 255;
+    const Color4B& color = m_frame.colors[vertex + 2];
+    piece.plainCopy = !command.blend && color.r == 255 && color.g == 255 && color.b == 255;
     if (copy.kind == SoftwareCopy::Kind::Stretched) {
         if (m_backend->stretchedTextures.insert(command.texture->serial()).second) m_stretchesNewTexture = true;
         piece.stretched = true;
@@ -716,7 +719,7 @@ void Renderer::recordBatch() {
         piece.bounds = intersect(piece.bounds, command.clipped ? command.clip : target);
         piece.firstIndex += command.firstIndex;
         placeCopy(piece, command);
-        command.copiesItself = command.copiesItself || piece.stretched || piece.fadedCopy;
+        command.copiesItself = command.copiesItself || piece.stretched || piece.fadedCopy || piece.plainCopy;
         command.bounds = unite(command.bounds, piece.bounds);
         hash.add(piece.hash);
         m_frame.pieces.push_back(piece);
@@ -907,7 +910,7 @@ void Renderer::drawRecordedCommand(const DrawCommand& command, size_t firstPiece
     for (size_t k = firstPiece; k < command.pieceCount; ++k) {
         const DrawPiece& piece = m_frame.pieces[command.firstPiece + k];
         if (!whole && intersect(piece.bounds, box).empty()) continue;
-        if ((piece.stretched || piece.fadedCopy) && texture) {
+        if ((piece.stretched || piece.fadedCopy || piece.plainCopy) && texture) {
             drawTriangles(m_replayIndices.data(), m_replayIndices.size(), true);
             m_replayIndices.clear();
             if (drawCopiedPiece(command, piece, clip)) continue;
@@ -947,16 +950,24 @@ bool Renderer::drawCopiedPiece(const DrawCommand& command, const DrawPiece& piec
     SDL_Surface* target = targetSurface(*m_backend);
     if (!target) return false;
     const bool faded = command.blend && color.a < 255 && blendsFadedOnto(target);
-    if (faded && picture) {
-        blendFaded(picture->pixels, picture->pitch, SDL_Rect{0, 0, to.w, to.h}, target, to, clip, mod);
+    const bool plain = piece.plainCopy && copiesOpaqueOnto(target);
+    if (plain && picture) {
+        copyOpaque(picture->pixels, picture->pitch, SDL_Rect{0, 0, to.w, to.h}, target, to, clip);
         return true;
     }
-    if (faded) {
+    if (plain || (faded && !picture)) {
         void* pixels = nullptr;
         int pitch = 0;
         if (SDL_LockTexture(source, nullptr, &pixels, &pitch) != 0) return false;
-        blendFaded(pixels, pitch, from, target, to, clip, mod);
+        if (plain)
+            copyOpaque(pixels, pitch, from, target, to, clip);
+        else
+            blendFaded(pixels, pitch, from, target, to, clip, mod);
         SDL_UnlockTexture(source);
+        return true;
+    }
+    if (faded) {
+        blendFaded(picture->pixels, picture->pitch, SDL_Rect{0, 0, to.w, to.h}, target, to, clip, mod);
         return true;
     }
     if (!picture) return false;

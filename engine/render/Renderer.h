@@ -186,9 +186,11 @@ private:
         uint64_t hash = 0;
         // A copy SDL makes of `copyFrom` (texture pixels) to `copyTo`. A
         // stretched one is drawn from the picture of `copyFrom` stretched to
-        // the size of `copyTo`, a faded one through the faded blend.
+        // the size of `copyTo`, a faded one through the faded blend, a plain
+        // one onto a window by the opaque copy.
         bool stretched = false;
         bool fadedCopy = false;
+        bool plainCopy = false;  // unblended and untinted
         PixelBox copyFrom, copyTo;
         PixelBox covers;  // pixels it overwrites whatever was under them (an unblended copy)
     };
