@@ -8,7 +8,10 @@
 
 #include "engine/base/Log.h"
 #include "engine/render/Texture.h"
+#include "engine/render/sdl/FadedBlend.h"
+#include "engine/render/sdl/OpaqueCopy.h"
 #include "engine/render/sdl/SdlBackend.h"
+#include "engine/render/sdl/SoftwareCopy.h"
 
 namespace eng {
 namespace {
@@ -41,22 +44,7 @@ bool copiesOneToOne(const Texture* texture, const Point corners[4], const Point 
     return std::fabs(width - texelsWide) < 1e-3f && std::fabs(height - texelsHigh) < 1e-3f;
 }
 
-Renderer::PixelBox intersect(const Renderer::PixelBox& a, const Renderer::PixelBox& b) {
-    Renderer::PixelBox r{std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1), std::min(a.y1, b.y1)};
-    return r.empty() ? Renderer::PixelBox{} : r;
-}
-
-Renderer::PixelBox unite(const Renderer::PixelBox& a, const Renderer::PixelBox& b) {
-    if (a.empty()) return b;
-    if (b.empty()) return a;
-    return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
-}
-
-bool contains(const Renderer::PixelBox& outer, const Renderer::PixelBox& inner) {
-    return inner.x0 >= outer.x0 && inner.y0 >= outer.y0 && inner.x1 <= outer.x1 && inner.y1 <= outer.y1;
-}
-
-SDL_Rect sdlRect(const Renderer::PixelBox& box) { return SDL_Rect{box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0}; }
+SDL_Rect sdlRect(const PixelBox& box) { return SDL_Rect{box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0}; }
 
 // FNV-1a, over the bytes of what a draw is made of.
 struct Hash {
@@ -311,6 +299,8 @@ void Renderer::destroyBackend() {
     releaseRecordedTextures();
     m_frame.clear();
     m_previousFrame.clear();
+    m_backend->stretches.clear();
+    m_backend->stretchedTextures.clear();
     if (m_backend->renderer) {
         Texture::Backend::takeBackPixels();
         SDL_DestroyRenderer(m_backend->renderer);  // also frees its textures
@@ -400,6 +390,15 @@ void Renderer::beginFrame(const Color4B& clear) {
     if (recordsFrames()) {
         releaseRecordedTextures();
         m_frame.clear();
+        // Scaled copies are placed as SDL places them at a render scale of 1
+        // over the whole target (a window letterboxed by SDL is not).
+        float scaleX = 0, scaleY = 0;
+        SDL_Rect viewport{};
+        SDL_RenderGetScale(m_backend->renderer, &scaleX, &scaleY);
+        SDL_RenderGetViewport(m_backend->renderer, &viewport);
+        const SDL_Rect whole{0, 0, m_pixelWidth, m_pixelHeight};
+        m_placesCopies = scaleX == 1 && scaleY == 1 && SDL_RectEquals(&viewport, &whole);
+        m_stretchesNewTexture = false;
         return;  // drawn at the end of the frame, where it changed
     }
     if (m_backend->renderer) clearTargets(clear);
@@ -622,6 +621,8 @@ bool Renderer::recordsFrames() const { return m_backend->renderer && m_backend->
 void Renderer::recordPiece(size_t firstVertex, size_t firstIndex, bool clipExact) {
     DrawPiece piece;
     piece.clipExact = clipExact;
+    piece.firstVertex = firstVertex;
+    piece.vertexCount = m_batchXY.size() / 2 - firstVertex;
     piece.firstIndex = firstIndex;
     piece.indexCount = m_batchIndices.size() - firstIndex;
     // Whatever the rasteriser rounds, it stays a pixel inside these.
@@ -642,6 +643,47 @@ void Renderer::recordPiece(size_t firstVertex, size_t firstIndex, bool clipExact
     for (size_t i = firstIndex; i < m_batchIndices.size(); ++i) hash.add(m_batchIndices[i] - int(firstVertex));
     piece.hash = hash.value;
     m_batchPieces.push_back(piece);
+}
+
+namespace {
+
+PixelBox pixelBox(const SDL_Rect& r) { return PixelBox{r.x, r.y, r.x + r.w, r.y + r.h}; }
+
+}  // namespace
+
+// A textured quad SDL copies (rather than rasterises) is placed here as SDL
+// will place it. A stretched one is then drawn from a picture stretched once
+// and copied 1:1, which a clip cuts exactly; an unblended copy hides whatever
+// was drawn under it.
+void Renderer::placeCopy(DrawPiece& piece, const DrawCommand& command) {
+    static const int kQuad[6] = {0, 1, 2, 2, 1, 3};
+    if (!m_placesCopies || !command.texture || piece.vertexCount != 4 || piece.indexCount != 6) return;
+    for (size_t i = 0; i < 6; ++i)
+        if (m_frame.indices[piece.firstIndex + i] != int(piece.firstVertex) + kQuad[i]) return;
+    const PixelBox target{0, 0, m_pixelWidth, m_pixelHeight};
+    const SDL_Rect clip = sdlRect(command.clipped ? command.clip : target);
+    const size_t vertex = command.firstVertex + piece.firstVertex;
+    const SoftwareCopy copy = placeSoftwareCopy(m_frame.xy.data() + 2 * vertex, m_frame.uv.data() + 2 * vertex,
+                                                reinterpret_cast<const SDL_Color*>(m_frame.colors.data() + vertex),
+                                                command.texture->pixelsWide(), command.texture->pixelsHigh(), clip,
+                                                m_pixelWidth, m_pixelHeight);
+    // What a clip cuts exactly is known now: everything SDL draws as a
+    // rectangle (a stretched one from its kept picture), not its triangles.
+    piece.clipExact = copy.kind != SoftwareCopy::Kind::Triangles;
+    if (copy.kind == SoftwareCopy::Kind::Triangles || copy.kind == SoftwareCopy::Kind::Rectangle) return;
+    const PixelBox drawn = intersect(pixelBox(copy.to), pixelBox(clip));
+    if (!command.blend) piece.covers = drawn;
+    piece.copyFrom = pixelBox(copy.from);
+    piece.copyTo = pixelBox(copy.to);
+    const uint8_t alpha = m_frame.colors[vertex + 2].a;
+    piece.fadedCopy = command.blend && alpha < 255;
+    const Color4B& color = m_frame.colors[vertex + 2];
+    piece.plainCopy = !command.blend && color.r == 255 && color.g == 255 && color.b == 255;
+    if (copy.kind == SoftwareCopy::Kind::Stretched) {
+        if (m_backend->stretchedTextures.insert(command.texture->serial()).second) m_stretchesNewTexture = true;
+        piece.stretched = true;
+        piece.bounds = drawn;
+    }
 }
 
 void Renderer::recordBatch() {
@@ -676,6 +718,8 @@ void Renderer::recordBatch() {
     for (DrawPiece piece : m_batchPieces) {
         piece.bounds = intersect(piece.bounds, command.clipped ? command.clip : target);
         piece.firstIndex += command.firstIndex;
+        placeCopy(piece, command);
+        command.copiesItself = command.copiesItself || piece.stretched || piece.fadedCopy || piece.plainCopy;
         command.bounds = unite(command.bounds, piece.bounds);
         hash.add(piece.hash);
         m_frame.pieces.push_back(piece);
@@ -684,7 +728,8 @@ void Renderer::recordBatch() {
     m_frame.commands.push_back(command);
 }
 
-Renderer::PixelBox Renderer::changedBox() const {
+void Renderer::findChangedRegion(PixelRegion& region) const {
+    region.clear();
     const std::vector<DrawCommand>& now = m_frame.commands;
     const std::vector<DrawCommand>& before = m_previousFrame.commands;
     // The draws both frames begin and end with alike are left alone; what
@@ -696,38 +741,44 @@ Renderer::PixelBox Renderer::changedBox() const {
            now[now.size() - 1 - sameAtEnd].hash == before[before.size() - 1 - sameAtEnd].hash)
         ++sameAtEnd;
     const size_t nowEnd = now.size() - sameAtEnd, beforeEnd = before.size() - sameAtEnd;
-    PixelBox box;
     if (nowEnd - same == beforeEnd - same) {
         // The same batches in the same order: within each, only the draws
-        // that differ (a sprite that moved) count.
+        // that differ (a sprite that moved) count, where it was and where it is.
         for (size_t i = same; i < nowEnd; ++i) {
             const DrawCommand& a = now[i];
             const DrawCommand& b = before[i];
             if (a.headerHash != b.headerHash || a.pieceCount != b.pieceCount) {
-                box = unite(box, unite(a.bounds, b.bounds));
+                region.add(a.bounds);
+                region.add(b.bounds);
                 continue;
             }
             for (size_t k = 0; k < a.pieceCount; ++k) {
                 const DrawPiece& p = m_frame.pieces[a.firstPiece + k];
                 const DrawPiece& q = m_previousFrame.pieces[b.firstPiece + k];
-                if (p.hash != q.hash) box = unite(box, unite(p.bounds, q.bounds));
+                if (p.hash == q.hash) continue;
+                region.add(p.bounds);
+                region.add(q.bounds);
             }
         }
     } else {
-        for (size_t i = same; i < nowEnd; ++i) box = unite(box, now[i].bounds);
-        for (size_t i = same; i < beforeEnd; ++i) box = unite(box, before[i].bounds);
+        for (size_t i = same; i < nowEnd; ++i) region.add(now[i].bounds);
+        for (size_t i = same; i < beforeEnd; ++i) region.add(before[i].bounds);
     }
     // A draw that a clip would not cut exactly (scaled, turned) is redrawn
-    // whole wherever it reaches into the box.
-    for (bool grown = !box.empty(); grown;) {
+    // whole wherever it reaches into a box: the box grows to hold it (and
+    // merges with any box it then overlaps), so no box cuts it.
+    for (bool grown = !region.empty(); grown;) {
         grown = false;
         for (const DrawPiece& piece : m_frame.pieces) {
-            if (piece.clipExact || intersect(box, piece.bounds).empty() || contains(box, piece.bounds)) continue;
-            box = unite(box, piece.bounds);
-            grown = true;
+            if (piece.clipExact) continue;
+            for (const PixelBox& box : region.boxes()) {
+                if (!overlaps(box, piece.bounds) || contains(box, piece.bounds)) continue;
+                region.add(piece.bounds);
+                grown = true;
+                break;
+            }
         }
     }
-    return box;
 }
 
 void Renderer::endRecordedFrame() {
@@ -739,81 +790,196 @@ void Renderer::endRecordedFrame() {
     setup.add(m_offsetY);
     m_frame.setupHash = setup.value;
     const PixelBox target{0, 0, m_pixelWidth, m_pixelHeight};
-    const bool whole = m_wholeFrameNext || m_frame.setupHash != m_previousFrame.setupHash;
-    const PixelBox box = whole ? target : intersect(changedBox(), target);
-    m_wholeFrameNext = false;
-    m_lastRedrawnPixels = box.area();
-    if (whole || !box.empty()) {
-        drawRecordedFrame(box, whole);
-        if (m_target == RenderTarget::Offscreen) SDL_RenderFlush(m_backend->renderer);
-        if (m_target == RenderTarget::Window && m_keepFrameCopy) keepFrameCopy(whole ? nullptr : &box);
-        if (m_target == RenderTarget::Window) presentBox(box, whole);
+    const bool whole = m_wholeFrameNext || m_frame.setupHash != m_previousFrame.setupHash || m_stretchesNewTexture;
+    if (whole) {
+        m_redrawn.clear();
+        m_redrawn.add(target);
+    } else {
+        findChangedRegion(m_redrawn);
+        m_redrawn.clipTo(target);
     }
+    m_wholeFrameNext = false;
+    m_lastRedrawnPixels = m_redrawn.area();
+    if (!m_redrawn.empty()) {
+        for (const PixelBox& box : m_redrawn.boxes()) drawRecordedBox(box, whole);
+        SDL_RenderSetClipRect(m_backend->renderer, nullptr);
+        if (m_target == RenderTarget::Offscreen) SDL_RenderFlush(m_backend->renderer);
+        if (m_target == RenderTarget::Window && m_keepFrameCopy) {
+            if (whole)
+                keepFrameCopy(nullptr);
+            else
+                for (const PixelBox& box : m_redrawn.boxes()) keepFrameCopy(&box);
+        }
+        if (m_target == RenderTarget::Window) presentRegion(m_redrawn, whole);
+    }
+    m_backend->stretches.endFrame();
     m_frameFinished = true;
     releaseRecordedTextures();
     std::swap(m_frame, m_previousFrame);
     m_frame.clear();
 }
 
-void Renderer::drawRecordedFrame(const PixelBox& box, bool whole) {
+void Renderer::clearBox(const PixelBox& box) {
+    // The letterbox and the clear colour, inside the box only.
     SDL_Renderer* renderer = m_backend->renderer;
-    if (whole) {
-        clearTargets(m_clearColor);
-    } else {
-        // The letterbox and the clear colour, inside the box only.
-        const SDL_Rect area = sdlRect(box);
-        SDL_RenderSetClipRect(renderer, &area);
-        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
-        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-        SDL_RenderFillRect(renderer, &area);
-        const int x = static_cast<int>(std::lround(m_offsetX)), y = static_cast<int>(std::lround(m_offsetY));
-        const PixelBox design = intersect(PixelBox{x, y, m_pixelWidth - x, m_pixelHeight - y}, box);
-        SDL_SetRenderDrawColor(renderer, m_clearColor.r, m_clearColor.g, m_clearColor.b, m_clearColor.a);
-        if (!design.empty()) {
-            const SDL_Rect fill = sdlRect(design);
-            SDL_RenderFillRect(renderer, &fill);
-        }
-        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    const SDL_Rect area = sdlRect(box);
+    SDL_RenderSetClipRect(renderer, &area);
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderFillRect(renderer, &area);
+    const int x = static_cast<int>(std::lround(m_offsetX)), y = static_cast<int>(std::lround(m_offsetY));
+    const PixelBox design = intersect(PixelBox{x, y, m_pixelWidth - x, m_pixelHeight - y}, box);
+    SDL_SetRenderDrawColor(renderer, m_clearColor.r, m_clearColor.g, m_clearColor.b, m_clearColor.a);
+    if (!design.empty()) {
+        const SDL_Rect fill = sdlRect(design);
+        SDL_RenderFillRect(renderer, &fill);
     }
-    for (const DrawCommand& command : m_frame.commands) {
-        if (intersect(command.bounds, box).empty()) continue;
-        if (whole && !command.clipped) {
-            SDL_RenderSetClipRect(renderer, nullptr);
-        } else {
-            const SDL_Rect clip = sdlRect(whole ? command.clip : intersect(command.clipped ? command.clip : box, box));
-            SDL_RenderSetClipRect(renderer, &clip);
-        }
-        SDL_Texture* texture = nullptr;
-        if (command.texture) {
-            Texture::Backend& backend = Texture::Backend::of(*command.texture);
-            texture = backend.upload(command.texture->name());
-            backend.setBlending(command.blend);
-        }
-        // Only the draws that reach into the box; each keeps its triangles together.
-        const int* indices = m_frame.indices.data() + command.firstIndex;
-        size_t indexCount = command.indexCount;
-        if (!whole) {
-            m_replayIndices.clear();
-            for (size_t k = 0; k < command.pieceCount; ++k) {
-                const DrawPiece& piece = m_frame.pieces[command.firstPiece + k];
-                if (intersect(piece.bounds, box).empty()) continue;
-                m_replayIndices.insert(m_replayIndices.end(), m_frame.indices.begin() + piece.firstIndex,
-                                       m_frame.indices.begin() + piece.firstIndex + piece.indexCount);
-            }
-            indices = m_replayIndices.data();
-            indexCount = m_replayIndices.size();
-            if (indexCount == 0) continue;
-        }
-        SDL_RenderGeometryRaw(renderer, texture, m_frame.xy.data() + 2 * command.firstVertex, 2 * sizeof(float),
-                              reinterpret_cast<const SDL_Color*>(m_frame.colors.data() + command.firstVertex),
-                              sizeof(SDL_Color), m_frame.uv.data() + 2 * command.firstVertex, 2 * sizeof(float),
-                              static_cast<int>(command.vertexCount), indices, static_cast<int>(indexCount),
-                              sizeof(int));
-    }
-    SDL_RenderSetClipRect(renderer, nullptr);
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
 }
 
-void Renderer::presentBox(const PixelBox& box, bool whole) {
+void Renderer::drawRecordedBox(const PixelBox& box, bool whole) {
+    // The last unblended copy that covers the box hides the clear and every
+    // draw before it there: drawing starts with it. (A frame drawn whole
+    // draws everything, in case a draw it would skip changes SDL's state.)
+    size_t firstCommand = 0, firstPiece = 0;
+    bool covered = false;
+    for (size_t i = m_frame.commands.size(); !whole && i-- > 0 && !covered;) {
+        const DrawCommand& command = m_frame.commands[i];
+        if (command.blend || !contains(command.bounds, box)) continue;
+        for (size_t k = command.pieceCount; k-- > 0;) {
+            if (!contains(m_frame.pieces[command.firstPiece + k].covers, box)) continue;
+            firstCommand = i;
+            firstPiece = k;
+            covered = true;
+            break;
+        }
+    }
+    if (!covered) {
+        if (whole)
+            clearTargets(m_clearColor);
+        else
+            clearBox(box);
+    }
+    for (size_t i = firstCommand; i < m_frame.commands.size(); ++i) {
+        const DrawCommand& command = m_frame.commands[i];
+        if (intersect(command.bounds, box).empty()) continue;
+        drawRecordedCommand(command, i == firstCommand ? firstPiece : 0, box, whole);
+    }
+}
+
+void Renderer::drawRecordedCommand(const DrawCommand& command, size_t firstPiece, const PixelBox& box, bool whole) {
+    SDL_Renderer* renderer = m_backend->renderer;
+    PixelBox clip{0, 0, m_pixelWidth, m_pixelHeight};
+    if (whole && !command.clipped) {
+        SDL_RenderSetClipRect(renderer, nullptr);
+    } else {
+        clip = whole ? command.clip : intersect(command.clipped ? command.clip : box, box);
+        const SDL_Rect rect = sdlRect(clip);
+        SDL_RenderSetClipRect(renderer, &rect);
+    }
+    SDL_Texture* texture = nullptr;
+    if (command.texture) {
+        Texture::Backend& backend = Texture::Backend::of(*command.texture);
+        texture = backend.upload(command.texture->name());
+        backend.setBlending(command.blend);
+    }
+    // SDL checks every vertex it is handed: a few draws of a large batch
+    // hand over only the vertices they use (their indices counted from the
+    // first of them, which leaves the triangles as they were).
+    auto drawTriangles = [&](int* indices, size_t indexCount, bool rebase) {
+        if (indexCount == 0) return;
+        int first = 0, last = static_cast<int>(command.vertexCount) - 1;
+        if (rebase) {
+            first = *std::min_element(indices, indices + indexCount);
+            last = *std::max_element(indices, indices + indexCount);
+            for (size_t i = 0; i < indexCount; ++i) indices[i] -= first;
+        }
+        const size_t vertex = command.firstVertex + static_cast<size_t>(first);
+        SDL_RenderGeometryRaw(renderer, texture, m_frame.xy.data() + 2 * vertex, 2 * sizeof(float),
+                              reinterpret_cast<const SDL_Color*>(m_frame.colors.data() + vertex), sizeof(SDL_Color),
+                              m_frame.uv.data() + 2 * vertex, 2 * sizeof(float), last - first + 1, indices,
+                              static_cast<int>(indexCount), sizeof(int));
+    };
+    if (whole && firstPiece == 0 && !command.copiesItself) {
+        drawTriangles(m_frame.indices.data() + command.firstIndex, command.indexCount, false);
+        return;
+    }
+    // Only the draws that reach into the box, each with its triangles
+    // together, in their order; stretched pictures between them.
+    m_replayIndices.clear();
+    for (size_t k = firstPiece; k < command.pieceCount; ++k) {
+        const DrawPiece& piece = m_frame.pieces[command.firstPiece + k];
+        if (!whole && intersect(piece.bounds, box).empty()) continue;
+        if ((piece.stretched || piece.fadedCopy || piece.plainCopy) && texture) {
+            drawTriangles(m_replayIndices.data(), m_replayIndices.size(), true);
+            m_replayIndices.clear();
+            if (drawCopiedPiece(command, piece, clip)) continue;
+        }
+        m_replayIndices.insert(m_replayIndices.end(), m_frame.indices.begin() + piece.firstIndex,
+                               m_frame.indices.begin() + piece.firstIndex + piece.indexCount);
+    }
+    drawTriangles(m_replayIndices.data(), m_replayIndices.size(), true);
+}
+
+namespace {
+
+// The surface SDL's software renderer draws on.
+SDL_Surface* targetSurface(const Renderer::Backend& backend) {
+    if (backend.surface) return backend.surface;
+    return backend.window ? SDL_GetWindowSurface(backend.window) : nullptr;
+}
+
+}  // namespace
+
+// A stretched piece from its kept picture, and a faded copy through the
+// faded blend: onto the target directly, once SDL has drawn what came before.
+bool Renderer::drawCopiedPiece(const DrawCommand& command, const DrawPiece& piece, const PixelBox& clipBox) {
+    SDL_Renderer* renderer = m_backend->renderer;
+    SDL_Texture* source = Texture::Backend::of(*command.texture).uploaded;
+    const SDL_Rect from = sdlRect(piece.copyFrom), to = sdlRect(piece.copyTo);
+    // SDL takes the colour of the quad's third vertex for the whole copy.
+    const Color4B& color = m_frame.colors[command.firstVertex + piece.firstVertex + 2];
+    const SDL_Color mod{color.r, color.g, color.b, color.a};
+    const SDL_Rect clip = sdlRect(clipBox);
+    SDL_Surface* picture = nullptr;
+    if (piece.stretched) {
+        picture = m_backend->stretches.stretched(renderer, source, command.texture->serial(), from, to.w, to.h);
+        if (!picture) return false;
+    }
+    SDL_RenderFlush(renderer);
+    SDL_Surface* target = targetSurface(*m_backend);
+    if (!target) return false;
+    const bool faded = command.blend && color.a < 255 && blendsFadedOnto(target);
+    const bool plain = piece.plainCopy && copiesOpaqueOnto(target);
+    if (plain && picture) {
+        copyOpaque(picture->pixels, picture->pitch, SDL_Rect{0, 0, to.w, to.h}, target, to, clip);
+        return true;
+    }
+    if (plain || (faded && !picture)) {
+        void* pixels = nullptr;
+        int pitch = 0;
+        if (SDL_LockTexture(source, nullptr, &pixels, &pitch) != 0) return false;
+        if (plain)
+            copyOpaque(pixels, pitch, from, target, to, clip);
+        else
+            blendFaded(pixels, pitch, from, target, to, clip, mod);
+        SDL_UnlockTexture(source);
+        return true;
+    }
+    if (faded) {
+        blendFaded(picture->pixels, picture->pitch, SDL_Rect{0, 0, to.w, to.h}, target, to, clip, mod);
+        return true;
+    }
+    if (!picture) return false;
+    SDL_SetSurfaceBlendMode(picture, command.blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+    SDL_SetSurfaceColorMod(picture, color.r, color.g, color.b);
+    SDL_SetSurfaceAlphaMod(picture, color.a);
+    SDL_SetClipRect(target, &clip);
+    SDL_Rect at = to;
+    return SDL_BlitSurface(picture, nullptr, target, &at) == 0;
+}
+
+void Renderer::presentRegion(const PixelRegion& region, bool whole) {
     showWindowOnFirstFrame();
     SDL_Renderer* renderer = m_backend->renderer;
     float scaleX = 1, scaleY = 1;
@@ -824,11 +990,15 @@ void Renderer::presentBox(const PixelBox& box, bool whole) {
         SDL_RenderPresent(renderer);
         return;
     }
-    // Only the rectangle that changed goes to the window.
+    // Only the rectangles that changed go to the window.
     SDL_RenderFlush(renderer);
-    const SDL_Rect rect = sdlRect(box);
-    if (SDL_UpdateWindowSurfaceRects(m_backend->window, &rect, 1) != 0) SDL_RenderPresent(renderer);
+    std::vector<SDL_Rect> rects;
+    for (const PixelBox& box : region.boxes()) rects.push_back(sdlRect(box));
+    if (SDL_UpdateWindowSurfaceRects(m_backend->window, rects.data(), static_cast<int>(rects.size())) != 0)
+        SDL_RenderPresent(renderer);
 }
+
+size_t Renderer::stretchedPicturesKept() const { return m_backend->stretches.pictures(); }
 
 void Renderer::releaseRecordedTextures() {
     for (DrawCommand& command : m_frame.commands) {

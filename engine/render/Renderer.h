@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/base/Geometry.h"
+#include "engine/render/PixelRegion.h"
 #include "engine/render/RendererChoice.h"
 
 namespace eng {
@@ -129,11 +130,16 @@ public:
     // Draw calls issued to the backend in the last frame (after batching).
     int lastFrameDrawCalls() const { return m_lastDrawCalls; }
     // The software targets keep the last frame's draws and redraw (and show)
-    // only the rectangle where this frame's draws differ from them: pixels
+    // only the rectangles where this frame's draws differ from them: pixels
     // drawn again in the last frame, the whole target for a frame drawn whole
     // (the first, or after `redrawWholeFrame`), 0 for a frame that changed
     // nothing.
     long lastFrameRedrawnPixels() const { return m_lastRedrawnPixels; }
+    // The rectangles redrawn in the last frame (one, the whole target, for a
+    // frame drawn whole).
+    const std::vector<PixelBox>& lastFrameRedrawnBoxes() const { return m_redrawn.boxes(); }
+    // Pictures the software targets keep stretched (see sdl/StretchCache.h).
+    size_t stretchedPicturesKept() const;
     // The next frame is drawn and shown whole (the window was uncovered or
     // resized; tests compare it with a frame drawn in part).
     void redrawWholeFrame() { m_wholeFrameNext = true; }
@@ -143,14 +149,6 @@ public:
     // The backend's window, renderer and surfaces; only the render backend's
     // own sources see inside.
     struct Backend;
-
-    // A rectangle of pixels from the top left of the target, x1 and y1 past
-    // its edge.
-    struct PixelBox {
-        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-        bool empty() const { return x1 <= x0 || y1 <= y0; }
-        long area() const { return empty() ? 0 : long(x1 - x0) * long(y1 - y0); }
-    };
 
 private:
     Renderer();
@@ -176,15 +174,25 @@ private:
         PixelBox bounds;  // what it can touch, inside its clip and the target
         size_t firstVertex = 0, vertexCount = 0, firstIndex = 0, indexCount = 0;
         size_t firstPiece = 0, pieceCount = 0;
-        uint64_t headerHash = 0;  // texture, blending and clip
-        uint64_t hash = 0;        // all of it
+        bool copiesItself = false;  // some piece is copied by the renderer itself (stretched or faded)
+        uint64_t headerHash = 0;    // texture, blending and clip
+        uint64_t hash = 0;          // all of it
     };
     // One draw handed to the renderer (a sprite, a glyph run), within its batch.
     struct DrawPiece {
         PixelBox bounds;
         bool clipExact = false;  // clipping cuts its pixels exactly (1:1 copies, solid rectangles)
-        size_t firstIndex = 0, indexCount = 0;
+        size_t firstVertex = 0, vertexCount = 0, firstIndex = 0, indexCount = 0;
         uint64_t hash = 0;
+        // A copy SDL makes of `copyFrom` (texture pixels) to `copyTo`. A
+        // stretched one is drawn from the picture of `copyFrom` stretched to
+        // the size of `copyTo`, a faded one through the faded blend, a plain
+        // one onto a window by the opaque copy.
+        bool stretched = false;
+        bool fadedCopy = false;
+        bool plainCopy = false;  // unblended and untinted
+        PixelBox copyFrom, copyTo;
+        PixelBox covers;  // pixels it overwrites whatever was under them (an unblended copy)
     };
     struct FrameRecord {
         std::vector<DrawCommand> commands;
@@ -197,11 +205,15 @@ private:
     };
     bool recordsFrames() const;
     void recordBatch();
-    PixelBox changedBox() const;
-    void drawRecordedFrame(const PixelBox& box, bool whole);
+    void placeCopy(DrawPiece& piece, const DrawCommand& command);
+    void findChangedRegion(PixelRegion& region) const;
+    void drawRecordedBox(const PixelBox& box, bool whole);
+    void clearBox(const PixelBox& box);
+    void drawRecordedCommand(const DrawCommand& command, size_t firstPiece, const PixelBox& box, bool whole);
+    bool drawCopiedPiece(const DrawCommand& command, const DrawPiece& piece, const PixelBox& clip);
     void releaseRecordedTextures();
     void recordPiece(size_t firstVertex, size_t firstIndex, bool clipExact);
-    void presentBox(const PixelBox& box, bool whole);
+    void presentRegion(const PixelRegion& region, bool whole);
     void endRecordedFrame();
     void dropBatch();  // empties the batch without drawing it
 
@@ -239,7 +251,10 @@ private:
     std::vector<int> m_replayIndices;
     FrameRecord m_frame, m_previousFrame;
     bool m_wholeFrameNext = true;
-    bool m_frameFinished = false;  // a recorded frame has been drawn on this target
+    bool m_frameFinished = false;        // a recorded frame has been drawn on this target
+    bool m_placesCopies = false;         // drawn at a render scale of 1: scaled copies are placed as SDL places them
+    bool m_stretchesNewTexture = false;  // this frame stretches a texture SDL never stretched before
+    PixelRegion m_redrawn;
     long m_lastRedrawnPixels = 0;
 };
 

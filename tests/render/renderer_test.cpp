@@ -187,8 +187,9 @@ TEST_F(RendererTest, OpaquePicturesStillFadeAndClearPixelsStillShowThrough) {
 }
 
 // The software targets redraw only where a frame differs from the last one.
-// Each frame of a small scene (an opaque background, a sprite that moves, one
-// that grows and fades, one turned, a clipped one) drawn in part must equal
+// Each frame of a small scene (an opaque background, a sprite that moves over
+// a stretched picture, one that grows and fades, one turned, a clipped one,
+// far enough apart to be redrawn as several boxes) drawn in part must equal
 // the same frame drawn whole; a frame that changes nothing redraws nothing.
 TEST_F(RendererTest, FramesRedrawnInPartEqualTheSameFramesDrawnWhole) {
     start(RenderTarget::Offscreen, 20);
@@ -237,6 +238,7 @@ TEST_F(RendererTest, FramesRedrawnInPartEqualTheSameFramesDrawnWhole) {
         drawFrame(t);
         EXPECT_GT(renderer.lastFrameRedrawnPixels(), 0);
         EXPECT_LT(renderer.lastFrameRedrawnPixels(), 640L * 1000 / 2);
+        EXPECT_GE(renderer.lastFrameRedrawnBoxes().size(), 2u) << "the sprites far apart redraw apart";
         const std::vector<uint32_t> inPart = lastFrame();
         renderer.redrawWholeFrame();
         drawFrame(t);

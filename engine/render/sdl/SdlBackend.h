@@ -7,10 +7,12 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <unordered_set>
 
 #include "engine/render/ImageDecoder.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
+#include "engine/render/sdl/StretchCache.h"
 
 namespace eng {
 
@@ -20,7 +22,13 @@ struct Renderer::Backend {
     SDL_Surface* surface = nullptr;    // the off-screen target
     SDL_Surface* lastFrame = nullptr;  // copy of the last finished frame
     bool videoStarted = false;
-    bool software = false;  // SDL's software renderer draws (off screen, or in the window)
+    bool software = false;   // SDL's software renderer draws (off screen, or in the window)
+    StretchCache stretches;  // the software renderer's scaled pictures, stretched once
+    // The textures SDL has stretched since this renderer was made. Its first
+    // stretch of a texture marks the texture's blit map for scaling, and its
+    // plain copies of that texture take other (not quite equal) blending
+    // routines from then on; the frame where that happens is drawn whole.
+    std::unordered_set<uint64_t> stretchedTextures;
 
     static Backend& of(const Renderer& renderer) { return *renderer.m_backend; }
 };

@@ -1,0 +1,157 @@
+#include "engine/render/sdl/SoftwareCopy.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace eng {
+namespace {
+
+// SDL refuses to scale past this size; such draws stay with SDL.
+constexpr int kMaxScaledSide = 65535;
+constexpr float kMaxCoordinate = 1e6f;
+
+struct XY {
+    float x, y;
+};
+
+XY at(const float* xy, int k) { return {xy[2 * k], xy[2 * k + 1]}; }
+
+bool sameColor(const SDL_Color& a, const SDL_Color& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// SDL's own reading of the triangles (0, 1, 2) and (2, 1, 3) as a rectangle:
+// the top-left and bottom-right corners among the second triangle, and a
+// check that both triangles are right-angled on the same two corners. False
+// when SDL would draw triangles.
+bool findCorners(const float* xy, const SDL_Color* colors, int& a, int& b) {
+    const int first[3] = {0, 1, 2}, k[3] = {2, 1, 3};
+    const XY p0 = at(xy, k[0]), p1 = at(xy, k[1]), p2 = at(xy, k[2]);
+    if (p0.x <= p1.x && p0.y <= p1.y)
+        a = (p0.x <= p2.x && p0.y <= p2.y) ? k[0] : k[2];
+    else
+        a = (p1.x <= p2.x && p1.y <= p2.y) ? k[1] : k[2];
+    if (p0.x >= p1.x && p0.y >= p1.y)
+        b = (p0.x >= p2.x && p0.y >= p2.y) ? k[0] : k[2];
+    else
+        b = (p1.x >= p2.x && p1.y >= p2.y) ? k[1] : k[2];
+    auto third = [&](const int(&t)[3]) {
+        for (int v : t)
+            if (v != a && v != b) return v;
+        return t[2];
+    };
+    const int c = third(k), c2 = third(first);
+    const XY pa = at(xy, a), pb = at(xy, b);
+    auto rightAngled = [&](XY pc) { return (pa.x == pc.x && pb.y == pc.y) || (pa.y == pc.y && pb.x == pc.x); };
+    if (!rightAngled(at(xy, c)) || !rightAngled(at(xy, c2))) return false;
+    return sameColor(colors[a], colors[b]) && sameColor(colors[a], colors[c]) && sameColor(colors[a], colors[c2]);
+}
+
+// SDL_PrivateUpperBlitScaled's cutting of a scaled copy by the clip, with
+// its rounding: the source rectangle it stretches and where that lands.
+bool cutScaledCopy(const SDL_Rect& src, const SDL_Rect& dst, int textureWidth, int textureHeight, const SDL_Rect& clip,
+                   SDL_Rect& from, SDL_Rect& to) {
+    const double scaleW = double(dst.w) / src.w, scaleH = double(dst.h) / src.h;
+    double dstX0 = dst.x, dstY0 = dst.y, dstX1 = dstX0 + dst.w, dstY1 = dstY0 + dst.h;
+    double srcX0 = src.x, srcY0 = src.y, srcX1 = srcX0 + src.w, srcY1 = srcY0 + src.h;
+    if (srcX0 < 0) {
+        dstX0 -= srcX0 * scaleW;
+        srcX0 = 0;
+    }
+    if (srcX1 > textureWidth) {
+        dstX1 -= (srcX1 - textureWidth) * scaleW;
+        srcX1 = textureWidth;
+    }
+    if (srcY0 < 0) {
+        dstY0 -= srcY0 * scaleH;
+        srcY0 = 0;
+    }
+    if (srcY1 > textureHeight) {
+        dstY1 -= (srcY1 - textureHeight) * scaleH;
+        srcY1 = textureHeight;
+    }
+    dstX0 -= clip.x;
+    dstX1 -= clip.x;
+    dstY0 -= clip.y;
+    dstY1 -= clip.y;
+    if (dstX0 < 0) {
+        srcX0 -= dstX0 / scaleW;
+        dstX0 = 0;
+    }
+    if (dstX1 > clip.w) {
+        srcX1 -= (dstX1 - clip.w) / scaleW;
+        dstX1 = clip.w;
+    }
+    if (dstY0 < 0) {
+        srcY0 -= dstY0 / scaleH;
+        dstY0 = 0;
+    }
+    if (dstY1 > clip.h) {
+        srcY1 -= (dstY1 - clip.h) / scaleH;
+        dstY1 = clip.h;
+    }
+    dstX0 += clip.x;
+    dstX1 += clip.x;
+    dstY0 += clip.y;
+    dstY1 += clip.y;
+    from = SDL_Rect{int(std::round(srcX0)), int(std::round(srcY0)), int(std::round(srcX1 - srcX0)),
+                    int(std::round(srcY1 - srcY0))};
+    to = SDL_Rect{int(std::round(dstX0)), int(std::round(dstY0)), int(std::round(dstX1 - dstX0)),
+                  int(std::round(dstY1 - dstY0))};
+    const SDL_Rect texture{0, 0, textureWidth, textureHeight};
+    SDL_IntersectRect(&texture, &from, &from);
+    SDL_IntersectRect(&clip, &to, &to);
+    return to.w > 0 && to.h > 0 && from.w > 0 && from.h > 0 && to.w <= kMaxScaledSide && to.h <= kMaxScaledSide &&
+           from.w <= kMaxScaledSide && from.h <= kMaxScaledSide;
+}
+
+}  // namespace
+
+SoftwareCopy placeSoftwareCopy(const float xy[8], const float uv[8], const SDL_Color colors[4], int textureWidth,
+                               int textureHeight, const SDL_Rect& clip, int targetWidth, int targetHeight) {
+    SoftwareCopy copy;
+    for (int i = 0; i < 8; ++i)
+        if (!(std::fabs(xy[i]) < kMaxCoordinate)) return copy;
+    if (textureWidth <= 0 || textureHeight <= 0) return copy;
+    int a = 0, b = 0;
+    if (!findCorners(xy, colors, a, b)) return copy;
+    // From here on SDL draws a rectangle. Mirrored, it builds the mirrored
+    // picture whole (from the whole source rectangle, at the whole
+    // destination's size) and copies that 1:1; other odd rectangles it fills
+    // or skips.
+    copy.kind = SoftwareCopy::Kind::Rectangle;
+    // The source rectangle from the corners' texture coordinates, in float
+    // as SDL computes it.
+    SDL_Rect src;
+    src.x = int(uv[2 * a] * float(textureWidth));
+    src.y = int(uv[2 * a + 1] * float(textureHeight));
+    src.w = int(uv[2 * b] * float(textureWidth) - float(src.x));
+    src.h = int(uv[2 * b + 1] * float(textureHeight) - float(src.y));
+    if (src.w <= 0 || src.h <= 0) return copy;
+    const SDL_Rect texture{0, 0, textureWidth, textureHeight};
+    if (!SDL_IntersectRect(&src, &texture, &src)) return copy;
+    const SDL_FRect d{xy[2 * a], xy[2 * a + 1], xy[2 * b] - xy[2 * a], xy[2 * b + 1] - xy[2 * a + 1]};
+    const SDL_FRect view{0, 0, float(targetWidth), float(targetHeight)};
+    if (!SDL_HasIntersectionF(&d, &view)) return copy;
+    const SDL_Rect dst{int(d.x), int(d.y), int(d.w), int(d.h)};
+    if (src.w == dst.w && src.h == dst.h) {
+        copy.kind = SoftwareCopy::Kind::OneToOne;
+        copy.from = src;
+        copy.to = dst;
+        return copy;
+    }
+    if (dst.w <= 0 || dst.h <= 0) return copy;
+    if (dst.x < 0 || dst.y < 0 || dst.x + dst.w > targetWidth || dst.y + dst.h > targetHeight) {
+        // Past the target's edge SDL stretches the whole source to a picture
+        // of the whole destination's size and copies that, cut by the clip.
+        const SDL_Rect whole{0, 0, dst.w, dst.h};
+        SDL_Rect placed;
+        if (!cutScaledCopy(src, whole, textureWidth, textureHeight, whole, copy.from, placed)) return copy;
+        copy.kind = SoftwareCopy::Kind::Stretched;
+        copy.to = dst;
+        return copy;
+    }
+    if (!cutScaledCopy(src, dst, textureWidth, textureHeight, clip, copy.from, copy.to)) return copy;
+    copy.kind = SoftwareCopy::Kind::Stretched;
+    return copy;
+}
+
+}  // namespace eng
