@@ -122,6 +122,9 @@ void CGameScene::handleButton(eng::Ref* sender, int event) {
                 }
                 break;
             }
+            // Only the message box answers here: a button below it, let go
+            // in the frame the box opened, is no answer and leaves it up.
+            if (!parent || parent != nodeNamed("MessageAlert")) break;
             nodes->removeNodeByName("MessageAlert", true);
             backState();
             if (tag == ALERT_SHOP_TAG) openGemsShop();

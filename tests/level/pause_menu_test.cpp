@@ -110,3 +110,28 @@ TEST(PauseMenu, SwitchesSoundAndMusicAndTheBackKeyPausesAndResumes) {
     EXPECT_EQ(game()->state, CGameScene::GAME_STATE_NORMAL);
     EXPECT_EQ(node("pause_menu"), nullptr);
 }
+
+// A finger that was already on Resume when Quit level opened the question
+// lets go afterwards: that is no answer, and the question still answers.
+TEST(PauseMenu, AFingerLeftOnTheMenuDoesNotAnswerTheQuitQuestion) {
+    TestHost host(options());
+    ASSERT_TRUE(startLevel(host, 4, 25, 1500));
+    pressAndWait(host, topBar(), 5);
+    ASSERT_EQ(game()->state, CGameScene::GAME_STATE_PAUSE);
+    const eng::Point resume = onScreen(node("pause_menu"), 3), quit = onScreen(node("pause_menu"), 4);
+    host.touchDown(quit.x, quit.y, 0);
+    host.step();
+    host.touchDown(resume.x, resume.y, 1);
+    host.step();
+    host.touchUp(quit.x, quit.y, 0);
+    host.step();
+    ASSERT_NE(node("QuitAlert"), nullptr);
+    host.stepSeconds(0.25f);
+    host.touchUp(resume.x, resume.y, 1);
+    host.stepSeconds(0.25f);
+    EXPECT_EQ(game()->state, CGameScene::GAME_STATE_ALERT);
+    ASSERT_NE(node("QuitAlert"), nullptr);
+    pressAndWait(host, node("QuitAlert"), 2);
+    EXPECT_EQ(node("QuitAlert"), nullptr);
+    EXPECT_EQ(game()->state, CGameScene::GAME_STATE_PAUSE);
+}
