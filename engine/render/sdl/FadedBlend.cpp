@@ -1,5 +1,7 @@
 #include "engine/render/sdl/FadedBlend.h"
 
+#include "engine/render/sdl/CopyRows.h"
+
 #include <cstdint>
 
 namespace eng {
@@ -48,24 +50,15 @@ void blendRow(const uint32_t* src, uint32_t* dst, int count, uint32_t modR, uint
 
 void blendFaded(const void* source, int sourcePitch, const SDL_Rect& from, SDL_Surface* target, const SDL_Rect& to,
                 const SDL_Rect& clip, const SDL_Color& mod) {
-    const SDL_Rect placed{to.x, to.y, from.w, from.h};
-    const SDL_Rect surface{0, 0, target->w, target->h};
-    SDL_Rect area;
-    if (!SDL_IntersectRect(&placed, &clip, &area) || !SDL_IntersectRect(&area, &surface, &area)) return;
     // SDL modulates colour only when the colour is not white.
     const bool modulateColor = (mod.r & mod.g & mod.b) != 0xFF;
     const bool targetAlpha = target->format->format == SDL_PIXELFORMAT_ARGB8888;
-    for (int y = 0; y < area.h; ++y) {
-        const auto* src = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(source) +
-                                                            (from.y + area.y - to.y + y) * sourcePitch) +
-                          (from.x + area.x - to.x);
-        auto* dst =
-            reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target->pixels) + (area.y + y) * target->pitch) + area.x;
+    forEachCopiedRow(source, sourcePitch, from, target, to, clip, [&](const uint32_t* src, uint32_t* dst, int width) {
         if (targetAlpha)
-            blendRow<true>(src, dst, area.w, mod.r, mod.g, mod.b, mod.a, modulateColor);
+            blendRow<true>(src, dst, width, mod.r, mod.g, mod.b, mod.a, modulateColor);
         else
-            blendRow<false>(src, dst, area.w, mod.r, mod.g, mod.b, mod.a, modulateColor);
-    }
+            blendRow<false>(src, dst, width, mod.r, mod.g, mod.b, mod.a, modulateColor);
+    });
 }
 
 }  // namespace eng
