@@ -45,57 +45,49 @@ bool findCorners(const float* xy, const SDL_Color* colors, int& a, int& b) {
     return sameColor(colors[a], colors[b]) && sameColor(colors[a], colors[c]) && sameColor(colors[a], colors[c2]);
 }
 
+// One axis of a scaled copy: the source span [s0, s1) stretched onto the
+// destination span [d0, d1) by `scale`.
+struct ScaledSpan {
+    double s0, s1, d0, d1;
+};
+
+// Cuts one axis as SDL_PrivateUpperBlitScaled does: first by the texture's
+// [0, size), then by the clip's [origin, origin + extent).
+void cutScaledSpan(ScaledSpan& span, double scale, int size, int origin, int extent) {
+    if (span.s0 < 0) {
+        span.d0 -= span.s0 * scale;
+        span.s0 = 0;
+    }
+    if (span.s1 > size) {
+        span.d1 -= (span.s1 - size) * scale;
+        span.s1 = size;
+    }
+    span.d0 -= origin;
+    span.d1 -= origin;
+    if (span.d0 < 0) {
+        span.s0 -= span.d0 / scale;
+        span.d0 = 0;
+    }
+    if (span.d1 > extent) {
+        span.s1 -= (span.d1 - extent) / scale;
+        span.d1 = extent;
+    }
+    span.d0 += origin;
+    span.d1 += origin;
+}
+
 // SDL_PrivateUpperBlitScaled's cutting of a scaled copy by the clip, with
 // its rounding: the source rectangle it stretches and where that lands.
 bool cutScaledCopy(const SDL_Rect& src, const SDL_Rect& dst, int textureWidth, int textureHeight, const SDL_Rect& clip,
                    SDL_Rect& from, SDL_Rect& to) {
-    const double scaleW = double(dst.w) / src.w, scaleH = double(dst.h) / src.h;
-    double dstX0 = dst.x, dstY0 = dst.y, dstX1 = dstX0 + dst.w, dstY1 = dstY0 + dst.h;
-    double srcX0 = src.x, srcY0 = src.y, srcX1 = srcX0 + src.w, srcY1 = srcY0 + src.h;
-    if (srcX0 < 0) {
-        dstX0 -= srcX0 * scaleW;
-        srcX0 = 0;
-    }
-    if (srcX1 > textureWidth) {
-        dstX1 -= (srcX1 - textureWidth) * scaleW;
-        srcX1 = textureWidth;
-    }
-    if (srcY0 < 0) {
-        dstY0 -= srcY0 * scaleH;
-        srcY0 = 0;
-    }
-    if (srcY1 > textureHeight) {
-        dstY1 -= (srcY1 - textureHeight) * scaleH;
-        srcY1 = textureHeight;
-    }
-    dstX0 -= clip.x;
-    dstX1 -= clip.x;
-    dstY0 -= clip.y;
-    dstY1 -= clip.y;
-    if (dstX0 < 0) {
-        srcX0 -= dstX0 / scaleW;
-        dstX0 = 0;
-    }
-    if (dstX1 > clip.w) {
-        srcX1 -= (dstX1 - clip.w) / scaleW;
-        dstX1 = clip.w;
-    }
-    if (dstY0 < 0) {
-        srcY0 -= dstY0 / scaleH;
-        dstY0 = 0;
-    }
-    if (dstY1 > clip.h) {
-        srcY1 -= (dstY1 - clip.h) / scaleH;
-        dstY1 = clip.h;
-    }
-    dstX0 += clip.x;
-    dstX1 += clip.x;
-    dstY0 += clip.y;
-    dstY1 += clip.y;
-    from = SDL_Rect{int(std::round(srcX0)), int(std::round(srcY0)), int(std::round(srcX1 - srcX0)),
-                    int(std::round(srcY1 - srcY0))};
-    to = SDL_Rect{int(std::round(dstX0)), int(std::round(dstY0)), int(std::round(dstX1 - dstX0)),
-                  int(std::round(dstY1 - dstY0))};
+    ScaledSpan x{double(src.x), double(src.x) + src.w, double(dst.x), double(dst.x) + dst.w};
+    ScaledSpan y{double(src.y), double(src.y) + src.h, double(dst.y), double(dst.y) + dst.h};
+    cutScaledSpan(x, double(dst.w) / src.w, textureWidth, clip.x, clip.w);
+    cutScaledSpan(y, double(dst.h) / src.h, textureHeight, clip.y, clip.h);
+    from = SDL_Rect{int(std::round(x.s0)), int(std::round(y.s0)), int(std::round(x.s1 - x.s0)),
+                    int(std::round(y.s1 - y.s0))};
+    to = SDL_Rect{int(std::round(x.d0)), int(std::round(y.d0)), int(std::round(x.d1 - x.d0)),
+                  int(std::round(y.d1 - y.d0))};
     const SDL_Rect texture{0, 0, textureWidth, textureHeight};
     SDL_IntersectRect(&texture, &from, &from);
     SDL_IntersectRect(&clip, &to, &to);
