@@ -8,6 +8,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/render/Texture.h"
+#include "engine/render/sdl/AlphaBlend.h"
 #include "engine/render/sdl/FadedBlend.h"
 #include "engine/render/sdl/OpaqueCopy.h"
 #include "engine/render/sdl/SdlBackend.h"
@@ -655,11 +656,28 @@ PixelBox pixelBox(const SDL_Rect& r) { return PixelBox{r.x, r.y, r.x + r.w, r.y 
 // will place it. A stretched one is then drawn from a picture stretched once
 // and copied 1:1, which a clip cuts exactly; an unblended copy hides whatever
 // was drawn under it.
-void Renderer::placeCopy(DrawPiece& piece, const DrawCommand& command) {
+namespace {
+
+// Whether the piece is one quad, as the renderer hands SDL its triangles.
+bool isQuad(const std::vector<int>& indices, size_t firstIndex, size_t indexCount, size_t firstVertex,
+            size_t vertexCount) {
     static const int kQuad[6] = {0, 1, 2, 2, 1, 3};
-    if (!m_placesCopies || !command.texture || piece.vertexCount != 4 || piece.indexCount != 6) return;
+    if (vertexCount != 4 || indexCount != 6) return false;
     for (size_t i = 0; i < 6; ++i)
-        if (m_frame.indices[piece.firstIndex + i] != int(piece.firstVertex) + kQuad[i]) return;
+        if (indices[firstIndex + i] != int(firstVertex) + kQuad[i]) return false;
+    return true;
+}
+
+}  // namespace
+
+void Renderer::placeCopy(DrawPiece& piece, const DrawCommand& command) {
+    if (!m_placesCopies ||
+        !isQuad(m_frame.indices, piece.firstIndex, piece.indexCount, piece.firstVertex, piece.vertexCount))
+        return;
+    if (!command.texture) {
+        placeFill(piece, command);
+        return;
+    }
     const PixelBox target{0, 0, m_pixelWidth, m_pixelHeight};
     const SDL_Rect clip = sdlRect(command.clipped ? command.clip : target);
     const size_t vertex = command.firstVertex + piece.firstVertex;
@@ -675,8 +693,7 @@ void Renderer::placeCopy(DrawPiece& piece, const DrawCommand& command) {
     if (!command.blend) piece.covers = drawn;
     piece.copyFrom = pixelBox(copy.from);
     piece.copyTo = pixelBox(copy.to);
-    const uint8_t alpha = m_frame.colors[vertex + 2].a;
-    piece.fadedCopy = command.blend && alpha < 255;
+    piece.blendedCopy = command.blend;
     const Color4B& color = m_frame.colors[vertex + 2];
     piece.plainCopy = !command.blend && color.r == 255 && color.g == 255 && color.b == 255;
     if (copy.kind == SoftwareCopy::Kind::Stretched) {
@@ -684,6 +701,19 @@ void Renderer::placeCopy(DrawPiece& piece, const DrawCommand& command) {
         piece.stretched = true;
         piece.bounds = drawn;
     }
+}
+
+// An opaque solid rectangle gives the same pixels blended or not; filled
+// unblended it costs a memory fill, and it hides what was drawn under it.
+void Renderer::placeFill(DrawPiece& piece, const DrawCommand& command) {
+    const size_t vertex = command.firstVertex + piece.firstVertex;
+    const SoftwareCopy fill = placeSoftwareFill(m_frame.xy.data() + 2 * vertex,
+                                                reinterpret_cast<const SDL_Color*>(m_frame.colors.data() + vertex));
+    if (fill.kind != SoftwareCopy::Kind::Filled || m_frame.colors[vertex].a != 255) return;
+    const PixelBox target{0, 0, m_pixelWidth, m_pixelHeight};
+    piece.opaqueFill = true;
+    piece.copyTo = pixelBox(fill.to);
+    piece.covers = intersect(piece.copyTo, command.clipped ? command.clip : target);
 }
 
 void Renderer::recordBatch() {
@@ -719,7 +749,8 @@ void Renderer::recordBatch() {
         piece.bounds = intersect(piece.bounds, command.clipped ? command.clip : target);
         piece.firstIndex += command.firstIndex;
         placeCopy(piece, command);
-        command.copiesItself = command.copiesItself || piece.stretched || piece.fadedCopy || piece.plainCopy;
+        command.copiesItself =
+            command.copiesItself || piece.stretched || piece.blendedCopy || piece.plainCopy || piece.opaqueFill;
         command.bounds = unite(command.bounds, piece.bounds);
         hash.add(piece.hash);
         m_frame.pieces.push_back(piece);
@@ -845,7 +876,7 @@ void Renderer::drawRecordedBox(const PixelBox& box, bool whole) {
     bool covered = false;
     for (size_t i = m_frame.commands.size(); !whole && i-- > 0 && !covered;) {
         const DrawCommand& command = m_frame.commands[i];
-        if (command.blend || !contains(command.bounds, box)) continue;
+        if (!contains(command.bounds, box)) continue;
         for (size_t k = command.pieceCount; k-- > 0;) {
             if (!contains(m_frame.pieces[command.firstPiece + k].covers, box)) continue;
             firstCommand = i;
@@ -910,10 +941,16 @@ void Renderer::drawRecordedCommand(const DrawCommand& command, size_t firstPiece
     for (size_t k = firstPiece; k < command.pieceCount; ++k) {
         const DrawPiece& piece = m_frame.pieces[command.firstPiece + k];
         if (!whole && intersect(piece.bounds, box).empty()) continue;
-        if ((piece.stretched || piece.fadedCopy || piece.plainCopy) && texture) {
+        if ((piece.stretched || piece.blendedCopy || piece.plainCopy) && texture) {
             drawTriangles(m_replayIndices.data(), m_replayIndices.size(), true);
             m_replayIndices.clear();
             if (drawCopiedPiece(command, piece, clip)) continue;
+        }
+        if (piece.opaqueFill) {
+            drawTriangles(m_replayIndices.data(), m_replayIndices.size(), true);
+            m_replayIndices.clear();
+            drawOpaqueFill(command, piece);
+            continue;
         }
         m_replayIndices.insert(m_replayIndices.end(), m_frame.indices.begin() + piece.firstIndex,
                                m_frame.indices.begin() + piece.firstIndex + piece.indexCount);
@@ -931,8 +968,8 @@ SDL_Surface* targetSurface(const Renderer::Backend& backend) {
 
 }  // namespace
 
-// A stretched piece from its kept picture, and a faded copy through the
-// faded blend: onto the target directly, once SDL has drawn what came before.
+// A stretched piece from its kept picture, and the 1:1 copies SDL would
+// blit: onto the target directly, once SDL has drawn what came before.
 bool Renderer::drawCopiedPiece(const DrawCommand& command, const DrawPiece& piece, const PixelBox& clipBox) {
     SDL_Renderer* renderer = m_backend->renderer;
     SDL_Texture* source = Texture::Backend::of(*command.texture).uploaded;
@@ -940,6 +977,7 @@ bool Renderer::drawCopiedPiece(const DrawCommand& command, const DrawPiece& piec
     // SDL takes the colour of the quad's third vertex for the whole copy.
     const Color4B& color = m_frame.colors[command.firstVertex + piece.firstVertex + 2];
     const SDL_Color mod{color.r, color.g, color.b, color.a};
+    const bool modulated = (color.r & color.g & color.b & color.a) != 0xFF;
     const SDL_Rect clip = sdlRect(clipBox);
     SDL_Surface* picture = nullptr;
     if (piece.stretched) {
@@ -949,34 +987,54 @@ bool Renderer::drawCopiedPiece(const DrawCommand& command, const DrawPiece& piec
     SDL_RenderFlush(renderer);
     SDL_Surface* target = targetSurface(*m_backend);
     if (!target) return false;
-    const bool faded = command.blend && color.a < 255 && blendsFadedOnto(target);
-    const bool plain = piece.plainCopy && copiesOpaqueOnto(target);
-    if (plain && picture) {
-        copyOpaque(picture->pixels, picture->pitch, SDL_Rect{0, 0, to.w, to.h}, target, to, clip);
-        return true;
+    enum class Copy { Opaque, Faded, Alpha, Sdl };
+    Copy copy = Copy::Sdl;
+    if (piece.plainCopy && copiesOpaqueOnto(target))
+        copy = Copy::Opaque;
+    else if (command.blend && modulated && blendsFadedOnto(target))
+        copy = Copy::Faded;
+    else if (command.blend && !modulated && blendsAlphaOnto(target))
+        copy = Copy::Alpha;
+    if (copy == Copy::Sdl) {
+        if (!picture) return false;
+        SDL_SetSurfaceBlendMode(picture, command.blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+        SDL_SetSurfaceColorMod(picture, color.r, color.g, color.b);
+        SDL_SetSurfaceAlphaMod(picture, color.a);
+        SDL_SetClipRect(target, &clip);
+        SDL_Rect at = to;
+        return SDL_BlitSurface(picture, nullptr, target, &at) == 0;
     }
-    if (plain || (faded && !picture)) {
-        void* pixels = nullptr;
-        int pitch = 0;
-        if (SDL_LockTexture(source, nullptr, &pixels, &pitch) != 0) return false;
-        if (plain)
-            copyOpaque(pixels, pitch, from, target, to, clip);
-        else
-            blendFaded(pixels, pitch, from, target, to, clip, mod);
-        SDL_UnlockTexture(source);
-        return true;
+    // The pixels copied: the kept picture whole, or the texture's own.
+    const void* pixels = nullptr;
+    int pitch = 0;
+    SDL_Rect copied = from;
+    if (picture) {
+        pixels = picture->pixels;
+        pitch = picture->pitch;
+        copied = SDL_Rect{0, 0, to.w, to.h};
+    } else {
+        void* locked = nullptr;
+        if (SDL_LockTexture(source, nullptr, &locked, &pitch) != 0) return false;
+        pixels = locked;
     }
-    if (faded) {
-        blendFaded(picture->pixels, picture->pitch, SDL_Rect{0, 0, to.w, to.h}, target, to, clip, mod);
-        return true;
-    }
-    if (!picture) return false;
-    SDL_SetSurfaceBlendMode(picture, command.blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
-    SDL_SetSurfaceColorMod(picture, color.r, color.g, color.b);
-    SDL_SetSurfaceAlphaMod(picture, color.a);
-    SDL_SetClipRect(target, &clip);
-    SDL_Rect at = to;
-    return SDL_BlitSurface(picture, nullptr, target, &at) == 0;
+    if (copy == Copy::Opaque)
+        copyOpaque(pixels, pitch, copied, target, to, clip);
+    else if (copy == Copy::Faded)
+        blendFaded(pixels, pitch, copied, target, to, clip, mod);
+    else
+        blendAlpha(pixels, pitch, copied, target, to, clip);
+    if (!picture) SDL_UnlockTexture(source);
+    return true;
+}
+
+void Renderer::drawOpaqueFill(const DrawCommand& command, const DrawPiece& piece) {
+    SDL_Renderer* renderer = m_backend->renderer;
+    const Color4B& color = m_frame.colors[command.firstVertex + piece.firstVertex];
+    const SDL_Rect rect = sdlRect(piece.copyTo);
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer, color.r, color.g, color.b, 255);
+    SDL_RenderFillRect(renderer, &rect);
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
 }
 
 void Renderer::presentRegion(const PixelRegion& region, bool whole) {

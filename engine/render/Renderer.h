@@ -174,7 +174,7 @@ private:
         PixelBox bounds;  // what it can touch, inside its clip and the target
         size_t firstVertex = 0, vertexCount = 0, firstIndex = 0, indexCount = 0;
         size_t firstPiece = 0, pieceCount = 0;
-        bool copiesItself = false;  // some piece is copied by the renderer itself (stretched or faded)
+        bool copiesItself = false;  // some piece is drawn by the renderer itself (a copy, a fill)
         uint64_t headerHash = 0;    // texture, blending and clip
         uint64_t hash = 0;          // all of it
     };
@@ -186,13 +186,16 @@ private:
         uint64_t hash = 0;
         // A copy SDL makes of `copyFrom` (texture pixels) to `copyTo`. A
         // stretched one is drawn from the picture of `copyFrom` stretched to
-        // the size of `copyTo`, a faded one through the faded blend, a plain
-        // one onto a window by the opaque copy.
+        // the size of `copyTo`, a blended one through the renderer's own
+        // blends, a plain one onto a window by the opaque copy.
         bool stretched = false;
-        bool fadedCopy = false;
+        bool blendedCopy = false;
         bool plainCopy = false;  // unblended and untinted
         PixelBox copyFrom, copyTo;
-        PixelBox covers;  // pixels it overwrites whatever was under them (an unblended copy)
+        // An opaque solid rectangle, filled without blending (SDL would
+        // blend it, to the same pixels): `copyTo`.
+        bool opaqueFill = false;
+        PixelBox covers;  // pixels it overwrites whatever was under them (an unblended copy, an opaque fill)
     };
     struct FrameRecord {
         std::vector<DrawCommand> commands;
@@ -206,11 +209,13 @@ private:
     bool recordsFrames() const;
     void recordBatch();
     void placeCopy(DrawPiece& piece, const DrawCommand& command);
+    void placeFill(DrawPiece& piece, const DrawCommand& command);
     void findChangedRegion(PixelRegion& region) const;
     void drawRecordedBox(const PixelBox& box, bool whole);
     void clearBox(const PixelBox& box);
     void drawRecordedCommand(const DrawCommand& command, size_t firstPiece, const PixelBox& box, bool whole);
     bool drawCopiedPiece(const DrawCommand& command, const DrawPiece& piece, const PixelBox& clip);
+    void drawOpaqueFill(const DrawCommand& command, const DrawPiece& piece);
     void releaseRecordedTextures();
     void recordPiece(size_t firstVertex, size_t firstIndex, bool clipExact);
     void presentRegion(const PixelRegion& region, bool whole);

@@ -5,7 +5,9 @@
 // a bare SDL software renderer on its own surface, and every byte compared.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
@@ -40,7 +42,7 @@ Picture ball() {
 // texels, in what colour, under what clip (pixels from the top left).
 struct Quad {
     const char* name;
-    int picture;  // 0: the opaque stripes, 1: the ball
+    int picture;  // 0: the opaque stripes, 1: the ball, -1: none (a solid fill)
     float x, y, w, h;
     float u0, v0, u1, v1;  // texels
     Color4B color;
@@ -85,6 +87,44 @@ const std::vector<Quad>& scene() {
         {"stretched under a clip", 1, 300, 500, 90, 70, 0, 0, 16, 16, Color4B(255, 255, 255, 255), {320, 520, 40, 30}},
         {"the ball 1:1 after it was stretched", 1, 400, 700, 16, 16, 0, 0, 16, 16, Color4B(255, 255, 255, 255), {}},
         {"the ball 1:1, faded", 1, 430.5f, 700, 16, 16, 0, 0, 16, 16, Color4B(255, 255, 255, 128), {}},
+        {"the ball 1:1, tinted", 1, 460, 740, 16, 16, 0, 0, 16, 16, Color4B(90, 200, 255, 255), {}},
+        {"the ball 1:1 cut by a clip",
+         1,
+         500.25f,
+         740,
+         16,
+         16,
+         0,
+         0,
+         16,
+         16,
+         Color4B(255, 255, 255, 255),
+         {505, 745, 7, 20}},
+        {"an opaque fill over the stretched pictures",
+         -1,
+         90.5f,
+         280.7f,
+         70.2f,
+         40.9f,
+         0,
+         0,
+         0,
+         0,
+         Color4B(40, 80, 120, 255),
+         {}},
+        {"an opaque fill cut by a clip",
+         -1,
+         250,
+         600,
+         100,
+         100,
+         0,
+         0,
+         0,
+         0,
+         Color4B(200, 10, 10, 255),
+         {270, 610, 30, 200}},
+        {"a see-through fill", -1, 10, 600, 200, 30, 0, 0, 0, 0, Color4B(255, 255, 255, 100), {}},
         {"mirrored and stretched, under the moving sprite",
          1,
          30,
@@ -114,10 +154,12 @@ const std::vector<Quad>& scene() {
 }
 
 // A quad's vertices in the renderer's order, as pixels (y down).
-void vertices(const Quad& q, const Picture& p, float xy[8], float uv[8]) {
+void vertices(const Quad& q, const std::vector<Picture>& pictures, float xy[8], float uv[8]) {
     const float x0 = q.x, x1 = q.x + q.w, yTop = q.y, yBottom = q.y + q.h;
-    const float u0 = q.u0 / float(p.width), u1 = q.u1 / float(p.width);
-    const float v0 = q.v0 / float(p.height), v1 = q.v1 / float(p.height);
+    const Picture solid{1, 1, {}};
+    const Picture& p = q.picture < 0 ? solid : pictures[size_t(q.picture)];
+    const float u0 = q.picture < 0 ? 0 : q.u0 / float(p.width), u1 = q.picture < 0 ? 1 : q.u1 / float(p.width);
+    const float v0 = q.picture < 0 ? 0 : q.v0 / float(p.height), v1 = q.picture < 0 ? 1 : q.v1 / float(p.height);
     const float corners[8] = {x0, yBottom, x1, yBottom, x0, yTop, x1, yTop};
     const float coords[8] = {u0, v1, u1, v1, u0, v0, u1, v0};
     // The renderer turns design y (up) back into pixels the same way.
@@ -160,13 +202,14 @@ public:
         static const int kIndices[6] = {0, 1, 2, 2, 1, 3};
         for (const Quad& q : quads) {
             float xy[8], uv[8];
-            vertices(q, pictures[size_t(q.picture)], xy, uv);
+            vertices(q, pictures, xy, uv);
             const SDL_Color colors[4] = {{q.color.r, q.color.g, q.color.b, q.color.a},
                                          {q.color.r, q.color.g, q.color.b, q.color.a},
                                          {q.color.r, q.color.g, q.color.b, q.color.a},
                                          {q.color.r, q.color.g, q.color.b, q.color.a}};
             SDL_RenderSetClipRect(renderer, q.clip.w > 0 ? &q.clip : nullptr);
-            SDL_RenderGeometryRaw(renderer, textures[size_t(q.picture)], xy, 8, colors, 4, uv, 8, 4, kIndices, 6, 4);
+            SDL_Texture* texture = q.picture < 0 ? nullptr : textures[size_t(q.picture)];
+            SDL_RenderGeometryRaw(renderer, texture, xy, 8, colors, 4, uv, 8, 4, kIndices, 6, 4);
         }
         SDL_RenderFlush(renderer);
     }
@@ -187,14 +230,14 @@ protected:
         renderer.beginFrame(kClear);
         for (const Quad& q : quads) {
             float xy[8], uv[8];
-            vertices(q, pictures[size_t(q.picture)], xy, uv);
+            vertices(q, pictures, xy, uv);
             Point corners[4], coords[4];
             for (int i = 0; i < 4; ++i) {
                 corners[i] = Point(xy[2 * i], float(kHeight) - xy[2 * i + 1]);
                 coords[i] = Point(uv[2 * i], uv[2 * i + 1]);
             }
             if (q.clip.w > 0) renderer.pushClipPixels(q.clip.x, kHeight - (q.clip.y + q.clip.h), q.clip.w, q.clip.h);
-            renderer.drawQuadUV(textures[size_t(q.picture)], corners, coords, q.color);
+            renderer.drawQuadUV(q.picture < 0 ? nullptr : textures[size_t(q.picture)], corners, coords, q.color);
             if (q.clip.w > 0) renderer.popClip();
         }
         renderer.endFrame();
@@ -222,11 +265,19 @@ TEST_F(StretchedCopyTest, FramesEqualSdlsOwnDrawingOfTheSameTriangles) {
     BareSdl sdl(pictures);
 
     std::vector<Quad> quads = scene();
+    // A sprite moving under the clipped opaque fill, which hides it.
+    const auto fill = std::find_if(quads.begin(), quads.end(),
+                                   [](const Quad& q) { return std::string(q.name) == "an opaque fill cut by a clip"; });
+    ASSERT_NE(fill, quads.end());
+    const size_t hidden = size_t(fill - quads.begin());
+    quads.insert(fill, Quad{"hidden", 1, 272, 650, 16, 16, 0, 0, 16, 16, Color4B(255, 255, 255, 255), {}});
     quads.push_back(quads[4]);  // the moving sprite, drawn last
-    // Each frame moves one stretched sprite and fades another; the rest stays.
+    // Each frame moves one stretched sprite and the hidden one and fades
+    // another; the rest stays.
     for (int frame = 0; frame < 6; ++frame) {
         SCOPED_TRACE(frame);
         quads.back().x = 40 + 7.3f * frame;
+        quads[hidden].x = 272 + 2.0f * frame;
         quads[5].color.a = static_cast<uint8_t>(128 + 20 * frame);
         draw(quads, textures, pictures);
         sdl.draw(quads, pictures);

@@ -1,5 +1,6 @@
 #include "engine/render/sdl/SoftwareCopy.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -144,6 +145,22 @@ SoftwareCopy placeSoftwareCopy(const float xy[8], const float uv[8], const SDL_C
     if (!cutScaledCopy(src, dst, textureWidth, textureHeight, clip, copy.from, copy.to)) return copy;
     copy.kind = SoftwareCopy::Kind::Stretched;
     return copy;
+}
+
+SoftwareCopy placeSoftwareFill(const float xy[8], const SDL_Color colors[4]) {
+    SoftwareCopy fill;
+    for (int i = 0; i < 8; ++i)
+        if (!(std::fabs(xy[i]) < kMaxCoordinate)) return fill;
+    int a = 0, b = 0;
+    if (!findCorners(xy, colors, a, b)) return fill;
+    fill.kind = SoftwareCopy::Kind::Rectangle;
+    const SDL_FRect d{xy[2 * a], xy[2 * a + 1], xy[2 * b] - xy[2 * a], xy[2 * b + 1] - xy[2 * a + 1]};
+    if (d.w == 0.0f || d.h == 0.0f) return fill;
+    // SDL_SW_RenderGeometryRaw fills `d`; the software renderer queues it
+    // truncated, at least one pixel each way.
+    fill.kind = SoftwareCopy::Kind::Filled;
+    fill.to = SDL_Rect{int(d.x), int(d.y), std::max(int(d.w), 1), std::max(int(d.h), 1)};
+    return fill;
 }
 
 }  // namespace eng

@@ -18,6 +18,7 @@ struct SoftwareCopy {
                     // clip cuts that exactly
         OneToOne,   // copied pixel for pixel from `from` to `to`
         Stretched,  // `from` stretched to the size of `to`, then copied 1:1 to `to`
+        Filled,     // an untextured quad: the rectangle `to` filled (blended) with its colour
     };
     Kind kind = Kind::Triangles;
     SDL_Rect from{};  // in the texture's pixels
@@ -32,5 +33,11 @@ struct SoftwareCopy {
 // `targetHeight` pixels, drawn at a render scale of 1 from its top left.
 SoftwareCopy placeSoftwareCopy(const float xy[8], const float uv[8], const SDL_Color colors[4], int textureWidth,
                                int textureHeight, const SDL_Rect& clip, int targetWidth, int targetHeight);
+
+// The same for an untextured quad, which SDL fills as a rectangle (always
+// blending it) when it reads it as one: Filled, with the rectangle `to`
+// before the clip cuts it; otherwise Triangles, or Rectangle when it draws
+// nothing.
+SoftwareCopy placeSoftwareFill(const float xy[8], const SDL_Color colors[4]);
 
 }  // namespace eng
