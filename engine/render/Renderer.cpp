@@ -689,6 +689,10 @@ void Renderer::placeCopy(DrawPiece& piece, const DrawCommand& command) {
     // rectangle (a stretched one from its kept picture), not its triangles.
     piece.clipExact = copy.kind != SoftwareCopy::Kind::Triangles;
     if (copy.kind == SoftwareCopy::Kind::Triangles || copy.kind == SoftwareCopy::Kind::Rectangle) return;
+    // Unblended, SDL mirrors through a mask of its own: left to SDL.
+    if (copy.kind == SoftwareCopy::Kind::Mirrored && !command.blend) return;
+    piece.mirrorX = copy.mirror.x;
+    piece.mirrorY = copy.mirror.y;
     const PixelBox drawn = intersect(pixelBox(copy.to), pixelBox(clip));
     if (!command.blend) piece.covers = drawn;
     piece.copyFrom = pixelBox(copy.from);
@@ -995,8 +999,9 @@ bool Renderer::drawCopiedPiece(const DrawCommand& command, const DrawPiece& piec
         copy = Copy::Faded;
     else if (command.blend && !modulated && blendsAlphaOnto(target))
         copy = Copy::Alpha;
+    const Mirror mirror{piece.mirrorX, piece.mirrorY};
     if (copy == Copy::Sdl) {
-        if (!picture) return false;
+        if (!picture || mirror.x || mirror.y) return false;
         SDL_SetSurfaceBlendMode(picture, command.blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
         SDL_SetSurfaceColorMod(picture, color.r, color.g, color.b);
         SDL_SetSurfaceAlphaMod(picture, color.a);
@@ -1020,9 +1025,9 @@ bool Renderer::drawCopiedPiece(const DrawCommand& command, const DrawPiece& piec
     if (copy == Copy::Opaque)
         copyOpaque(pixels, pitch, copied, target, to, clip);
     else if (copy == Copy::Faded)
-        blendFaded(pixels, pitch, copied, target, to, clip, mod);
+        blendFaded(pixels, pitch, copied, target, to, clip, mod, mirror);
     else
-        blendAlpha(pixels, pitch, copied, target, to, clip);
+        blendAlpha(pixels, pitch, copied, target, to, clip, mirror);
     if (!picture) SDL_UnlockTexture(source);
     return true;
 }

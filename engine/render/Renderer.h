@@ -190,7 +190,8 @@ private:
         // blends, a plain one onto a window by the opaque copy.
         bool stretched = false;
         bool blendedCopy = false;
-        bool plainCopy = false;  // unblended and untinted
+        bool plainCopy = false;                 // unblended and untinted
+        bool mirrorX = false, mirrorY = false;  // a blended copy mirrored left for right, top for bottom
         PixelBox copyFrom, copyTo;
         // An opaque solid rectangle, filled without blending (SDL would
         // blend it, to the same pixels): `copyTo`.

@@ -125,6 +125,22 @@ const std::vector<Quad>& scene() {
          Color4B(200, 10, 10, 255),
          {270, 610, 30, 200}},
         {"a see-through fill", -1, 10, 600, 200, 30, 0, 0, 0, 0, Color4B(255, 255, 255, 100), {}},
+        {"the ball mirrored 1:1", 1, 40, 800, 16, 16, 16, 0, 0, 16, Color4B(255, 255, 255, 255), {}},
+        {"the ball upside down and tinted", 1, 70.5f, 800, 16, 16, 0, 16, 16, 0, Color4B(255, 120, 60, 255), {}},
+        {"the ball turned both ways and faded", 1, 100, 800.75f, 16, 16, 16, 16, 0, 0, Color4B(255, 255, 255, 90), {}},
+        {"a mirrored piece cut by a clip",
+         1,
+         130,
+         800,
+         8,
+         10,
+         12,
+         2,
+         4,
+         12,
+         Color4B(255, 255, 255, 255),
+         {133, 795, 3, 30}},
+        {"mirrored past the left edge", 1, -5.5f, 830, 16, 16, 16, 0, 0, 16, Color4B(255, 255, 255, 255), {}},
         {"mirrored and stretched, under the moving sprite",
          1,
          30,
@@ -170,8 +186,8 @@ void vertices(const Quad& q, const std::vector<Picture>& pictures, float xy[8], 
 // The same scene drawn by SDL's software renderer alone.
 class BareSdl {
 public:
-    explicit BareSdl(const std::vector<Picture>& pictures) {
-        surface = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ARGB8888);
+    BareSdl(const std::vector<Picture>& pictures, Uint32 format) {
+        surface = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, format);
         renderer = SDL_CreateSoftwareRenderer(surface);
         for (const Picture& p : pictures) {
             SDL_Texture* t =
@@ -218,7 +234,9 @@ public:
     std::vector<SDL_Texture*> textures;
 };
 
-class StretchedCopyTest : public ::testing::Test {
+// Off screen the renderer draws on ARGB pixels; in a window (the dummy video
+// driver's) on XRGB ones, which it reads back with an alpha of 255.
+class StretchedCopyTest : public ::testing::TestWithParam<RenderTarget> {
 protected:
     Renderer& renderer = Renderer::shared();
     void TearDown() override {
@@ -248,7 +266,8 @@ protected:
         for (int y = 0; y < kHeight; ++y)
             for (int x = 0; x < kWidth; ++x) {
                 EXPECT_TRUE(renderer.readLastFramePixel(x, y, c));
-                const uint32_t theirs = static_cast<const uint32_t*>(sdl->pixels)[y * sdl->pitch / 4 + x];
+                uint32_t theirs = static_cast<const uint32_t*>(sdl->pixels)[y * sdl->pitch / 4 + x];
+                if (sdl->format->format == SDL_PIXELFORMAT_RGB888) theirs |= 0xFF000000u;
                 const uint32_t ours = uint32_t(c.a) << 24 | uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | c.b;
                 if (ours != theirs) return std::to_string(x) + "," + std::to_string(y);
             }
@@ -256,13 +275,13 @@ protected:
     }
 };
 
-TEST_F(StretchedCopyTest, FramesEqualSdlsOwnDrawingOfTheSameTriangles) {
-    ASSERT_TRUE(renderer.init(RenderTarget::Offscreen, kWidth, kHeight, "test"));
+TEST_P(StretchedCopyTest, FramesEqualSdlsOwnDrawingOfTheSameTriangles) {
+    if (!renderer.init(GetParam(), kWidth, kHeight, "test")) GTEST_SKIP() << "no video driver";
     renderer.setViewTransform(1, 0, 0);
     const std::vector<Picture> pictures = {stripes(), ball()};
     std::vector<Texture*> textures;
     for (const Picture& p : pictures) textures.push_back(Texture::createWithRGBA(p.rgba.data(), p.width, p.height));
-    BareSdl sdl(pictures);
+    BareSdl sdl(pictures, GetParam() == RenderTarget::Window ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_ARGB8888);
 
     std::vector<Quad> quads = scene();
     // A sprite moving under the clipped opaque fill, which hides it.
@@ -282,7 +301,8 @@ TEST_F(StretchedCopyTest, FramesEqualSdlsOwnDrawingOfTheSameTriangles) {
         draw(quads, textures, pictures);
         sdl.draw(quads, pictures);
         EXPECT_EQ(firstDifference(sdl.surface), "");
-        if (frame > 0) {
+        // (A window is drawn whole again once it shows.)
+        if (frame > 1) {
             EXPECT_LT(renderer.lastFrameRedrawnPixels(), long(kWidth) * kHeight / 10) << "redrawn in part";
         }
     }
@@ -296,5 +316,10 @@ TEST_F(StretchedCopyTest, FramesEqualSdlsOwnDrawingOfTheSameTriangles) {
         EXPECT_EQ(firstDifference(sdl.surface), "");
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Targets, StretchedCopyTest, ::testing::Values(RenderTarget::Offscreen, RenderTarget::Window),
+                         [](const ::testing::TestParamInfo<RenderTarget>& info) {
+                             return info.param == RenderTarget::Window ? "Window" : "Offscreen";
+                         });
 
 }  // namespace

@@ -58,9 +58,8 @@ inline __m128i blendWide(__m128i src, __m128i dst) {
 // source where it is opaque, the target where it is transparent.
 inline __m128i blendFour(__m128i src, __m128i dst) {
     const __m128i zero = _mm_setzero_si128();
-    const __m128i blended =
-        _mm_packus_epi16(blendWide(_mm_unpacklo_epi8(src, zero), _mm_unpacklo_epi8(dst, zero)),
-                         blendWide(_mm_unpackhi_epi8(src, zero), _mm_unpackhi_epi8(dst, zero)));
+    const __m128i blended = _mm_packus_epi16(blendWide(_mm_unpacklo_epi8(src, zero), _mm_unpacklo_epi8(dst, zero)),
+                                             blendWide(_mm_unpackhi_epi8(src, zero), _mm_unpackhi_epi8(dst, zero)));
     const __m128i alpha = _mm_srli_epi32(src, 24);
     const __m128i clear = _mm_cmpeq_epi32(alpha, zero);
     const __m128i opaque = _mm_cmpeq_epi32(alpha, _mm_set1_epi32(0xFF));
@@ -92,9 +91,10 @@ void blendRow(const uint32_t* src, uint32_t* dst, int count) {
 }  // namespace
 
 void blendAlpha(const void* source, int sourcePitch, const SDL_Rect& from, SDL_Surface* target, const SDL_Rect& to,
-                const SDL_Rect& clip) {
-    forEachCopiedRow(source, sourcePitch, from, target, to, clip,
-                     [](const uint32_t* src, uint32_t* dst, int width) { blendRow(src, dst, width); });
+                const SDL_Rect& clip, Mirror mirror) {
+    forEachCopiedRow(
+        source, sourcePitch, from, target, to, clip,
+        [](const uint32_t* src, uint32_t* dst, int width) { blendRow(src, dst, width); }, mirror);
 }
 
 }  // namespace eng

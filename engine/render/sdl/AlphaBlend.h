@@ -6,6 +6,8 @@
 // and passes over the runs a sprite's edges and holes leave transparent.
 #include <SDL.h>
 
+#include "engine/render/sdl/CopyRows.h"
+
 namespace eng {
 
 // Whether blendAlpha draws onto `target`: ARGB8888 or XRGB8888 targets, on
@@ -16,8 +18,9 @@ bool blendsAlphaOnto(const SDL_Surface* target);
 // Blends `from` of the ARGB8888 pixels `source` (row pitch in bytes) onto
 // `target` at `to`'s top left, cut by `clip` (target pixels), as SDL blends
 // a surface copied 1:1 with blend mode BLEND and no colour or alpha
-// modulation. `to` has `from`'s size.
+// modulation. `to` has `from`'s size. A
+// mirrored copy is blended as SDL blends the mirrored picture it makes.
 void blendAlpha(const void* source, int sourcePitch, const SDL_Rect& from, SDL_Surface* target, const SDL_Rect& to,
-                const SDL_Rect& clip);
+                const SDL_Rect& clip, Mirror mirror = {});
 
 }  // namespace eng

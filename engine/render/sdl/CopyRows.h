@@ -1,27 +1,45 @@
 #pragma once
 // The rows of a 1:1 copy of 32-bit pixels onto a surface: `from` of
 // `source` (row pitch in bytes) placed at `to`'s top left, cut by `clip`
-// and the surface. The renderer's own copies (opaque, faded) share it, so
-// they place and cut exactly as each other.
+// and the surface, mirrored across either axis or both if asked. The
+// renderer's own copies (opaque, faded, blended) share it, so they place,
+// cut and mirror exactly as each other.
 #include <SDL.h>
 
 #include <cstdint>
+#include <vector>
 
 namespace eng {
 
+// Which way a copy is mirrored: left for right, top for bottom.
+struct Mirror {
+    bool x = false, y = false;
+};
+
 // Calls row(src, dst, width) for each row of the copy that is left after
-// the cuts; nothing when nothing is left.
+// the cuts; nothing when nothing is left. A copy mirrored left for right
+// hands over its rows reversed, from a buffer of its own.
 template <typename RowFunction>
 void forEachCopiedRow(const void* source, int sourcePitch, const SDL_Rect& from, SDL_Surface* target,
-                      const SDL_Rect& to, const SDL_Rect& clip, RowFunction row) {
+                      const SDL_Rect& to, const SDL_Rect& clip, RowFunction row, Mirror mirror = {}) {
     const SDL_Rect placed{to.x, to.y, from.w, from.h};
     const SDL_Rect surface{0, 0, target->w, target->h};
     SDL_Rect area;
     if (!SDL_IntersectRect(&placed, &clip, &area) || !SDL_IntersectRect(&area, &surface, &area)) return;
+    thread_local std::vector<uint32_t> reversed;
+    if (mirror.x) reversed.resize(size_t(area.w));
+    const int firstColumn = area.x - to.x;  // within the copy
     for (int y = 0; y < area.h; ++y) {
-        const auto* src = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(source) +
-                                                            (from.y + area.y - to.y + y) * sourcePitch) +
-                          (from.x + area.x - to.x);
+        const int copyRow = area.y - to.y + y;
+        const int sourceRow = from.y + (mirror.y ? from.h - 1 - copyRow : copyRow);
+        const auto* rowStart =
+            reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(source) + sourceRow * sourcePitch);
+        const uint32_t* src = rowStart + from.x + firstColumn;
+        if (mirror.x) {
+            const uint32_t* last = rowStart + from.x + from.w - 1 - firstColumn;
+            for (int x = 0; x < area.w; ++x) reversed[size_t(x)] = last[-x];
+            src = reversed.data();
+        }
         auto* dst =
             reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target->pixels) + (area.y + y) * target->pitch) + area.x;
         row(src, dst, area.w);

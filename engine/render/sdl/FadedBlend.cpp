@@ -92,16 +92,19 @@ void blendRow(const uint32_t* src, uint32_t* dst, int count, const SDL_Color& mo
 }  // namespace
 
 void blendFaded(const void* source, int sourcePitch, const SDL_Rect& from, SDL_Surface* target, const SDL_Rect& to,
-                const SDL_Rect& clip, const SDL_Color& mod) {
+                const SDL_Rect& clip, const SDL_Color& mod, Mirror mirror) {
     // SDL modulates colour only when the colour is not white.
     const bool modulateColor = (mod.r & mod.g & mod.b) != 0xFF;
     const bool targetAlpha = target->format->format == SDL_PIXELFORMAT_ARGB8888;
-    forEachCopiedRow(source, sourcePitch, from, target, to, clip, [&](const uint32_t* src, uint32_t* dst, int width) {
-        if (targetAlpha)
-            blendRow<true>(src, dst, width, mod, modulateColor);
-        else
-            blendRow<false>(src, dst, width, mod, modulateColor);
-    });
+    forEachCopiedRow(
+        source, sourcePitch, from, target, to, clip,
+        [&](const uint32_t* src, uint32_t* dst, int width) {
+            if (targetAlpha)
+                blendRow<true>(src, dst, width, mod, modulateColor);
+            else
+                blendRow<false>(src, dst, width, mod, modulateColor);
+        },
+        mirror);
 }
 
 }  // namespace eng

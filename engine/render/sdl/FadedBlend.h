@@ -8,6 +8,8 @@
 // transparent.
 #include <SDL.h>
 
+#include "engine/render/sdl/CopyRows.h"
+
 namespace eng {
 
 // Whether blendFaded draws onto `target` (ARGB8888 or XRGB8888 targets).
@@ -16,8 +18,9 @@ bool blendsFadedOnto(const SDL_Surface* target);
 // Blends `from` of the ARGB8888 pixels `source` (row pitch in bytes) onto
 // `target` at `to`'s top left, cut by `clip` (target pixels), as SDL blends a
 // surface copied 1:1 with blend mode BLEND and the colour and alpha
-// modulation `mod` (an alpha below 255 or a colour other than white). `to` has `from`'s size.
+// modulation `mod` (an alpha below 255 or a colour other than white). `to` has `from`'s size. A
+// mirrored copy is blended as SDL blends the mirrored picture it makes.
 void blendFaded(const void* source, int sourcePitch, const SDL_Rect& from, SDL_Surface* target, const SDL_Rect& to,
-                const SDL_Rect& clip, const SDL_Color& mod);
+                const SDL_Rect& clip, const SDL_Color& mod, Mirror mirror = {});
 
 }  // namespace eng

@@ -96,6 +96,35 @@ bool cutScaledCopy(const SDL_Rect& src, const SDL_Rect& dst, int textureWidth, i
            from.w <= kMaxScaledSide && from.h <= kMaxScaledSide;
 }
 
+// A quad whose texture coordinates run backwards, as SDL_RenderCopyExF and
+// the software renderer's copy take it: the source rectangle turned round
+// and cut by the texture, the destination truncated. At the same size SDL
+// copies the source into a picture of its own, mirrors that pixel for pixel
+// and blends it 1:1; scaled, it stays a Rectangle.
+SoftwareCopy placeMirrored(SDL_Rect src, const SDL_FRect& d, int textureWidth, int textureHeight) {
+    SoftwareCopy copy;
+    copy.kind = SoftwareCopy::Kind::Rectangle;
+    if (src.w == 0 || src.h == 0) return copy;  // SDL fills such a quad with its colour
+    if (src.w < 0) {
+        copy.mirror.x = true;
+        src.w = -src.w;
+        src.x -= src.w;
+    }
+    if (src.h < 0) {
+        copy.mirror.y = true;
+        src.h = -src.h;
+        src.y -= src.h;
+    }
+    const SDL_Rect texture{0, 0, textureWidth, textureHeight};
+    if (!SDL_IntersectRect(&src, &texture, &src)) return copy;
+    const SDL_Rect dst{int(d.x), int(d.y), int(d.w), int(d.h)};
+    if (dst.w != src.w || dst.h != src.h) return copy;
+    copy.kind = SoftwareCopy::Kind::Mirrored;
+    copy.from = src;
+    copy.to = dst;
+    return copy;
+}
+
 }  // namespace
 
 SoftwareCopy placeSoftwareCopy(const float xy[8], const float uv[8], const SDL_Color colors[4], int textureWidth,
@@ -118,10 +147,11 @@ SoftwareCopy placeSoftwareCopy(const float xy[8], const float uv[8], const SDL_C
     src.y = int(uv[2 * a + 1] * float(textureHeight));
     src.w = int(uv[2 * b] * float(textureWidth) - float(src.x));
     src.h = int(uv[2 * b + 1] * float(textureHeight) - float(src.y));
-    if (src.w <= 0 || src.h <= 0) return copy;
+    const SDL_FRect d{xy[2 * a], xy[2 * a + 1], xy[2 * b] - xy[2 * a], xy[2 * b + 1] - xy[2 * a + 1]};
+    if (src.w < 0 || src.h < 0) return placeMirrored(src, d, textureWidth, textureHeight);
+    if (src.w == 0 || src.h == 0) return copy;
     const SDL_Rect texture{0, 0, textureWidth, textureHeight};
     if (!SDL_IntersectRect(&src, &texture, &src)) return copy;
-    const SDL_FRect d{xy[2 * a], xy[2 * a + 1], xy[2 * b] - xy[2 * a], xy[2 * b + 1] - xy[2 * a + 1]};
     const SDL_FRect view{0, 0, float(targetWidth), float(targetHeight)};
     if (!SDL_HasIntersectionF(&d, &view)) return copy;
     const SDL_Rect dst{int(d.x), int(d.y), int(d.w), int(d.h)};

@@ -9,14 +9,17 @@
 // with the same pixels, and cut such a copy by any clip exactly.
 #include <SDL.h>
 
+#include "engine/render/sdl/CopyRows.h"
+
 namespace eng {
 
 struct SoftwareCopy {
     enum class Kind {
         Triangles,  // rasterised as triangles (or not known): a clip may change its pixels
-        Rectangle,  // mirrored, filled or not drawn at all: SDL makes its whole picture first, so a
-                    // clip cuts that exactly
+        Rectangle,  // mirrored and scaled, filled or not drawn at all: SDL makes its whole picture
+                    // first, so a clip cuts that exactly
         OneToOne,   // copied pixel for pixel from `from` to `to`
+        Mirrored,   // `from` mirrored as `mirror` says into a picture of its own, copied 1:1 to `to`
         Stretched,  // `from` stretched to the size of `to`, then copied 1:1 to `to`
         Filled,     // an untextured quad: the rectangle `to` filled (blended) with its colour
     };
@@ -24,6 +27,7 @@ struct SoftwareCopy {
     SDL_Rect from{};  // in the texture's pixels
     SDL_Rect to{};    // in the target's pixels; a stretched copy may reach past the target, and the 1:1
                       // copy of it is cut there
+    Mirror mirror;
 };
 
 // The quad's four vertices in the order the renderer hands them to SDL as
