@@ -7,13 +7,15 @@
 # Given a second build, it runs the two in turn (A B A B ...) and prints the
 # ratios A/B of the medians as well. Not part of the tests: a measurement.
 #
-#   scripts/winbench.sh [--runs N] [--seconds S] [--warm-up S] BUILD [OTHER_BUILD]
+#   scripts/winbench.sh [--runs N] [--seconds S] [--warm-up S] [--scenes LIST] BUILD [OTHER_BUILD]
 #
 # BUILD is a build folder (holding glimmerdrops and Resources/). Defaults: 5
-# runs, 10 s measured after 4 s of warm-up.
+# runs, 10 s measured after 4 s of warm-up, the scenes "title map level". The
+# level plays with one seed, so every run plays the same shots.
 set -euo pipefail
 
 runs=5
+scenes="title map level"
 seconds=10
 warmup=4
 builds=()
@@ -22,12 +24,13 @@ while [ $# -gt 0 ]; do
     --runs) runs=$2; shift 2 ;;
     --seconds) seconds=$2; shift 2 ;;
     --warm-up) warmup=$2; shift 2 ;;
-    -h|--help) sed -n '2,13p' "$0"; exit 0 ;;
+    --scenes) scenes=$2; shift 2 ;;
+    -h|--help) sed -n '2,14p' "$0"; exit 0 ;;
     *) builds+=("$1"); shift ;;
   esac
 done
 if [ ${#builds[@]} -lt 1 ] || [ ${#builds[@]} -gt 2 ]; then
-  echo "usage: $0 [--runs N] [--seconds S] [--warm-up S] BUILD [OTHER_BUILD]" >&2
+  echo "usage: $0 [--runs N] [--seconds S] [--warm-up S] [--scenes LIST] BUILD [OTHER_BUILD]" >&2
   exit 2
 fi
 for b in "${builds[@]}"; do
@@ -69,7 +72,7 @@ measure() {
   case "$scene" in
     title) ;;
     map) story_seen "$data" ;;
-    level) args+=(--level 12 --autoplay) ;;
+    level) args+=(--level 12 --autoplay --seed 3) ;;
   esac
   env -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy "$build/glimmerdrops" "${args[@]}" >"$work/log" 2>&1 &
   game_pid=$!
@@ -101,7 +104,8 @@ measure() {
 median() { sort -g | awk '{v[NR] = $1} END {if (NR == 0) print 0; else if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
 
 echo "winbench: ${#builds[@]} build(s), $runs runs each, ${seconds} s measured after ${warmup} s, display $DISPLAY"
-for scene in title map level; do
+for scene in $scenes; do
+  case "$scene" in title | map | level) ;; *) echo "winbench: no scene $scene" >&2; exit 2 ;; esac
   for ((run = 0; run < runs; run++)); do
     for i in "${!builds[@]}"; do
       measure "${builds[$i]}" "$scene" >>"$work/$scene.$i"
@@ -110,7 +114,7 @@ for scene in title map level; do
 done
 
 printf '%-6s %-6s %14s %14s %14s\n' scene build "game CPU %" "X server CPU %" "peak RSS MB"
-for scene in title map level; do
+for scene in $scenes; do
   for i in "${!builds[@]}"; do
     g=$(awk '{print $1}' "$work/$scene.$i" | median)
     x=$(awk '{print $2}' "$work/$scene.$i" | median)

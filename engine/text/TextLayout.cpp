@@ -51,7 +51,8 @@ TTF_Font* prepareFont(const TextStyle& style, TextScript script, bool rtl) {
     TTF_Font* font = face->ttf;
     TTF_SetFontScriptName(font, scriptTag(script));
     TTF_SetFontDirection(font, rtl ? TTF_DIRECTION_RTL : TTF_DIRECTION_LTR);
-    TTF_SetFontOutline(font, 0);
+    // (Setting it, even to what it is, would empty the glyph cache.)
+    if (TTF_GetFontOutline(font) != 0) TTF_SetFontOutline(font, 0);
     return font;
 }
 
@@ -219,9 +220,13 @@ SDL_Surface* toArgb(SDL_Surface* s) {
 
 SDL_Surface* renderRun(TTF_Font* font, const std::string& text, int outline) {
     SDL_Color white{255, 255, 255, 255};
-    TTF_SetFontOutline(font, outline);
+    // Setting the outline empties the font's glyph cache, even when it is
+    // set to the width it has: the next measure or run would load and hint
+    // every glyph again.
+    const int before = TTF_GetFontOutline(font);
+    if (outline != before) TTF_SetFontOutline(font, outline);
     SDL_Surface* s = TTF_RenderUTF8_Blended(font, text.c_str(), white);
-    TTF_SetFontOutline(font, 0);
+    if (outline != before) TTF_SetFontOutline(font, before);
     return toArgb(s);
 }
 
