@@ -16,6 +16,13 @@ struct Mirror {
     bool x = false, y = false;
 };
 
+// A row of `width` pixels to hold a mirrored row in, kept for the thread.
+inline uint32_t* reversedRowBuffer(int width) {
+    thread_local std::vector<uint32_t> row;
+    if (row.size() < size_t(width)) row.resize(size_t(width));
+    return row.data();
+}
+
 // Calls row(src, dst, width) for each row of the copy that is left after
 // the cuts; nothing when nothing is left. A copy mirrored left for right
 // hands over its rows reversed, from a buffer of its own.
@@ -26,8 +33,7 @@ void forEachCopiedRow(const void* source, int sourcePitch, const SDL_Rect& from,
     const SDL_Rect surface{0, 0, target->w, target->h};
     SDL_Rect area;
     if (!SDL_IntersectRect(&placed, &clip, &area) || !SDL_IntersectRect(&area, &surface, &area)) return;
-    thread_local std::vector<uint32_t> reversed;
-    if (mirror.x) reversed.resize(size_t(area.w));
+    uint32_t* reversed = mirror.x ? reversedRowBuffer(area.w) : nullptr;
     const int firstColumn = area.x - to.x;  // within the copy
     for (int y = 0; y < area.h; ++y) {
         const int copyRow = area.y - to.y + y;
@@ -37,8 +43,8 @@ void forEachCopiedRow(const void* source, int sourcePitch, const SDL_Rect& from,
         const uint32_t* src = rowStart + from.x + firstColumn;
         if (mirror.x) {
             const uint32_t* last = rowStart + from.x + from.w - 1 - firstColumn;
-            for (int x = 0; x < area.w; ++x) reversed[size_t(x)] = last[-x];
-            src = reversed.data();
+            for (int x = 0; x < area.w; ++x) reversed[x] = last[-x];
+            src = reversed;
         }
         auto* dst =
             reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target->pixels) + (area.y + y) * target->pitch) + area.x;

@@ -2,7 +2,7 @@
 // An unblended, untinted 1:1 copy of ARGB8888 pixels onto SDL's XRGB window
 // surface, with the bytes SDL's own blit writes (the colour bytes, the unused
 // byte cleared). SDL copies pixel by pixel there (the formats differ, so no
-// memcpy); this loop the compiler vectorises. The background copied into
+// memcpy); this copies four pixels at a time. The background copied into
 // every changed box is such a copy.
 #include <SDL.h>
 
