@@ -17,6 +17,10 @@
 
 #include "engine/base/Log.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace eng {
 namespace {
 
@@ -151,7 +155,21 @@ inline uint32_t addBytes(uint32_t a, uint32_t b) {
 // the same sum whatever order the bytes are kept in.
 void upRowToARGB(const uint8_t* from, int channels, int width, const uint32_t* above, uint32_t* to) {
     if (channels == 4) {
-        for (int x = 0; x < width; ++x, from += 4) to[x] = addBytes(argbOf(from, true), above[x]);
+        int x = 0;
+#if defined(__SSE2__)
+        // Four pixels at a time: red and blue trade places, then the bytes
+        // above are added.
+        const __m128i alphaGreen = _mm_set1_epi32(int(0xFF00FF00u));
+        for (; x + 4 <= width; x += 4, from += 16) {
+            const __m128i rgba = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+            const __m128i redBlue = _mm_andnot_si128(alphaGreen, rgba);
+            const __m128i argb = _mm_or_si128(_mm_and_si128(rgba, alphaGreen),
+                                              _mm_or_si128(_mm_slli_epi32(redBlue, 16), _mm_srli_epi32(redBlue, 16)));
+            const __m128i up = _mm_loadu_si128(reinterpret_cast<const __m128i*>(above + x));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(to + x), _mm_add_epi8(argb, up));
+        }
+#endif
+        for (; x < width; ++x, from += 4) to[x] = addBytes(argbOf(from, true), above[x]);
     } else {
         for (int x = 0; x < width; ++x, from += 3)
             to[x] = 0xFF000000u | addBytes(argbOf(from, false) & 0x00FFFFFFu, above[x] & 0x00FFFFFFu);

@@ -26,7 +26,7 @@ void putChunk(std::string& out, const char* type, const std::string& data) {
 }
 
 struct Picture {
-    int width = 3, height = 3;
+    int width = 7, height = 3;     // a group of four pixels and a rest
     int channels = 4;              // 4: RGBA, 3: RGB
     std::vector<uint8_t> filters;  // one a row: 0 none, 1 left, 2 above
     std::string extraChunk;        // before the data, e.g. "tRNS"
@@ -34,7 +34,11 @@ struct Picture {
     int dataChunks = 1;    // the compressed data split over this many chunks
     bool garbled = false;  // bytes of the compressed data overwritten (checksums still right)
 
-    uint8_t sample(int x, int y, int c) const { return static_cast<uint8_t>(37 * x + 71 * y + 53 * c + 11 * x * y); }
+    // Each channel changes from row to row by its own step, so the rows
+    // filtered by the row above hold different bytes for each channel.
+    uint8_t sample(int x, int y, int c) const {
+        return static_cast<uint8_t>(37 * x + (71 + 29 * c) * y + 53 * c + 11 * x * y);
+    }
 
     std::string file() const {
         std::string rows;
