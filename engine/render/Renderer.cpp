@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/base/Log.h"
 #include "engine/render/Texture.h"
@@ -47,16 +48,34 @@ bool copiesOneToOne(const Texture* texture, const Point corners[4], const Point 
 
 SDL_Rect sdlRect(const PixelBox& box) { return SDL_Rect{box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0}; }
 
-// FNV-1a, over the bytes of what a draw is made of.
+// What a draw is made of, hashed eight bytes at a time (every frame hashes
+// each of its draws): each step (xor, multiply by an odd number, rotate) is
+// one-to-one, so a single change always changes the value.
 struct Hash {
     uint64_t value = 1469598103934665603ull;
+    void mix(uint64_t word) {
+        const uint64_t product = (value ^ word) * 0x9E3779B97F4A7C15ull;
+        value = (product << 29) | (product >> 35);
+    }
     void add(const void* data, size_t size) {
         const auto* bytes = static_cast<const uint8_t*>(data);
-        for (size_t i = 0; i < size; ++i) value = (value ^ bytes[i]) * 1099511628211ull;
+        size_t i = 0;
+        for (; i + 8 <= size; i += 8) {
+            uint64_t word;
+            std::memcpy(&word, bytes + i, 8);
+            mix(word);
+        }
+        for (; i < size; ++i) mix(bytes[i]);
     }
     template <typename T>
     void add(const T& item) {
-        add(&item, sizeof item);
+        if constexpr (sizeof(T) <= 8) {
+            uint64_t word = 0;
+            std::memcpy(&word, &item, sizeof item);
+            mix(word);
+        } else {
+            add(&item, sizeof item);
+        }
     }
     template <typename T>
     void addAll(const std::vector<T>& items) {
