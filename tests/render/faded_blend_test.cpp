@@ -3,36 +3,30 @@
 // software renderer draws on.
 #include <gtest/gtest.h>
 
-#include <cstring>
+#include <string>
 #include <vector>
 
 #include "engine/render/sdl/AlphaBlend.h"
 #include "engine/render/sdl/FadedBlend.h"
+#include "render/SdlBlitComparison.h"
 
 using namespace eng;
+using namespace rendertest;
 
 namespace {
 
-SDL_Surface* surface(Uint32 format, int w, int h, uint32_t (*pixelAt)(int, int)) {
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, format);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) static_cast<uint32_t*>(s->pixels)[y * s->pitch / 4 + x] = pixelAt(x, y);
-    return s;
-}
-
-bool sameBytes(const SDL_Surface* a, const SDL_Surface* b) {
-    for (int y = 0; y < a->h; ++y)
-        if (std::memcmp(static_cast<const uint8_t*>(a->pixels) + y * a->pitch,
-                        static_cast<const uint8_t*>(b->pixels) + y * b->pitch, size_t(a->w) * 4) != 0)
-            return false;
-    return true;
+std::string traceOf(const char* name, Uint32 format) {
+    return std::string(name) + (format == SDL_PIXELFORMAT_RGB888 ? " onto XRGB" : " onto ARGB");
 }
 
 TEST(FadedBlendTest, EveryAlphaAndModulationGivesSdlsBytes) {
     // Every source alpha along x, colours along y; the target's unused byte holds garbage.
-    SDL_Surface* source = surface(SDL_PIXELFORMAT_ARGB8888, 256, 12, [](int x, int y) {
+    SDL_Surface* source = filledSurface(SDL_PIXELFORMAT_ARGB8888, 256, 12, [](int x, int y) {
         return uint32_t(x) << 24 | uint32_t(y * 23 % 256) << 16 | uint32_t(255 - x) << 8 | uint32_t((x * y) % 256);
     });
+    auto background = [](int x, int y) {
+        return uint32_t(0xAB) << 24 | uint32_t(x * 3 % 256) << 16 | uint32_t(y * 7 % 256) << 8 | 0x5Au;
+    };
     struct Case {
         const char* name;
         SDL_Color mod;
@@ -49,24 +43,14 @@ TEST(FadedBlendTest, EveryAlphaAndModulationGivesSdlsBytes) {
         {"past the target's edges", {255, 255, 255, 99}, {-40, -3, 256, 12}, {0, 0, 300, 40}},
     };
     for (Uint32 format : {SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_RGB888}) {
+        const BlitTarget target{format, 300, 40, background};
         for (const Case& c : cases) {
-            SCOPED_TRACE(std::string(c.name) + (format == SDL_PIXELFORMAT_RGB888 ? " onto XRGB" : " onto ARGB"));
-            auto background = [](int x, int y) {
-                return uint32_t(0xAB) << 24 | uint32_t(x * 3 % 256) << 16 | uint32_t(y * 7 % 256) << 8 | 0x5Au;
-            };
-            SDL_Surface* bySdl = surface(format, 300, 40, background);
-            SDL_Surface* byUs = surface(format, 300, 40, background);
-            ASSERT_TRUE(blendsFadedOnto(byUs));
-            SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_BLEND);
-            SDL_SetSurfaceColorMod(source, c.mod.r, c.mod.g, c.mod.b);
-            SDL_SetSurfaceAlphaMod(source, c.mod.a);
-            SDL_SetClipRect(bySdl, &c.clip);
-            SDL_Rect at = c.to;
-            ASSERT_EQ(SDL_BlitSurface(source, nullptr, bySdl, &at), 0);
-            blendFaded(source->pixels, source->pitch, SDL_Rect{0, 0, 256, 12}, byUs, c.to, c.clip, c.mod);
-            EXPECT_TRUE(sameBytes(bySdl, byUs));
-            SDL_FreeSurface(bySdl);
-            SDL_FreeSurface(byUs);
+            SCOPED_TRACE(traceOf(c.name, format));
+            const SdlBlit blit{SDL_BLENDMODE_BLEND, c.mod, {0, 0, 256, 12}, c.to, c.clip};
+            EXPECT_TRUE(matchesSdlBlit(source, blit, target, [&](SDL_Surface* byUs) {
+                ASSERT_TRUE(blendsFadedOnto(byUs));
+                blendFaded(source->pixels, source->pitch, blit.from, byUs, c.to, c.clip, c.mod);
+            }));
         }
     }
     SDL_FreeSurface(source);
@@ -76,7 +60,7 @@ TEST(AlphaBlendTest, EveryAlphaOverEveryTargetByteGivesSdlsBytes) {
     // Every source alpha along x with colours along y; rows of the target
     // differ in every byte (its alpha too), and the odd widths and places
     // leave pixels past the last group of four.
-    SDL_Surface* source = surface(SDL_PIXELFORMAT_ARGB8888, 259, 16, [](int x, int y) {
+    SDL_Surface* source = filledSurface(SDL_PIXELFORMAT_ARGB8888, 259, 16, [](int x, int y) {
         const uint32_t alpha = x < 8 ? (y % 2 ? 0 : 255) : uint32_t(x - 3) % 256;  // runs of clear and opaque first
         return alpha << 24 | uint32_t(y * 37 % 256) << 16 | uint32_t(255 - x % 256) << 8 | uint32_t((x * 7 + y) % 256);
     });
@@ -95,21 +79,17 @@ TEST(AlphaBlendTest, EveryAlphaOverEveryTargetByteGivesSdlsBytes) {
         {"past the target's edges", {0, 0, 259, 16}, {-41, -5, 259, 16}, {0, 0, 300, 40}},
     };
     for (Uint32 format : {SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_RGB888}) {
+        const BlitTarget target{format, 300, 40, background};
+        SDL_Surface* probe = filledSurface(format, 1, 1, background);
+        const bool ours = blendsAlphaOnto(probe);
+        SDL_FreeSurface(probe);
+        if (!ours) GTEST_SKIP() << "SDL blends with another routine here";
         for (const Case& c : cases) {
-            SCOPED_TRACE(std::string(c.name) + (format == SDL_PIXELFORMAT_RGB888 ? " onto XRGB" : " onto ARGB"));
-            SDL_Surface* bySdl = surface(format, 300, 40, background);
-            SDL_Surface* byUs = surface(format, 300, 40, background);
-            if (!blendsAlphaOnto(byUs)) GTEST_SKIP() << "SDL blends with another routine here";
-            SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_BLEND);
-            SDL_SetSurfaceColorMod(source, 255, 255, 255);
-            SDL_SetSurfaceAlphaMod(source, 255);
-            SDL_SetClipRect(bySdl, &c.clip);
-            SDL_Rect from = c.from, at = c.to;
-            ASSERT_EQ(SDL_BlitSurface(source, &from, bySdl, &at), 0);
-            blendAlpha(source->pixels, source->pitch, c.from, byUs, c.to, c.clip);
-            EXPECT_TRUE(sameBytes(bySdl, byUs));
-            SDL_FreeSurface(bySdl);
-            SDL_FreeSurface(byUs);
+            SCOPED_TRACE(traceOf(c.name, format));
+            const SdlBlit blit{SDL_BLENDMODE_BLEND, {255, 255, 255, 255}, c.from, c.to, c.clip};
+            EXPECT_TRUE(matchesSdlBlit(source, blit, target, [&](SDL_Surface* byUs) {
+                blendAlpha(source->pixels, source->pitch, c.from, byUs, c.to, c.clip);
+            }));
         }
     }
     SDL_FreeSurface(source);

@@ -2,25 +2,21 @@
 // an XRGB window surface.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <vector>
 
 #include "engine/render/sdl/OpaqueCopy.h"
+#include "render/SdlBlitComparison.h"
 
 using namespace eng;
+using namespace rendertest;
 
 namespace {
 
-SDL_Surface* patterned(Uint32 format, int w, int h, uint32_t seed) {
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, format);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            static_cast<uint32_t*>(s->pixels)[y * s->pitch / 4 + x] = (uint32_t(x) * 2654435761u + uint32_t(y) * seed);
-    return s;
-}
-
 TEST(OpaqueCopyTest, CopiesGiveSdlsBytesOntoAnXrgbSurface) {
-    SDL_Surface* source = patterned(SDL_PIXELFORMAT_ARGB8888, 64, 48, 40503u);
+    SDL_Surface* source = filledSurface(SDL_PIXELFORMAT_ARGB8888, 64, 48,
+                                        [](int x, int y) { return uint32_t(x) * 2654435761u + uint32_t(y) * 40503u; });
+    const BlitTarget target{SDL_PIXELFORMAT_RGB888, 120, 90,
+                            [](int x, int y) { return uint32_t(x) * 2654435761u + uint32_t(y) * 7u; }};
     struct Case {
         const char* name;
         SDL_Rect from, to, clip;
@@ -33,17 +29,11 @@ TEST(OpaqueCopyTest, CopiesGiveSdlsBytesOntoAnXrgbSurface) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        SDL_Surface* bySdl = patterned(SDL_PIXELFORMAT_RGB888, 120, 90, 7u);
-        SDL_Surface* byUs = patterned(SDL_PIXELFORMAT_RGB888, 120, 90, 7u);
-        ASSERT_TRUE(copiesOpaqueOnto(byUs));
-        SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE);
-        SDL_SetClipRect(bySdl, &c.clip);
-        SDL_Rect from = c.from, at = c.to;
-        ASSERT_EQ(SDL_BlitSurface(source, &from, bySdl, &at), 0);
-        copyOpaque(source->pixels, source->pitch, c.from, byUs, c.to, c.clip);
-        EXPECT_EQ(std::memcmp(bySdl->pixels, byUs->pixels, size_t(bySdl->pitch) * 90), 0);
-        SDL_FreeSurface(bySdl);
-        SDL_FreeSurface(byUs);
+        const SdlBlit blit{SDL_BLENDMODE_NONE, {255, 255, 255, 255}, c.from, c.to, c.clip};
+        EXPECT_TRUE(matchesSdlBlit(source, blit, target, [&](SDL_Surface* byUs) {
+            ASSERT_TRUE(copiesOpaqueOnto(byUs));
+            copyOpaque(source->pixels, source->pitch, c.from, byUs, c.to, c.clip);
+        }));
     }
     SDL_FreeSurface(source);
 }
