@@ -77,10 +77,6 @@ struct Hash {
             add(&item, sizeof item);
         }
     }
-    template <typename T>
-    void addAll(const std::vector<T>& items) {
-        add(items.data(), items.size() * sizeof(T));
-    }
 };
 
 }  // namespace
@@ -961,24 +957,26 @@ void Renderer::drawRecordedCommand(const DrawCommand& command, size_t firstPiece
     // Only the draws that reach into the box, each with its triangles
     // together, in their order; stretched pictures between them.
     m_replayIndices.clear();
+    auto drawReplayed = [&] {
+        drawTriangles(m_replayIndices.data(), m_replayIndices.size(), true);
+        m_replayIndices.clear();
+    };
     for (size_t k = firstPiece; k < command.pieceCount; ++k) {
         const DrawPiece& piece = m_frame.pieces[command.firstPiece + k];
         if (!whole && intersect(piece.bounds, box).empty()) continue;
         if ((piece.stretched || piece.blendedCopy || piece.plainCopy) && texture) {
-            drawTriangles(m_replayIndices.data(), m_replayIndices.size(), true);
-            m_replayIndices.clear();
+            drawReplayed();
             if (drawCopiedPiece(command, piece, clip)) continue;
         }
         if (piece.opaqueFill) {
-            drawTriangles(m_replayIndices.data(), m_replayIndices.size(), true);
-            m_replayIndices.clear();
+            drawReplayed();
             drawOpaqueFill(command, piece);
             continue;
         }
         m_replayIndices.insert(m_replayIndices.end(), m_frame.indices.begin() + piece.firstIndex,
                                m_frame.indices.begin() + piece.firstIndex + piece.indexCount);
     }
-    drawTriangles(m_replayIndices.data(), m_replayIndices.size(), true);
+    drawReplayed();
 }
 
 namespace {

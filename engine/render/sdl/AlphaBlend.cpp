@@ -14,8 +14,7 @@ bool blendsAlphaOnto(const SDL_Surface* target) {
 #if defined(__SSE2__) && (defined(__x86_64__) || defined(__i386__))
     // SDL prefers its 3DNow! variant where the processor has it.
     static const bool sdlBlendsWithMmx = SDL_HasMMX() && !SDL_Has3DNow();
-    return sdlBlendsWithMmx && target &&
-           (target->format->format == SDL_PIXELFORMAT_ARGB8888 || target->format->format == SDL_PIXELFORMAT_RGB888);
+    return sdlBlendsWithMmx && copiesOnto32BitRgb(target);
 #else
     (void)target;
     return false;

@@ -11,6 +11,13 @@
 
 namespace eng {
 
+// Whether the renderer's own copies can write `target`'s pixels: ARGB8888
+// (the off-screen target) or XRGB8888 (a window's surface).
+inline bool copiesOnto32BitRgb(const SDL_Surface* target) {
+    return target &&
+           (target->format->format == SDL_PIXELFORMAT_ARGB8888 || target->format->format == SDL_PIXELFORMAT_RGB888);
+}
+
 // Which way a copy is mirrored: left for right, top for bottom.
 struct Mirror {
     bool x = false, y = false;

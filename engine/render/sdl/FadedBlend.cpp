@@ -10,10 +10,7 @@
 
 namespace eng {
 
-bool blendsFadedOnto(const SDL_Surface* target) {
-    return target &&
-           (target->format->format == SDL_PIXELFORMAT_ARGB8888 || target->format->format == SDL_PIXELFORMAT_RGB888);
-}
+bool blendsFadedOnto(const SDL_Surface* target) { return copiesOnto32BitRgb(target); }
 
 namespace {
 

@@ -19,6 +19,18 @@ XY at(const float* xy, int k) { return {xy[2 * k], xy[2 * k + 1]}; }
 
 bool sameColor(const SDL_Color& a, const SDL_Color& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
+// Quads far outside any target are left to SDL.
+bool withinReach(const float xy[8]) {
+    for (int i = 0; i < 8; ++i)
+        if (!(std::fabs(xy[i]) < kMaxCoordinate)) return false;
+    return true;
+}
+
+// The rectangle from corner `a` to corner `b`, in float as SDL computes it.
+SDL_FRect cornerRect(const float* xy, int a, int b) {
+    return SDL_FRect{xy[2 * a], xy[2 * a + 1], xy[2 * b] - xy[2 * a], xy[2 * b + 1] - xy[2 * a + 1]};
+}
+
 // SDL's own reading of the triangles (0, 1, 2) and (2, 1, 3) as a rectangle:
 // the top-left and bottom-right corners among the second triangle, and a
 // check that both triangles are right-angled on the same two corners. False
@@ -130,9 +142,7 @@ SoftwareCopy placeMirrored(SDL_Rect src, const SDL_FRect& d, int textureWidth, i
 SoftwareCopy placeSoftwareCopy(const float xy[8], const float uv[8], const SDL_Color colors[4], int textureWidth,
                                int textureHeight, const SDL_Rect& clip, int targetWidth, int targetHeight) {
     SoftwareCopy copy;
-    for (int i = 0; i < 8; ++i)
-        if (!(std::fabs(xy[i]) < kMaxCoordinate)) return copy;
-    if (textureWidth <= 0 || textureHeight <= 0) return copy;
+    if (!withinReach(xy) || textureWidth <= 0 || textureHeight <= 0) return copy;
     int a = 0, b = 0;
     if (!findCorners(xy, colors, a, b)) return copy;
     // From here on SDL draws a rectangle. Mirrored, it builds the mirrored
@@ -147,7 +157,7 @@ SoftwareCopy placeSoftwareCopy(const float xy[8], const float uv[8], const SDL_C
     src.y = int(uv[2 * a + 1] * float(textureHeight));
     src.w = int(uv[2 * b] * float(textureWidth) - float(src.x));
     src.h = int(uv[2 * b + 1] * float(textureHeight) - float(src.y));
-    const SDL_FRect d{xy[2 * a], xy[2 * a + 1], xy[2 * b] - xy[2 * a], xy[2 * b + 1] - xy[2 * a + 1]};
+    const SDL_FRect d = cornerRect(xy, a, b);
     if (src.w < 0 || src.h < 0) return placeMirrored(src, d, textureWidth, textureHeight);
     if (src.w == 0 || src.h == 0) return copy;
     const SDL_Rect texture{0, 0, textureWidth, textureHeight};
@@ -179,12 +189,10 @@ SoftwareCopy placeSoftwareCopy(const float xy[8], const float uv[8], const SDL_C
 
 SoftwareCopy placeSoftwareFill(const float xy[8], const SDL_Color colors[4]) {
     SoftwareCopy fill;
-    for (int i = 0; i < 8; ++i)
-        if (!(std::fabs(xy[i]) < kMaxCoordinate)) return fill;
     int a = 0, b = 0;
-    if (!findCorners(xy, colors, a, b)) return fill;
+    if (!withinReach(xy) || !findCorners(xy, colors, a, b)) return fill;
     fill.kind = SoftwareCopy::Kind::Rectangle;
-    const SDL_FRect d{xy[2 * a], xy[2 * a + 1], xy[2 * b] - xy[2 * a], xy[2 * b + 1] - xy[2 * a + 1]};
+    const SDL_FRect d = cornerRect(xy, a, b);
     if (d.w == 0.0f || d.h == 0.0f) return fill;
     // SDL_SW_RenderGeometryRaw fills `d`; the software renderer queues it
     // truncated, at least one pixel each way.
